@@ -1,0 +1,24 @@
+// The four shot controls. Each runs its own key loop and returns the command code
+// of the key that ended it, never 0.
+#pragma once
+
+#include <array>
+
+#include "core/game.h"
+
+namespace controls {
+
+// "D : DIRECTION": the aiming cursor and its dotted guide.
+int cursr(core::Game& g, const plat::Image& cursor);
+// "F : FORCE": the force gauge.
+int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor2);
+// "S : SPIN": the spin marker over the cue ball's face.
+int spin(core::Game& g, const plat::Image& cursor);
+// "G : MASCEI": the two massé markers.
+int maccei(core::Game& g, const std::array<const plat::Image*, 2>& masor);
+
+// The dotted guide from (lxi, lyi) to (lxf, lyf), lxi <= lxf: every dot inverted
+// to 15 - c. Drawing it twice restores the screen.
+void guide(plat::Framebuffer& fb, int lxi, int lyi, int lxf, int lyf);
+
+}  // namespace controls

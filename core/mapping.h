@@ -1,0 +1,50 @@
+// Table units and screen pixels: the screen geometry, the two mappings between
+// them, and the sprite rectangles measured on the screen in use.
+#pragma once
+
+#include <array>
+
+#include "core/state.h"
+#include "core/types.h"
+
+namespace core {
+
+// Playing area, table units: x in -kHalfX..kHalfX, y in -kHalfY..kHalfY.
+constexpr i32 kHalfX = 468800, kHalfY = 208000, kRadius = 16000;
+
+// Set every field of `g` from the mode's screen size and aspect ratio, in the order
+// the display set-up sets them.
+void compute_geometry(Geometry& g, int maxx, int maxy, int xasp, int yasp);
+
+// Design-grid values (640 x 480) scaled to the screen, in floating point, truncated.
+i16 design_x(const Geometry& g, ext v);
+i16 design_y(const Geometry& g, ext v);
+
+// The screen mapping: table units to pixels, 32-bit integer arithmetic.
+i32 screen_x(const Geometry& g, i32 x);
+i32 screen_y(const Geometry& g, i32 y);
+// The table mapping: pixels to table units, 32-bit integer arithmetic.
+i32 table_x(const Geometry& g, i32 sx);
+i32 table_y(const Geometry& g, i32 sy);
+// Top-left corner of a ball-sized sprite centred on screen (sx, sy).
+int sprite_left(const Geometry& g, i32 sx);
+int sprite_top(const Geometry& g, i32 sy);
+
+// An inclusive rectangle of pixels.
+struct Rect {
+    int l, t, r, b;
+    int w() const { return r - l + 1; }
+    int h() const { return b - t + 1; }
+};
+// The rectangles of the ten sprite blocks, in file order.
+std::array<Rect, 10> sprite_rects(const Geometry& g);
+// Size in bytes of one block of rectangle `r` with `planes` planes.
+unsigned block_size(const Rect& r, int planes);
+
+// Score field of player p (0 or 1): top-left corner of the field, and of its text.
+int score_field_x(const Geometry& g, int p);
+int score_field_y(const Geometry& g);
+int score_text_x(const Geometry& g, int p);
+int score_text_y(const Geometry& g);
+
+}  // namespace core

@@ -1,0 +1,33 @@
+// Start-up in text mode: the speed calibration and the handicap entry.
+#pragma once
+
+#include <string_view>
+
+#include "core/game.h"
+#include "core/types.h"
+
+namespace core {
+
+// A fixed amount of 32-bit arithmetic that is only there to be timed.
+void process();
+// The wait per step for a measured time `sd` in hundredths of a second.
+i16 calibration_dt(int sd);
+// The wait on a colour display: 2 less from 3 on.
+i16 colour_correction(i16 dt);
+// Time 51 calls of `process` (or take 1 ms on a PC XT) and give the wait per step.
+i16 calibrate(plat::Platform& io);
+
+// The number a typed line starts with, as a decimal literal, truncated toward zero;
+// 0 when the line does not begin with one. Values beyond the 16-bit range keep
+// their sign and come back as -32768 or 32767.
+int parse_number(std::string_view text);
+
+void welcome_screen(plat::Platform& io);
+// Ask player p (1 or 2) until a number in the program's range is typed; returns it.
+i16 handicap_entry(Game& g, int p);
+
+// The whole start-up: calibration, then, where the program has them, the welcome
+// screen and both handicap entries.
+void startup(Game& g);
+
+}  // namespace core

@@ -1,0 +1,75 @@
+// What a display backend gives the programs: showing the screen, keys, time and the
+// speaker. The window (SDL) and the headless runner are the two backends; they are
+// chosen by name when the program starts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/adapter.h"
+#include "platform/framebuffer.h"
+#include "platform/keyscript.h"
+#include "platform/textscreen.h"
+
+namespace plat {
+
+// Thrown out of a key read or a wait when the run must end at once: the window was
+// closed, or a key script has no keys left. The program unwinds and ends with status 0.
+struct Quit {};
+
+// What is on the screen: the text screen, or the graphics framebuffer once a mode
+// has been entered.
+struct Screen {
+    bool graphics = false;
+    const Adapter* mode = nullptr;
+    Framebuffer fb;
+    TextScreen text;
+};
+
+struct KeyRead {
+    std::uint16_t code = 0;
+    std::uint8_t shift = 0;   // shift byte at the moment the key was read
+};
+
+struct TimeOfDay {
+    int hour = 0, min = 0, sec = 0, hund = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // The screen this backend shows; called once, before anything else.
+    virtual void attach(const Screen& screen) = 0;
+    // Blocking key read. Throws Quit.
+    virtual KeyRead read_key() = 0;
+    // Whether a key is waiting to be read (does not take it). May throw Quit.
+    virtual bool key_waiting() = 0;
+    // Wait `ms` milliseconds, measured from the end of the previous wait or key read.
+    // Throws Quit.
+    virtual void wait(int ms) = 0;
+    virtual TimeOfDay time_of_day() = 0;
+    // The speaker: a square wave at `hz` from now on, or silence for 0.
+    virtual void sound(int hz) = 0;
+    // A start-up message is on the text screen: keep it shown until a key or the
+    // close request. Never throws.
+    virtual void hold_message() = 0;
+};
+
+struct BackendOptions {
+    std::string name = "sdl";          // "sdl" or "headless"
+    std::vector<ScriptKey> keys;       // headless: the key script
+    bool fullscreen = false;
+    int scale = 0;                     // 0: the largest whole scale that fits
+    bool mute = false;
+    std::string title;
+};
+
+// The backend of that name. Throws std::runtime_error when it cannot be opened.
+std::unique_ptr<Backend> open_backend(const BackendOptions& opts);
+
+// The window backend (platform/sdl_backend.cpp).
+std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& opts);
+
+}  // namespace plat

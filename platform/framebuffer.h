@@ -1,0 +1,77 @@
+// An indexed-colour screen with the drawing services the table, the panel and the
+// sprites are drawn with: pixels, lines, rectangles, circles with the mode's aspect
+// correction, fill patterns, flood fill, 8 x 8 text and image blocks.
+//
+// Image block layout (the sprite data files use it too):
+//   word 0: width - 1, word 1: height - 1 (16-bit little endian);
+//   then, for every row from the top, `planes` planes of ceil(width / 8) bytes each,
+//   plane k holding bit k of every pixel's colour, the leftmost pixel in bit 7;
+//   then two spare bytes that carry nothing.
+// Its size is 6 + planes * ceil(width / 8) * height.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/adapter.h"
+
+namespace plat {
+
+using Image = std::vector<std::uint8_t>;
+
+enum PutOp { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
+enum FillPattern { EMPTY_FILL = 0, SOLID_FILL = 1, INTERLEAVE_FILL = 9 };
+
+class Framebuffer {
+public:
+    // Enter the mode of `a`: the screen is cleared to colour 0, the drawing colour
+    // becomes the mode's highest colour, the fill style solid in that colour.
+    void init(const Adapter& a);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int getmaxx() const { return width_ - 1; }
+    int getmaxy() const { return height_ - 1; }
+    int maxcolour() const { return maxcolour_; }
+    int planes() const { return planes_; }
+    void getaspectratio(int* xasp, int* yasp) const;
+
+    // Byte size of the image block of the inclusive rectangle (l, t)..(r, b).
+    unsigned imagesize(int l, int t, int r, int b) const;
+    // Copy the inclusive rectangle into an image block.
+    Image getimage(int l, int t, int r, int b) const;
+    // Put a block with its top-left corner at (x, y); clipped at the screen's
+    // edges; a block shorter than its header claims is drawn only as far as it goes.
+    void putimage(int x, int y, const std::uint8_t* block, std::size_t len, int op);
+    void putimage(int x, int y, const Image& block, int op) {
+        putimage(x, y, block.data(), block.size(), op);
+    }
+
+    // Colour numbers keep only the bits the mode has (c & maxcolour).
+    int getpixel(int x, int y) const;   // 0 outside the screen
+    void putpixel(int x, int y, int c); // nothing outside the screen
+    void setcolor(int c);
+    int getcolor() const { return colour_; }
+    void setfillstyle(int pattern, int colour);
+    void line(int x1, int y1, int x2, int y2);
+    void rectangle(int l, int t, int r, int b);
+    // Outline with horizontal radius r and vertical radius r * xasp / yasp.
+    void circle(int x, int y, int r);
+    // Fill the 4-connected region around (x, y) bounded by `border` with the fill
+    // style; nothing when (x, y) is outside the screen or already the border colour.
+    void floodfill(int x, int y, int border);
+    // Text in the 8 x 8 font, top-left corner at (x, y), in the drawing colour.
+    void outtextxy(int x, int y, const char* text);
+
+    const std::vector<std::uint8_t>& pixels() const { return pix_; }
+    std::uint8_t at(int x, int y) const { return pix_[static_cast<std::size_t>(y) * width_ + x]; }
+
+private:
+    int width_ = 0, height_ = 0, maxcolour_ = 15, planes_ = 4;
+    int xasp_ = 10000, yasp_ = 10000;
+    int colour_ = 15, fill_pattern_ = SOLID_FILL, fill_colour_ = 15;
+    std::vector<std::uint8_t> pix_;
+};
+
+}  // namespace plat

@@ -1,0 +1,75 @@
+// The services the game is written against: the text screen, graphics, keyboard,
+// time of day, waits and the speaker, over one backend.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/adapter.h"
+#include "platform/backend.h"
+#include "platform/framebuffer.h"
+#include "platform/textscreen.h"
+#include "platform/trace.h"
+
+namespace plat {
+
+class Platform {
+public:
+    // `adapter` is what the adapter detection will report.
+    Platform(std::unique_ptr<Backend> backend, const Adapter& adapter);
+    ~Platform();
+
+    // --- graphics ---
+    void detectgraph(int* gd, int* gm) const;
+    // Enter the graphics mode of the detected adapter.
+    void initgraph();
+    // Leave graphics: a blank text screen with the cursor at 1, 1.
+    void closegraph();
+    bool graphics() const { return screen_.graphics; }
+    Framebuffer& gfx() { return screen_.fb; }
+    const Adapter& adapter() const { return adapter_; }
+
+    // --- text screen ---
+    TextScreen& text() { return screen_.text; }
+    void clrscr() { screen_.text.clrscr(); }
+    void gotoxy(int col, int row) { screen_.text.gotoxy(col, row); }
+    void clreol() { screen_.text.clreol(); }
+    void print(const std::string& s) { screen_.text.put(s); }
+    // One line typed with echo, ended by Enter. At most `max` characters are kept:
+    // printable ASCII is echoed and kept, Backspace removes the last one (and its
+    // echo), any other key and any character past the limit is ignored.
+    std::string read_line(std::size_t max);
+
+    // --- keyboard ---
+    std::uint16_t bioskey_read();   // blocking
+    int bioskey_shift() const { return shift_; }  // shift byte of the last key read
+    bool kbhit();
+
+    // --- time and sound ---
+    void delay(int ms);
+    void sound(int hz);
+    void nosound();
+    TimeOfDay gettime();
+    // The ROM BIOS machine model word; never 0x00FE here.
+    std::uint16_t machine_model() const { return 0x00FC; }
+
+    // --- the run's end ---
+    Trace trace;
+    std::string screenshot_path;    // --screenshot
+    std::string text_screen_path;   // --text-screen
+    // Write the final "end" event, screenshot and text screen. Keeps a start-up
+    // message shown first when `hold` is set.
+    void finish(int status, bool hold);
+
+private:
+    void end_tone();
+    std::unique_ptr<Backend> backend_;
+    const Adapter& adapter_;
+    Screen screen_;
+    int shift_ = 0;
+    int tone_hz_ = 0;        // sounding tone, 0 when silent
+    long long tone_ms_ = 0;  // how long it has sounded, in waited milliseconds
+};
+
+}  // namespace plat

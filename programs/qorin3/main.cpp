@@ -1,0 +1,2 @@
+// Placeholder until the program's constants and rules are written.
+int main() { return 1; }

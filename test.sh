@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Set up, build and run the whole test suite: once as built for play, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/setup.sh"
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for kind in release sanitize; do
+    dir="$here/build-test-$kind"
+    if [ $kind = release ]; then
+        cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBILLIARD_SANITIZE=OFF
+    else
+        cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBILLIARD_SANITIZE=ON
+    fi
+    cmake --build "$dir" -j "$jobs"
+    echo "=== tests ($kind) ==="
+    (cd "$dir" && ctest --output-on-failure -j "$jobs")
+done
