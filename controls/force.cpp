@@ -1,5 +1,52 @@
+// "F : FORCE": the 32-cell force gauge above the table. Left and right empty or fill
+// one cell; leaving sets the shot force from the level.
 #include "controls/controls.h"
-#include "platform/placeholder.h"
+#include "controls/key.h"
+
 namespace controls {
-int force(core::Game&, const plat::Image&, const plat::Image&) { NOT_BUILT_YET(); }
+
+using core::i16;
+using core::i32;
+using core::i64;
+using core::wrap32;
+
+namespace {
+
+// Left edge of the cell of level `level`: design x level + 40 right of the left
+// cushion line.
+i32 cell_x(const core::Geometry& geo, i16 level) {
+    const i64 design = static_cast<i64>(level) + 40;
+    return wrap32(geo.recx + static_cast<i64>(wrap32(design * geo.maxx)) / 640);
+}
+
+}  // namespace
+
+int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor2) {
+    core::ShotSettings& s = g.s;
+    const core::Geometry& geo = g.geo;
+    plat::Framebuffer& fb = g.io.gfx();
+
+    // Design y 55 above the top cushion line.
+    const i32 top =
+        wrap32(geo.recy - static_cast<i64>(wrap32(static_cast<i64>(geo.maxy) * 55)) / 480);
+    i16 x = s.px;
+    i16 dummy = 0;  // takes the up and down keys
+
+    for (;;) {
+        s.px = x;
+        const std::uint16_t ch = g.io.bioskey_read();
+        const int code = key(&x, &dummy, ch, 10);
+        if (code != 0) {
+            s.fx = core::trunc32(static_cast<core::ext>(s.px + 10) * 24000 / 300);
+            return code;
+        }
+        if (x > s.px && s.px <= 300)
+            fb.putimage(cell_x(geo, x), top, fcursor2, plat::COPY_PUT);
+        else if (x < s.px && s.px >= 10)
+            fb.putimage(cell_x(geo, s.px), top, fcursor1, plat::COPY_PUT);
+        else
+            x = s.px;
+    }
+}
+
 }  // namespace controls

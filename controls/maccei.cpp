@@ -1,5 +1,111 @@
+// "G : MASCEI": the massé set-up. The inner marker (the hit point) stays on the cue
+// ball's image and moves in 1-pixel steps while a Shift key is held; the outer
+// marker (the cue point) stays within ten ball radii and moves in 2-pixel steps.
 #include "controls/controls.h"
-#include "platform/placeholder.h"
+#include "controls/key.h"
+#include "core/mapping.h"
+
 namespace controls {
-int maccei(core::Game&, const std::array<const plat::Image*, 2>&) { NOT_BUILT_YET(); }
+
+using core::ext;
+using core::i16;
+using core::i32;
+
+namespace {
+
+constexpr int kInner = 0, kOuter = 1;
+
+struct Markers {
+    std::array<i16, 2> x{}, y{};      // current positions, 0 inner, 1 outer
+    std::array<i16, 2> sox{}, soy{};  // last accepted positions
+};
+
+void put_marker(core::Game& g, const plat::Image& img, i16 x, i16 y) {
+    const core::Geometry& geo = g.geo;
+    const int left = x - geo.rr / 2;
+    const int top = core::trunc32(static_cast<ext>(y) - static_cast<ext>(geo.rry) / 2);
+    g.io.gfx().putimage(left, top, img, plat::XOR_PUT);
+}
+
+// Send a marker that has left its limits back to its last accepted place: the inner
+// one as a whole when off the ball's outline, the outer one per axis when past ten
+// radii.
+void limit(const core::Geometry& geo, Markers& m, i16 mbx, i16 mby) {
+    const ext rry = geo.rry;
+    const core::i64 dx = m.x[kInner] - mbx, dy = m.y[kInner] - mby;
+    if (static_cast<ext>(dx * dx) / (geo.rr * geo.rr) + static_cast<ext>(dy * dy) / (rry * rry) >
+        1) {
+        m.x[kInner] = m.sox[kInner];
+        m.y[kInner] = m.soy[kInner];
+    }
+    const i32 ox = m.x[kOuter] - mbx;
+    if (ox > 10 * geo.rr || ox < -10 * geo.rr) m.x[kOuter] = m.sox[kOuter];
+    const ext oy = m.y[kOuter] - mby;
+    if (oy > 10 * rry || oy < -10 * rry) m.y[kOuter] = m.soy[kOuter];
+}
+
+}  // namespace
+
+int maccei(core::Game& g, const std::array<const plat::Image*, 2>& masor) {
+    core::ShotSettings& s = g.s;
+    const core::Geometry& geo = g.geo;
+
+    const int c = g.cue();
+    const i16 mbx = core::wrap16(core::screen_x(geo, g.b.obx[c]));
+    const i16 mby = core::wrap16(core::screen_y(geo, g.b.oby[c]));
+
+    if (g.prog.masse_gate && g.m.num[c] < 200) return AIM;
+
+    // The fresh places: the inner marker on the ball's centre, the outer one a radius
+    // right of and below it. They are also the last accepted places on every entry,
+    // so a stored marker that no longer fits the ball (moved by hand in the practice
+    // program) falls back to them.
+    Markers m;
+    m.sox = {mbx, core::wrap16(mbx + geo.rr)};
+    m.soy = {mby, core::trunc16(static_cast<ext>(mby) + static_cast<ext>(geo.rry))};
+    if (s.macci == 0) {
+        m.x = m.sox;
+        m.y = m.soy;
+    } else {
+        m.x = {s.scx, s.lcx};
+        m.y = {s.scy, s.lcy};
+    }
+    s.macci = 1;
+
+    int active = kOuter;
+    int mod = 0;  // shift state of the previous key
+    // The limits are applied before the inactive marker is first drawn, so that a
+    // marker sent back is never erased away from where it was drawn.
+    limit(geo, m, mbx, mby);
+    put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
+
+    for (;;) {
+        limit(geo, m, mbx, mby);
+        put_marker(g, *masor[active], m.x[active], m.y[active]);
+
+        const std::uint16_t ch = g.io.bioskey_read();
+        const int modo = mod;
+        mod = g.io.bioskey_shift();
+        if (shift_held(mod) == shift_held(modo)) {
+            put_marker(g, *masor[active], m.x[active], m.y[active]);
+        } else {
+            // The active marker stays drawn: it becomes the inactive one.
+            put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
+        }
+        active = shift_held(mod) ? kInner : kOuter;
+        m.sox = m.x;
+        m.soy = m.y;
+
+        const int code = key(&m.x[active], &m.y[active], ch, active == kInner ? 1 : 2);
+        if (code != 0) {
+            put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
+            s.scx = m.x[kInner];
+            s.scy = m.y[kInner];
+            s.lcx = m.x[kOuter];
+            s.lcy = m.y[kOuter];
+            return code;
+        }
+    }
+}
+
 }  // namespace controls

@@ -1,5 +1,60 @@
+// "S : SPIN": a marker over the picture of the cue ball in the side panel chooses
+// where the cue strikes; its offset from the picture's centre is the spin setting.
 #include "controls/controls.h"
-#include "platform/placeholder.h"
+#include "controls/key.h"
+#include "core/mapping.h"
+
 namespace controls {
-int spin(core::Game&, const plat::Image&) { NOT_BUILT_YET(); }
+
+using core::ext;
+using core::i16;
+using core::i32;
+
+int spin(core::Game& g, const plat::Image& cursor) {
+    core::ShotSettings& s = g.s;
+    const core::Geometry& geo = g.geo;
+    plat::Framebuffer& fb = g.io.gfx();
+
+    s.macci = 0;
+    i16 x = core::wrap16(s.sx), y = core::wrap16(s.sy);
+    i16 sox = 0, soy = 0;
+
+    const i16 mx = core::wrap16((geo.spx + geo.spxf) / 2);
+    const i16 my = core::wrap16((geo.spy + geo.spyf) / 2);
+    // The picture's radius in x pixels: the panel's half-height over the aspect ratio.
+    const ext ratio = geo.ratio;
+    const ext r = static_cast<ext>((geo.spyf - geo.spy) / 2) / ratio;
+    const ext ax = r - geo.rr;                     // horizontal semi-axis
+    const ext ay = r - static_cast<ext>(geo.rry);  // vertical one, before the aspect
+
+    for (;;) {
+        // Keep the marker's centre inside the ellipse that keeps the marker on the
+        // picture; a step across it is undone.
+        const core::i64 dx = x - mx, dy = y - my;
+        const core::i64 dx2 = dx * dx, dy2 = dy * dy;
+        if (static_cast<ext>(dx2) / (ax * ax) +
+                static_cast<ext>(dy2) / (ay * ay * (ratio * ratio)) >
+            1) {
+            x = sox;
+            y = soy;
+        }
+        const int left = core::sprite_left(geo, x), top = core::sprite_top(geo, y);
+        fb.putimage(left, top, cursor, plat::XOR_PUT);
+        const std::uint16_t ch = g.io.bioskey_read();
+        const int shift = g.io.bioskey_shift();
+        fb.putimage(left, top, cursor, plat::XOR_PUT);
+
+        sox = x;
+        soy = y;
+        const int code = key(&x, &y, ch, shift_held(shift) ? 1 : 4);
+        if (code != 0) {
+            s.sx = x;
+            s.sy = y;
+            s.sp = s.sx - (geo.spx + geo.spxf) / 2;
+            s.ro = s.sy - (geo.spy + geo.spyf) / 2;
+            return code;
+        }
+    }
+}
+
 }  // namespace controls

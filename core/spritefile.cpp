@@ -1,6 +1,118 @@
+// The sprite data file: where it is found and how its image blocks are read.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
 #include "core/display.h"
-#include "platform/placeholder.h"
+#include "core/mapping.h"
+
 namespace core {
-std::optional<std::string> find_sprite_file(const char*, const plat::Adapter&) { NOT_BUILT_YET(); }
-std::string load_sprites(Game&, const std::string&, const char*) { NOT_BUILT_YET(); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool readable_file(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && ::access(p.c_str(), R_OK) == 0;
+}
+
+// The data folder next to the running program: <bin>/../share/.../data.
+std::optional<fs::path> data_beside_program() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    return (exe.parent_path() / ".." / BILLIARD_DATA_SUBDIR).lexically_normal();
+}
+
+const char* count_word(int n) {
+    return n == 10 ? "ten" : n == 9 ? "nine" : "the";
+}
+
+std::string not_sprite_file(const char* file, const Game& g) {
+    return "\n\n\n         " + std::string(file) + " is not a sprite file for " +
+           g.io.adapter().name + " " + std::to_string(g.geo.maxx) + " x " +
+           std::to_string(g.geo.maxy) + ":\n";
+}
+
+std::string needs(unsigned bytes, int blocks) {
+    return "         it needs " + std::to_string(bytes) + " bytes of " + count_word(blocks) +
+           " images,\n";
+}
+
+int word(const plat::Image& b, int at) {
+    return b[at] | (b[at + 1] << 8);
+}
+
+}  // namespace
+
+std::optional<std::string> find_sprite_file(const char* file, const plat::Adapter& a) {
+    if (readable_file(file)) return std::string(file);
+    if (const auto beside = data_beside_program()) {
+        const fs::path p = *beside / a.data_dir / file;
+        if (readable_file(p)) return p.string();
+    }
+    const fs::path installed = fs::path(BILLIARD_DATA_INSTALLED) / a.data_dir / file;
+    if (readable_file(installed)) return installed.string();
+    return std::nullopt;
+}
+
+std::string load_sprites(Game& g, const std::string& path, const char* file) {
+    const int n = std::clamp(g.prog.sprite_blocks, 0, 10);
+    const int planes = g.io.gfx().planes();
+    const auto rects = sprite_rects(g.geo);
+    unsigned total = 0;
+    for (int i = 0; i < n; ++i) total += block_size(rects[i], planes);
+
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(errno) +
+               ".\n";
+
+    Sprites s;
+    unsigned got = 0;
+    std::string fault;
+    for (int i = 0; i < n && fault.empty(); ++i) {
+        plat::Image& b = s.block[i];
+        b.resize(block_size(rects[i], planes));
+        const std::size_t r = std::fread(b.data(), 1, b.size(), f);
+        got += static_cast<unsigned>(r);
+        if (std::ferror(f)) {
+            fault = "\n\n\n         " + std::string(file) +
+                    " cannot be read: " + std::strerror(errno) + ".\n";
+        } else if (r < b.size()) {
+            // Count what the rest of the file holds, for the message.
+            while (std::fgetc(f) != EOF) ++got;
+            fault = not_sprite_file(file, g) + needs(total, n) + "         but it has only " +
+                    std::to_string(got) + " bytes.\n";
+        } else if (word(b, 0) != rects[i].w() - 1 || word(b, 2) != rects[i].h() - 1) {
+            fault = not_sprite_file(file, g) + needs(total, n) + "         but image " +
+                    std::to_string(i + 1) + " is " + std::to_string(word(b, 0) + 1) + " x " +
+                    std::to_string(word(b, 2) + 1) + " pixels instead of " +
+                    std::to_string(rects[i].w()) + " x " + std::to_string(rects[i].h()) + ".\n";
+        }
+    }
+    std::fclose(f);
+    if (!fault.empty()) return fault;
+
+    g.spr = std::move(s);
+    Sprites& p = g.spr;
+    p.balls[1] = &p.block[0];
+    p.pointball[0] = &p.block[1];
+    p.pointball[1] = &p.block[2];
+    p.balls[2] = p.balls[3] = &p.block[3];
+    p.cursor = &p.block[4];
+    p.masor[1] = &p.block[5];
+    p.masor[0] = &p.block[6];
+    p.fcursor1 = &p.block[7];
+    p.fcursor2 = &p.block[8];
+    p.eraser = n >= 10 ? &p.block[9] : nullptr;
+    return {};
+}
+
 }  // namespace core

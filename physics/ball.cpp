@@ -1,7 +1,124 @@
+// The shot: shot start, launch, the step loop until every ball is at rest, the
+// spin marker back to its centre and the end-of-shot rule; and the redraw of a
+// moving ball by exclusive-or.
+#include "core/mapping.h"
 #include "physics/physics.h"
-#include "platform/placeholder.h"
+
 namespace physics {
-void ball(core::Game&) { NOT_BUILT_YET(); }
-void shot_start(core::Game&) { NOT_BUILT_YET(); }
-void redraw(core::Game&, int) { NOT_BUILT_YET(); }
+
+namespace {
+
+using nlohmann::json;
+
+void trace_shot(core::Game& g) {
+    const core::Balls& b = g.b;
+    const core::ShotSettings& s = g.s;
+    json balls = json::array();
+    for (int i = 0; i < b.n; ++i) balls.push_back({b.bx[i], b.by[i]});
+    json ev = {{"ev", "shot"}, {"n", g.shots},  {"cue", g.cue()}, {"cx", s.cx},
+               {"cy", s.cy},   {"fx", s.fx},    {"sp", s.sp},     {"ro", s.ro},
+               {"macci", s.macci}, {"scx", s.scx}, {"scy", s.scy}, {"lcx", s.lcx},
+               {"lcy", s.lcy}, {"balls", balls}};
+    g.rules.trace_shot(g, ev);
+    g.io.trace.write(ev);
+}
+
+void trace_launch(core::Game& g) {
+    const core::Balls& b = g.b;
+    const int o = g.cue();
+    g.io.trace.write({{"ev", "launch"},
+                      {"dx", b.dx[o]},
+                      {"dy", b.dy[o]},
+                      {"spn", b.spn[o]},
+                      {"rlx", b.rlx[o]},
+                      {"rly", b.rly[o]}});
+}
+
+void trace_step(core::Game& g) {
+    const core::Balls& b = g.b;
+    json all = json::array();
+    for (int i = 0; i < b.n; ++i)
+        all.push_back({b.bx[i], b.by[i], b.dx[i], b.dy[i], b.spn[i], b.rlx[i], b.rly[i]});
+    g.io.trace.write({{"ev", "step"}, {"t", g.step}, {"b", all}});
+}
+
+void trace_rest(core::Game& g, int steps) {
+    const core::Balls& b = g.b;
+    json all = json::array();
+    for (int i = 0; i < b.n; ++i) all.push_back({b.bx[i], b.by[i], b.obx[i], b.oby[i]});
+    g.io.trace.write({{"ev", "rest"}, {"steps", steps}, {"b", all}});
+}
+
+// Put ball i's image by exclusive-or centred on its drawn position, keeping the
+// screen centre used.
+void put_ball(core::Game& g, int i) {
+    core::Balls& b = g.b;
+    const core::i32 sx = core::screen_x(g.geo, b.obx[i]);
+    const core::i32 sy = core::screen_y(g.geo, b.oby[i]);
+    b.scrx[i] = static_cast<core::i16>(sx);
+    b.scry[i] = static_cast<core::i16>(sy);
+    if (const plat::Image* img = g.spr.balls[i])
+        g.io.gfx().putimage(core::sprite_left(g.geo, sx), core::sprite_top(g.geo, sy), *img,
+                            plat::XOR_PUT);
+}
+
+}  // namespace
+
+void shot_start(core::Game& g) {
+    core::Balls& b = g.b;
+    for (int i = 0; i < b.n; ++i) {
+        b.flag[i] = 0;
+        b.spn[i] = 0;
+        b.dx[i] = 0;
+        b.dy[i] = 0;
+        b.rlx[i] = 0;
+        b.rly[i] = 0;
+    }
+    b.her = 0;
+    g.rules.shot_start(g);
+}
+
+void redraw(core::Game& g, int i) {
+    core::Balls& b = g.b;
+    core::Sprites& spr = g.spr;
+    spr.balls[0] = spr.pointball[b.him / 10];  // the frame last drawn for ball 0
+    put_ball(g, i);                            // erase
+    b.obx[i] = b.bx[i];
+    b.oby[i] = b.by[i];
+    if (i == 0) {
+        b.him = b.him == 0 ? 19 : b.him - 1;
+        spr.balls[0] = spr.pointball[b.him / 10];
+    }
+    put_ball(g, i);  // draw
+}
+
+void ball(core::Game& g) {
+    core::Balls& b = g.b;
+    shot_start(g);
+    ++g.shots;
+    const bool tracing = g.io.trace.on();
+    if (tracing) trace_shot(g);
+    launch(g);
+    if (tracing) trace_launch(g);
+
+    core::i16 time = 0;
+    do {
+        g.io.delay(g.dt + g.prog.step_extra_ms);
+        b.flagmove = 0;
+        time = core::wrap16(time + 1);
+        b.her = static_cast<core::i16>(1 - b.her);
+        g.step = time;
+        if (g.io.kbhit()) g.io.bioskey_read();  // keys during the roll are lost
+        for (int i = 0; i < b.n; ++i) move(g, i);
+        if (tracing && g.io.trace.steps) trace_step(g);
+    } while (time < 30 || b.her == 1 || b.flagmove != 0);
+    if (tracing) trace_rest(g, time);
+
+    g.s.sp = 0;
+    g.s.ro = 0;
+    g.s.sx = (g.geo.spxf + g.geo.spx) / 2;
+    g.s.sy = (g.geo.spyf + g.geo.spy) / 2;
+    g.rules.end_of_shot(g);
+}
+
 }  // namespace physics

@@ -1,5 +1,103 @@
+// A ball contact: ball i put back to the touching point, the match told, and for
+// approaching balls the click, the marks, the side-spin share, the velocity
+// exchange of two equal masses with its losses and the rolling-spin transfer.
 #include "physics/physics.h"
-#include "platform/placeholder.h"
+
 namespace physics {
-void collide(core::Game&, int, int) { NOT_BUILT_YET(); }
+
+using core::ext;
+using core::i32;
+using core::i64;
+using core::trunc32;
+using core::wrap32;
+
+namespace {
+
+i32 sub(i32 a, i32 b) { return wrap32(static_cast<i64>(a) - b); }
+i32 mul(i32 a, i32 b) { return wrap32(static_cast<i64>(a) * b); }
+
+// The fraction of ball i's step, in 1/10000, at which it first touches ball j
+// standing still; negative when they already overlap.
+i32 contact_point(float a, float b, i32 rx, i32 ry) {
+    if (a == 0 && b == 0) return 0;
+    const ext A = a, B = b;
+    const ext c = A * ry / 16000 - B * rx / 16000;
+    ext arg = 4 * (A * A + B * B) - c * c;
+    if (arg < 0) arg = 0;  // rounding only: the search found the balls within reach
+    return trunc32((-(A * rx + B * ry) - 16000 * core::root(arg)) / (A * A + B * B) * 10000);
+}
+
+void click(plat::Platform& io) {
+    for (int hz : {200, 170, 140, 110}) {
+        io.sound(hz);
+        io.delay(2);
+    }
+    io.nosound();
+}
+
+}  // namespace
+
+void collide(core::Game& g, int i, int j) {
+    core::Balls& b = g.b;
+    {
+        const i32 rx = sub(b.bx[i], b.bx[j]);
+        const i32 ry = sub(b.by[i], b.by[j]);
+        const float tmpdx = static_cast<float>(b.dx[i]);
+        const float tmpdy = static_cast<float>(b.dy[i]);
+        const i32 nn = contact_point(tmpdx, tmpdy, rx, ry);
+        b.bx[i] = wrap32(static_cast<i64>(b.bx[i]) + mul(b.dx[i], nn) / 10000);
+        b.by[i] = wrap32(static_cast<i64>(b.by[i]) + mul(b.dy[i], nn) / 10000);
+    }
+
+    const i32 rx = sub(b.bx[i], b.bx[j]);
+    const i32 ry = sub(b.by[i], b.by[j]);
+    const i32 rdx = sub(b.dx[i], b.dx[j]);
+    const i32 rdy = sub(b.dy[i], b.dy[j]);
+    const i64 innerp = -(static_cast<i64>(rx) * rdx + static_cast<i64>(ry) * rdy);
+
+    g.rules.contact(g, i, j);
+    if (g.io.trace.on())
+        g.io.trace.write({{"ev", "contact"},
+                          {"t", g.step},
+                          {"i", i},
+                          {"j", j},
+                          {"approach", innerp >= 0}});
+    if (innerp < 0) return;  // moving apart
+
+    if (innerp >= 85333333) click(g.io);
+    b.flag[i] = 1;
+    b.flag[j] = 1;
+
+    const i32 share = wrap32(static_cast<i64>(b.spn[i]) + b.spn[j]) / 6;
+    b.spn[i] = sub(b.spn[i], share);
+    b.spn[j] = sub(b.spn[j], share);
+
+    const i32 square = wrap32(static_cast<i64>(rx) * rx + static_cast<i64>(ry) * ry);
+    const i64 X = rx, Y = ry, DX = rdx, DY = rdy;
+    const i32 q = square / 30000;
+    if (q != 0) {  // centres closer than about 173 units: no exchange
+        const i64 djx = b.dx[j], djy = b.dy[j];
+        b.dx[i] = wrap32(djx + (DX * Y - DY * X) / q * Y / 30000);
+        b.dy[i] = wrap32(djy + (DY * X - DX * Y) / q * X / 30000);
+        b.dx[j] = wrap32(djx + (DX * X + DY * Y) / q * X / 30000);
+        b.dy[j] = wrap32(djy + (DY * Y + DX * X) / q * Y / 30000);
+        b.dx[i] = mul(b.dx[i], 85) / 100;
+        b.dy[i] = mul(b.dy[i], 85) / 100;
+        b.dx[j] = mul(b.dx[j], 80) / 100;
+        b.dy[j] = mul(b.dy[j], 80) / 100;
+    }
+
+    const i32 q2 = square / 160000;
+    if (q2 != 0) {  // centres closer than about 400 units: no transfer
+        const i64 tmps = static_cast<i64>(sub(b.rly[i], b.rly[j]) / 10) * X -
+                         static_cast<i64>(sub(b.rlx[i], b.rlx[j]) / 10) * Y;
+        const i64 u = tmps / 160000;
+        const i64 cx = u * Y / q2, cy = u * X / q2;
+        b.rlx[i] = wrap32(b.rlx[i] + cx);
+        b.rlx[j] = wrap32(b.rlx[j] + cx);
+        b.rly[i] = wrap32(b.rly[i] - cy);
+        b.rly[j] = wrap32(b.rly[j] - cy);
+    }
+}
+
 }  // namespace physics

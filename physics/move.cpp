@@ -1,8 +1,196 @@
+// One step of one ball: the contact search, the cushion contact or the free
+// advance, the cloth's friction and the stop test, the redraw, the side-spin decay.
+#include "core/mapping.h"
 #include "physics/physics.h"
-#include "platform/placeholder.h"
+
 namespace physics {
-void move(core::Game&, int) { NOT_BUILT_YET(); }
-bool move_physics(core::Game&, int) { NOT_BUILT_YET(); }
-void spin_decay(core::Balls&, int) { NOT_BUILT_YET(); }
-void cushion_contact(core::Game&, int, int) { NOT_BUILT_YET(); }
+
+using core::ext;
+using core::i32;
+using core::i64;
+using core::trunc32;
+using core::wrap32;
+
+namespace {
+
+constexpr i32 kNoContact = 2140000000;  // the measure before any candidate
+constexpr i32 kTouch = 1024000000;      // 32000 squared: touching
+constexpr i32 kReach = 32000;           // one ball diameter
+
+i32 add(i32 a, i32 b) { return wrap32(static_cast<i64>(a) + b); }
+i32 sub(i32 a, i32 b) { return wrap32(static_cast<i64>(a) - b); }
+i32 mul(i32 a, i32 b) { return wrap32(static_cast<i64>(a) * b); }
+
+// The cushion's measure: twice the distance of the look-ahead centre from the
+// cushion edge, squared, in 32 bits as the game computes it.
+i32 cushion_measure(i32 w) { return mul(mul(4, w), w); }
+
+// The nearest contact of ball i in this step: a ball index, a cushion (10 left,
+// 11 right, 12 top, 13 bottom), or -1 for none.
+int contact_search(core::Balls& b, int i) {
+    int direc = 0;
+    i32 min = kNoContact;
+    for (int j = 0; j < b.n; ++j) {
+        if (j == i) continue;
+        if (b.flag[i] != 0 && b.flag[j] != 0) {  // the pair was just resolved
+            b.flag[i] = 0;
+            b.flag[j] = 0;
+            continue;
+        }
+        const i32 rx = sub(add(b.bx[i], b.dx[i]), b.bx[j]);
+        const i32 ry = sub(add(b.by[i], b.dy[i]), b.by[j]);
+        if (rx >= -kReach && rx <= kReach && ry >= -kReach && ry <= kReach) {
+            const i32 square = rx * rx + ry * ry;  // at most 2 * 32000^2: no overflow
+            if (square < min) {
+                min = square;
+                direc = j;
+            }
+        }
+    }
+    const i32 px = add(b.bx[i], b.dx[i]);
+    const i32 py = add(b.by[i], b.dy[i]);
+    const i32 wall[4] = {add(px, core::kHalfX), sub(core::kHalfX, px), add(py, core::kHalfY),
+                         sub(core::kHalfY, py)};
+    for (int k = 0; k < 4; ++k) {
+        const i32 w = wall[k];
+        if (w > core::kRadius) continue;
+        i32 v = cushion_measure(w);
+        // A look-ahead centre more than a radius beyond the edge can give a measure
+        // past the touching one (the 32-bit square is then no distance at all); the
+        // ball would leave the table. The cushion is then a contact like any other.
+        if (w < -core::kRadius && v > kTouch) v = kTouch;
+        if (v < min) {
+            min = v;
+            direc = 10 + k;
+        }
+    }
+    return min > kTouch ? -1 : direc;
+}
+
+// Friction, deceleration and the stop test. True while the ball moves.
+bool friction(core::Balls& b, int i) {
+    const i32 tmps = add(b.rly[i], b.dx[i]);  // sliding velocity of the contact point
+    const i32 tmpr = sub(b.rlx[i], b.dy[i]);
+    b.dx[i] = sub(b.dx[i], tmps / 700);
+    b.rly[i] = sub(b.rly[i], mul(tmps / 700, 5) / 3);
+    b.rlx[i] = sub(b.rlx[i], mul(tmpr / 700, 5) / 3);
+    b.dy[i] = add(b.dy[i], tmpr / 700);
+
+    // The exact sum of squares (up to 2^63) is exact in extended precision.
+    const ext ex = b.dx[i], ey = b.dy[i];
+    const i32 squa2 = trunc32(core::root(ex * ex + ey * ey));
+    if (squa2 <= 27) {
+        b.dx[i] = 0;
+        b.dy[i] = 0;
+        return false;
+    }
+    const i32 del = 272727;
+    const i32 keep = 9999 - del / squa2;
+    b.dx[i] = mul(b.dx[i], keep) / 10000;
+    b.dy[i] = mul(b.dy[i], keep) / 10000;
+
+    const i32 sx = b.rlx[i] / 10, sy = b.rly[i] / 10;
+    const i32 square = trunc32(core::root(add(mul(sx, sx), mul(sy, sy))));
+    if (square > 54) {
+        const i32 keep_r = 999 - (del / 10) / square;
+        b.rlx[i] = mul(b.rlx[i], keep_r) / 1000;
+        b.rly[i] = mul(b.rly[i], keep_r) / 1000;
+    }
+    return true;
+}
+
+// The rebound from a side (left/right) cushion, or with `end` an end (top/bottom)
+// one: the roles of x and y exchanged.
+void rebound(core::Balls& b, int i, bool end) {
+    i32& across = end ? b.dy[i] : b.dx[i];
+    i32& along = end ? b.dx[i] : b.dy[i];
+    i32& roll = end ? b.rlx[i] : b.rly[i];
+    i32& spn = b.spn[i];
+
+    const ext check = (static_cast<ext>(spn) / static_cast<ext>(10.0)) * b.dx[i] * b.dy[i];
+    if (end ? check > 0 : check < 0) {  // the side spin works against the motion
+        b.dx[i] = mul(b.dx[i], 75) / 100;
+        b.dy[i] = mul(b.dy[i], 75) / 100;
+        spn = mul(spn, 8) / 10;
+    }
+    if (across > 500 || across < -500) {
+        // Left and bottom take the side spin off the speed along the cushion,
+        // right and top add it.
+        const bool adds = end ? b.by[i] <= -191550 : b.bx[i] > -452350;
+        along = adds ? add(along, spn / 20) : sub(along, spn / 20);
+        const i32 q = roll / across;
+        if (q > 1)
+            roll = sub(roll, across);
+        else if (q < -1)
+            roll = add(roll, across);
+        else
+            roll = 0;
+    }
+    across = mul(across, -85) / 100;
+}
+
+void trace_cushion(core::Game& g, int i, bool corner) {
+    if (!g.io.trace.on()) return;
+    g.io.trace.write({{"ev", "cushion"}, {"t", g.step}, {"ball", i}, {"corner", corner}});
+}
+
+}  // namespace
+
+void cushion_contact(core::Game& g, int i, int direc) {
+    core::Balls& b = g.b;
+    // Onto the contact line; the rest of the step is not travelled.
+    const bool side = direc == 10 || direc == 11;
+    const i32 d = side ? b.dx[i] : b.dy[i];
+    if (d > 80 || d < -80) {
+        const i32 line = side ? (direc == 10 ? -452800 : 452800) : (direc == 12 ? -192000 : 192000);
+        const i32 nn = mul(sub(line, side ? b.bx[i] : b.by[i]), 10000) / d;
+        b.bx[i] = add(b.bx[i], mul(b.dx[i], nn) / 10000);
+        b.by[i] = add(b.by[i], mul(b.dy[i], nn) / 10000);
+    } else {
+        b.bx[i] = add(b.bx[i], b.dx[i]);
+        b.by[i] = add(b.by[i], b.dy[i]);
+    }
+
+    const bool at_side = b.bx[i] <= -452350 || b.bx[i] >= 452350;
+    const bool at_end = b.by[i] <= -191550 || b.by[i] >= 191550;
+    if (at_side && at_end) {  // a corner: both components back at 70 %
+        b.dx[i] = mul(b.dx[i], -7) / 10;
+        b.dy[i] = mul(b.dy[i], -7) / 10;
+        b.spn[i] /= 2;
+        b.rlx[i] /= 2;
+        b.rly[i] /= 2;
+        g.rules.cushion(g, i, true);
+        trace_cushion(g, i, true);
+        return;
+    }
+    g.rules.cushion(g, i, false);
+    trace_cushion(g, i, false);
+    rebound(b, i, !at_side);
+    b.spn[i] = mul(b.spn[i], 9) / 10;
+}
+
+bool move_physics(core::Game& g, int i) {
+    core::Balls& b = g.b;
+    const int direc = contact_search(b, i);
+    if (direc < 0) {
+        b.bx[i] = add(b.bx[i], b.dx[i]);
+        b.by[i] = add(b.by[i], b.dy[i]);
+    } else if (direc < 10) {
+        collide(g, i, direc);
+    } else {
+        cushion_contact(g, i, direc);
+    }
+    return friction(b, i);
+}
+
+void spin_decay(core::Balls& b, int i) { b.spn[i] = mul(b.spn[i], 991) / 1000; }
+
+void move(core::Game& g, int i) {
+    if (move_physics(g, i)) {
+        if (g.b.her == 0) redraw(g, i);
+        ++g.b.flagmove;
+    }
+    spin_decay(g.b, i);
+}
+
 }  // namespace physics

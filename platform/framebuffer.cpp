@@ -1,18 +1,263 @@
+// The indexed-colour screen: mode entry, pixels, lines, rectangles, aspect-corrected
+// circles, fill patterns, flood fill, 8 x 8 text and image blocks.
 #include "platform/framebuffer.h"
-#include "platform/placeholder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/fonts.h"
+
 namespace plat {
-void Framebuffer::init(const Adapter&) { NOT_BUILT_YET(); }
-void Framebuffer::getaspectratio(int*, int*) const { NOT_BUILT_YET(); }
-unsigned Framebuffer::imagesize(int, int, int, int) const { NOT_BUILT_YET(); }
-Image Framebuffer::getimage(int, int, int, int) const { NOT_BUILT_YET(); }
-void Framebuffer::putimage(int, int, const std::uint8_t*, std::size_t, int) { NOT_BUILT_YET(); }
-int Framebuffer::getpixel(int, int) const { NOT_BUILT_YET(); }
-void Framebuffer::putpixel(int, int, int) { NOT_BUILT_YET(); }
-void Framebuffer::setcolor(int) { NOT_BUILT_YET(); }
-void Framebuffer::setfillstyle(int, int) { NOT_BUILT_YET(); }
-void Framebuffer::line(int, int, int, int) { NOT_BUILT_YET(); }
-void Framebuffer::rectangle(int, int, int, int) { NOT_BUILT_YET(); }
-void Framebuffer::circle(int, int, int) { NOT_BUILT_YET(); }
-void Framebuffer::floodfill(int, int, int) { NOT_BUILT_YET(); }
-void Framebuffer::outtextxy(int, int, const char*) { NOT_BUILT_YET(); }
+
+namespace {
+
+// Bytes one plane of one row of a block w pixels wide takes.
+std::size_t row_bytes(std::int64_t w) {
+    return static_cast<std::size_t>((w + 7) / 8);
+}
+
+// The interleaving-lines pattern, anchored at the screen's origin.
+bool interleave_bit(int x, int y) {
+    const unsigned row = (y % 2 == 0) ? 0xCCu : 0x33u;
+    return (row >> (7 - x % 8)) & 1u;
+}
+
+// Set a pixel given in wide coordinates; nothing outside the screen.
+void plot(Framebuffer& fb, std::int64_t x, std::int64_t y, int c) {
+    if (x < 0 || y < 0 || x >= fb.width() || y >= fb.height()) return;
+    fb.putpixel(static_cast<int>(x), static_cast<int>(y), c);
+}
+
+}  // namespace
+
+void Framebuffer::init(const Adapter& a) {
+    width_ = std::max(a.width, 0);
+    height_ = std::max(a.height, 0);
+    maxcolour_ = a.maxcolour;
+    planes_ = a.planes;
+    xasp_ = a.xasp;
+    yasp_ = a.yasp;
+    pix_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    colour_ = maxcolour_;
+    fill_pattern_ = SOLID_FILL;
+    fill_colour_ = maxcolour_;
+}
+
+void Framebuffer::getaspectratio(int* xasp, int* yasp) const {
+    if (xasp) *xasp = xasp_;
+    if (yasp) *yasp = yasp_;
+}
+
+unsigned Framebuffer::imagesize(int l, int t, int r, int b) const {
+    const std::int64_t w = std::llabs(static_cast<long long>(r) - l) + 1;
+    const std::int64_t h = std::llabs(static_cast<long long>(b) - t) + 1;
+    return static_cast<unsigned>(6 + planes_ * row_bytes(w) * h);
+}
+
+Image Framebuffer::getimage(int l, int t, int r, int b) const {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    const int w = r - l + 1, h = b - t + 1;
+    const std::size_t rb = row_bytes(w);
+    Image img(imagesize(l, t, r, b), 0);
+    img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
+    img[1] = static_cast<std::uint8_t>(((w - 1) >> 8) & 0xFF);
+    img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
+    img[3] = static_cast<std::uint8_t>(((h - 1) >> 8) & 0xFF);
+    std::size_t row = 4;
+    for (int j = 0; j < h; ++j, row += planes_ * rb) {
+        for (int i = 0; i < w; ++i) {
+            const int c = getpixel(l + i, t + j);
+            const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (i % 8));
+            for (int k = 0; k < planes_; ++k)
+                if ((c >> k) & 1) img[row + k * rb + i / 8] |= bit;
+        }
+    }
+    return img;
+}
+
+void Framebuffer::putimage(int x, int y, const std::uint8_t* block, std::size_t len, int op) {
+    if (block == nullptr || len < 4) return;
+    const std::int64_t w = (block[0] | (block[1] << 8)) + 1;
+    const std::int64_t h = (block[2] | (block[3] << 8)) + 1;
+    const std::size_t rb = row_bytes(w);
+    const std::size_t stride = planes_ * rb;
+    // Only the rows the block holds in full are drawn.
+    const std::int64_t rows = std::min<std::int64_t>(h, (len - 4) / stride);
+    const std::int64_t i0 = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
+    const std::int64_t i1 = std::min<std::int64_t>(w, static_cast<std::int64_t>(width_) - x);
+    for (std::int64_t j = 0; j < rows; ++j) {
+        const std::int64_t sy = y + j;
+        if (sy < 0) continue;
+        if (sy >= height_) break;
+        const std::uint8_t* src = block + 4 + j * stride;
+        std::uint8_t* dst = &pix_[static_cast<std::size_t>(sy) * width_];
+        for (std::int64_t i = i0; i < i1; ++i) {
+            const unsigned bit = 0x80u >> (i % 8);
+            int c = 0;
+            for (int k = 0; k < planes_; ++k)
+                if (src[k * rb + i / 8] & bit) c |= 1 << k;
+            std::uint8_t& d = dst[x + i];
+            switch (op) {
+                case XOR_PUT:
+                    c ^= d;
+                    break;
+                case OR_PUT:
+                    c |= d;
+                    break;
+                case AND_PUT:
+                    c &= d;
+                    break;
+                case NOT_PUT:
+                    c = ~c;
+                    break;
+                default:
+                    break;  // COPY_PUT
+            }
+            d = static_cast<std::uint8_t>(c & maxcolour_);
+        }
+    }
+}
+
+int Framebuffer::getpixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return at(x, y);
+}
+
+void Framebuffer::putpixel(int x, int y, int c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pix_[static_cast<std::size_t>(y) * width_ + x] = static_cast<std::uint8_t>(c & maxcolour_);
+}
+
+void Framebuffer::setcolor(int c) {
+    colour_ = c & maxcolour_;
+}
+
+void Framebuffer::setfillstyle(int pattern, int colour) {
+    fill_pattern_ = pattern;
+    fill_colour_ = colour & maxcolour_;
+}
+
+void Framebuffer::line(int x1, int y1, int x2, int y2) {
+    // Bresenham: one pixel per step along the longer axis, 8-connected, both ends drawn.
+    std::int64_t x = x1, y = y1;
+    const std::int64_t dx = std::llabs(static_cast<long long>(x2) - x1);
+    const std::int64_t dy = -std::llabs(static_cast<long long>(y2) - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    std::int64_t err = dx + dy;
+    for (;;) {
+        plot(*this, x, y, colour_);
+        if (x == x2 && y == y2) break;
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void Framebuffer::rectangle(int l, int t, int r, int b) {
+    line(l, t, r, t);
+    line(r, t, r, b);
+    line(r, b, l, b);
+    line(l, b, l, t);
+}
+
+void Framebuffer::circle(int xc, int yc, int r) {
+    if (r < 0) return;
+    // Horizontal radius a, vertical radius b = r * xasp / yasp (truncated).
+    const std::int64_t a = r;
+    const std::int64_t b = yasp_ != 0 ? a * xasp_ / yasp_ : a;
+    auto plot4 = [&](std::int64_t px, std::int64_t py) {
+        plot(*this, xc + px, yc + py, colour_);
+        plot(*this, xc - px, yc + py, colour_);
+        plot(*this, xc + px, yc - py, colour_);
+        plot(*this, xc - px, yc - py, colour_);
+    };
+    // Incremental ellipse from (-a, 0) to (0, b), one quadrant mirrored four ways; every
+    // step moves to one of the three neighbours towards the top, so the outline is
+    // 8-connected and a flood fill inside it stays inside.
+    std::int64_t x = -a, y = 0;
+    const std::int64_t a2 = a * a, b2 = b * b;
+    std::int64_t err = x * (2 * b2 + x) + b2;
+    do {
+        plot4(x, y);
+        const std::int64_t e2 = 2 * err;
+        if (e2 >= (x * 2 + 1) * b2) {
+            ++x;
+            err += (x * 2 + 1) * b2;
+        }
+        if (e2 <= (y * 2 + 1) * a2) {
+            ++y;
+            err += (y * 2 + 1) * a2;
+        }
+    } while (x <= 0);
+    // A flat ellipse stops early: finish its tips.
+    while (y++ < b) plot4(0, y);
+}
+
+void Framebuffer::floodfill(int x, int y, int border) {
+    border &= maxcolour_;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (at(x, y) == border) return;
+    // First find the whole region (4-neighbour spread over every pixel that is not the
+    // border colour), then paint it: the pattern may paint pixels in the border colour
+    // without stopping or misleading the search.
+    const std::size_t n = pix_.size();
+    std::vector<std::uint8_t> inside(n, 0);
+    std::vector<std::size_t> stack;
+    const std::size_t seed = static_cast<std::size_t>(y) * width_ + x;
+    inside[seed] = 1;
+    stack.push_back(seed);
+    while (!stack.empty()) {
+        const std::size_t p = stack.back();
+        stack.pop_back();
+        const int px = static_cast<int>(p % width_), py = static_cast<int>(p / width_);
+        auto visit = [&](bool ok, std::size_t q) {
+            if (ok && !inside[q] && pix_[q] != border) {
+                inside[q] = 1;
+                stack.push_back(q);
+            }
+        };
+        visit(px > 0, p - 1);
+        visit(px + 1 < width_, p + 1);
+        visit(py > 0, p - width_);
+        visit(py + 1 < height_, p + width_);
+    }
+    for (std::size_t p = 0; p < n; ++p) {
+        if (!inside[p]) continue;
+        const int px = static_cast<int>(p % width_), py = static_cast<int>(p / width_);
+        int c;
+        switch (fill_pattern_) {
+            case EMPTY_FILL:
+                c = 0;
+                break;
+            case INTERLEAVE_FILL:
+                c = interleave_bit(px, py) ? fill_colour_ : 0;
+                break;
+            default:
+                c = fill_colour_;
+                break;
+        }
+        pix_[p] = static_cast<std::uint8_t>(c);
+    }
+}
+
+void Framebuffer::outtextxy(int x, int y, const char* text) {
+    if (text == nullptr) return;
+    for (std::int64_t cx = x; *text != '\0'; ++text, cx += 8) {
+        const std::uint8_t* g = glyph8x8(static_cast<unsigned char>(*text));
+        for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 8; ++i)
+                if ((g[j] >> (7 - i)) & 1)
+                    plot(*this, cx + i, static_cast<std::int64_t>(y) + j, colour_);
+    }
+}
+
 }  // namespace plat

@@ -1,5 +1,223 @@
+// The key script reader: quoted text, key names, hex codes and single characters,
+// with the Shift, repeat, busy and delay marks.
 #include "platform/keyscript.h"
-#include "platform/placeholder.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/keys.h"
+
 namespace plat {
-std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view, ScriptError*) { NOT_BUILT_YET(); }
+
+namespace {
+
+constexpr long long kMaxRepeat = 10000;
+
+struct NamedKey {
+    const char* name;
+    std::uint16_t code;
+};
+
+constexpr NamedKey kNames[] = {
+    {"Esc", 0x011B},  {"Enter", 0x1C0D}, {"Tab", 0x0F09},  {"Space", 0x3920}, {"Backspace", 0x0E08},
+    {"Left", 0x4B00}, {"Right", 0x4D00}, {"Up", 0x4800},   {"Down", 0x5000},  {"Home", 0x4700},
+    {"End", 0x4F00},  {"PgUp", 0x4900},  {"PgDn", 0x5100}, {"Ins", 0x5200},   {"Del", 0x5300},
+    {"KP0", 0x5230},  {"KP1", 0x4F31},   {"KP2", 0x5032},  {"KP3", 0x5133},   {"KP4", 0x4B34},
+    {"KP5", 0x4C35},  {"KP6", 0x4D36},   {"KP7", 0x4737},  {"KP8", 0x4838},   {"KP9", 0x4939},
+    {"F1", 0x3B00},   {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},    {"F5", 0x3F00},
+    {"F6", 0x4000},   {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},    {"F10", 0x4400},
+};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool is_printable(char c) {
+    return c >= 0x20 && c <= 0x7E;
+}
+bool is_alpha(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_alnum(char c) {
+    return is_alpha(c) || is_digit(c);
+}
+bool is_hex(char c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A character that is a key token by itself.
+bool is_char_key(char c) {
+    return is_printable(c) && c != ' ' && c != '"' && c != '#';
+}
+
+int find_name(std::string_view w) {
+    for (const NamedKey& k : kNames)
+        if (w == k.name) return k.code;
+    return -1;
+}
+
+// A whole number of decimal digits at the front of `s`, removed from it; -1 when
+// there are none or the number is out of range.
+long long take_number(std::string_view& s) {
+    std::size_t n = 0;
+    while (n < s.size() && is_digit(s[n])) ++n;
+    if (n == 0) return -1;
+    long long v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + n, v);
+    if (ec != std::errc() || p != s.data() + n) return -1;
+    s.remove_prefix(n);
+    return v;
+}
+
+struct Parser {
+    std::string_view text;
+    std::vector<ScriptKey> keys;
+    ScriptError err;
+
+    bool fail(int line, std::string_view token, const char* what) {
+        err = {line, std::string(token), what};
+        return false;
+    }
+
+    // `"text"` from text[i] (the opening quote); `i` ends past the closing quote.
+    bool quoted(std::size_t& i, int line) {
+        const std::size_t start = i++;
+        std::vector<ScriptKey> typed;
+        while (true) {
+            if (i >= text.size() || text[i] == '\n') {
+                std::string_view tok = text.substr(start, i - start);
+                if (!tok.empty() && tok.back() == '\r') tok.remove_suffix(1);
+                return fail(line, tok, "unterminated quote");
+            }
+            char c = text[i];
+            if (c == '"') break;
+            if (c == '\\') {
+                if (i + 1 >= text.size() || (text[i + 1] != '"' && text[i + 1] != '\\')) {
+                    std::size_t end = i + 1;
+                    while (end < text.size() && !is_space(text[end])) ++end;
+                    return fail(line, text.substr(start, end - start), "bad escape");
+                }
+                c = text[++i];
+            } else if (!is_printable(c)) {
+                std::size_t end = i;
+                while (end < text.size() && text[end] != '\n' && text[end] != '"') ++end;
+                return fail(line, text.substr(start, end - start),
+                            "non-printable character in quotes");
+            }
+            typed.push_back({ascii_key(c), 0, false, 0});
+            ++i;
+        }
+        ++i;  // the closing quote
+        if (i < text.size() && !is_space(text[i]) && text[i] != '#') {
+            std::size_t end = i;
+            while (end < text.size() && !is_space(text[end]) && text[end] != '#') ++end;
+            return fail(line, text.substr(start, end - start), "quoted text takes no marks");
+        }
+        keys.insert(keys.end(), typed.begin(), typed.end());
+        return true;
+    }
+
+    // One key token: ['!'] ['S-'] KEY ['*'N] ['@'MS].
+    bool key(std::string_view tok, int line) {
+        ScriptKey k;
+        long long repeat = 1;
+        if (tok.size() == 1) {
+            if (!is_char_key(tok[0])) return fail(line, tok, "not a key");
+            k.code = ascii_key(tok[0]);
+            keys.push_back(k);
+            return true;
+        }
+        std::string_view s = tok;
+        if (s.size() > 1 && s[0] == '!') {
+            k.busy = true;
+            s.remove_prefix(1);
+        }
+        if (s.size() > 2 && s.substr(0, 2) == "S-") {
+            k.shift = kLeftShift;
+            s.remove_prefix(2);
+        }
+        if (s.empty() || (s.size() == 2 && s == "S-"))
+            return fail(line, tok, "prefix without a key");
+        if (s[0] == '"') return fail(line, tok, "quoted text takes no marks");
+        if (s.size() >= 2 && s[0] == '0' && s[1] == 'x') {
+            s.remove_prefix(2);
+            std::size_t n = 0;
+            while (n < s.size() && is_alnum(s[n])) ++n;
+            if (n != 4 || !is_hex(s[0]) || !is_hex(s[1]) || !is_hex(s[2]) || !is_hex(s[3]))
+                return fail(line, tok, "a key code is 0x and four hex digits");
+            unsigned v = 0;
+            std::from_chars(s.data(), s.data() + 4, v, 16);
+            k.code = static_cast<std::uint16_t>(v);
+            s.remove_prefix(4);
+        } else if (is_alpha(s[0])) {
+            std::size_t n = 0;
+            while (n < s.size() && is_alnum(s[n])) ++n;
+            const int named = find_name(s.substr(0, n));
+            if (named >= 0)
+                k.code = static_cast<std::uint16_t>(named);
+            else if (n == 1)
+                k.code = ascii_key(s[0]);
+            else
+                return fail(line, tok, "unknown key name");
+            s.remove_prefix(n);
+        } else if (is_char_key(s[0])) {
+            k.code = ascii_key(s[0]);
+            s.remove_prefix(1);
+        } else {
+            return fail(line, tok, "not a key");
+        }
+        if (!s.empty() && s[0] == '*') {
+            s.remove_prefix(1);
+            repeat = take_number(s);
+            if (repeat < 1 || repeat > kMaxRepeat)
+                return fail(line, tok, "a repeat count is a number from 1 to 10000");
+        }
+        if (!s.empty() && s[0] == '@') {
+            if (!k.busy) return fail(line, tok, "@MS only after !");
+            s.remove_prefix(1);
+            k.after_ms = take_number(s);
+            if (k.after_ms < 0) return fail(line, tok, "a delay is a number of milliseconds");
+        }
+        if (!s.empty()) return fail(line, tok, "unexpected characters after the key");
+        keys.insert(keys.end(), static_cast<std::size_t>(repeat), k);
+        return true;
+    }
+
+    bool run() {
+        int line = 1;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '\n') {
+                ++line;
+                ++i;
+            } else if (is_space(c)) {
+                ++i;
+            } else if (c == '#') {
+                while (i < text.size() && text[i] != '\n') ++i;
+            } else if (c == '"') {
+                if (!quoted(i, line)) return false;
+            } else {
+                const std::size_t start = i;
+                while (i < text.size() && !is_space(text[i]) && text[i] != '#') ++i;
+                if (!key(text.substr(start, i - start), line)) return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err) {
+    Parser p{text, {}, {}};
+    if (!p.run()) {
+        if (err) *err = p.err;
+        return std::nullopt;
+    }
+    return std::move(p.keys);
+}
+
 }  // namespace plat

@@ -1,4 +1,29 @@
 // Key scripts: the keys a headless run types, with their timing marks.
+//
+// A script is plain text. `#` starts a comment to the end of the line (not inside
+// quotes); tokens are separated by white space; every token is one key, or one quoted
+// text:
+//   "text"   each character typed in turn with shift state 0 (printable ASCII only;
+//            \" and \\ inside); a quoted text takes no marks and ends on its line.
+//   ['!'] ['S-'] KEY ['*'N] ['@'MS]
+//     KEY    a name (case-sensitive): Esc Enter Tab Space Backspace Left Right Up Down
+//            Home End PgUp PgDn Ins Del, KP0..KP9 (keypad digits with Num Lock on),
+//            F1..F10; or 0x and exactly four hex digits, that code; or one printable
+//            character other than space, " and #, its main-block key on a US keyboard
+//            (with Shift where the character needs it, but shift state 0).
+//     S-     a Shift key is held when the key is read (shift state bit 1, else 0).
+//     *N     the key N times (1 <= N <= 10000), each with the same marks.
+//     !      pressed while the program is busy; @MS (MS >= 0 milliseconds) only after !.
+// A token of one character is always that character's key: `!`, `*`, `@`, `S` and `-`
+// alone are keys. Otherwise a prefix counts whenever something follows it, and the rest
+// must be exactly KEY and its suffixes; there is no second reading. So `!!` is a busy
+// `!`, `**3` is `*` three times, `S--` is `-` with Shift, `S-` and `!S-` are errors
+// (a prefix with no key), `!@5` is an error (the key `@` followed by a stray `5`), and
+// `!*3` is an error (a busy `*` followed by `3`): type `!` three times as "!!!" or
+// 0x0221*3. A letter run that is not a name is an error unless it is one letter (`Foo`,
+// `F11`, `esc`). Errors: unterminated quotes, bad escapes, non-printable characters in
+// quotes, marks on quoted text, N out of range, @MS without !, unknown names, malformed
+// hex codes, stray characters after a key.
 #pragma once
 
 #include <cstdint>

@@ -1,18 +1,132 @@
+// The services the game is written against, over one backend: adapter detection and
+// the graphics mode, the text screen's line input, keys, waits, the speaker with its
+// trace of tones, and the end of the run with its screenshot and text screen files.
 #include "platform/platform.h"
-#include "platform/placeholder.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/png.h"
+
 namespace plat {
-Platform::Platform(std::unique_ptr<Backend> b, const Adapter& a) : backend_(std::move(b)), adapter_(a) {}
+
+Platform::Platform(std::unique_ptr<Backend> backend, const Adapter& adapter)
+    : backend_(std::move(backend)), adapter_(adapter) {
+    backend_->attach(screen_);
+}
+
 Platform::~Platform() = default;
-void Platform::detectgraph(int*, int*) const { NOT_BUILT_YET(); }
-void Platform::initgraph() { NOT_BUILT_YET(); }
-void Platform::closegraph() { NOT_BUILT_YET(); }
-std::string Platform::read_line(std::size_t) { NOT_BUILT_YET(); }
-std::uint16_t Platform::bioskey_read() { NOT_BUILT_YET(); }
-bool Platform::kbhit() { NOT_BUILT_YET(); }
-void Platform::delay(int) { NOT_BUILT_YET(); }
-void Platform::sound(int) { NOT_BUILT_YET(); }
-void Platform::nosound() { NOT_BUILT_YET(); }
-TimeOfDay Platform::gettime() { NOT_BUILT_YET(); }
-void Platform::finish(int, bool) { NOT_BUILT_YET(); }
-void Platform::end_tone() { NOT_BUILT_YET(); }
+
+void Platform::detectgraph(int* gd, int* gm) const {
+    *gd = adapter_.gd;
+    *gm = adapter_.gm;
+}
+
+void Platform::initgraph() {
+    screen_.fb.init(adapter_);
+    screen_.mode = &adapter_;
+    screen_.graphics = true;
+}
+
+void Platform::closegraph() {
+    screen_.graphics = false;
+    screen_.text.clrscr();
+}
+
+std::string Platform::read_line(std::size_t max) {
+    std::string s;
+    while (true) {
+        const int c = bioskey_read() & 0xFF;
+        if (c == 13) return s;
+        if (c == 8) {
+            if (!s.empty()) {
+                s.pop_back();
+                print("\b \b");
+            }
+        } else if (c >= 0x20 && c <= 0x7E && s.size() < max) {
+            s.push_back(static_cast<char>(c));
+            print(std::string(1, static_cast<char>(c)));
+        }
+    }
+}
+
+std::uint16_t Platform::bioskey_read() {
+    const KeyRead k = backend_->read_key();
+    shift_ = k.shift;
+    return k.code;
+}
+
+bool Platform::kbhit() {
+    return backend_->key_waiting();
+}
+
+void Platform::delay(int ms) {
+    if (ms < 0) ms = 0;
+    backend_->wait(ms);
+    if (tone_hz_ != 0) tone_ms_ += ms;
+}
+
+void Platform::sound(int hz) {
+    end_tone();
+    if (hz < 0) hz = 0;
+    tone_hz_ = hz;
+    tone_ms_ = 0;
+    backend_->sound(hz);
+}
+
+void Platform::nosound() {
+    end_tone();
+    backend_->sound(0);
+}
+
+TimeOfDay Platform::gettime() {
+    return backend_->time_of_day();
+}
+
+// A tone ends: it goes into the trace with the milliseconds waited while it sounded.
+void Platform::end_tone() {
+    if (tone_hz_ == 0) return;
+    trace.write({{"ev", "tone"}, {"hz", tone_hz_}, {"ms", tone_ms_}});
+    tone_hz_ = 0;
+    tone_ms_ = 0;
+}
+
+namespace {
+
+bool write_text_screen(const std::string& path, const TextScreen& t) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    bool ok = true;
+    for (int r = 1; r <= TextScreen::kRows; ++r) {
+        const std::string line = t.line(r) + '\n';
+        ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && ok;
+    }
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+void Platform::finish(int status, bool hold) {
+    if (tone_hz_ != 0) nosound();
+    if (hold) backend_->hold_message();
+    trace.write({{"ev", "end"}, {"status", status}});
+    trace.close();
+    if (!screenshot_path.empty()) {
+        bool ok = false;
+        try {
+            if (screen_.graphics && screen_.mode)
+                ok = write_png(screenshot_path, screen_.fb.width(), screen_.fb.height(),
+                               render_graphics(screen_.fb, *screen_.mode));
+            else
+                ok = write_png(screenshot_path, 640, 400, render_text(screen_.text));
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok)
+            std::fprintf(stderr, "cannot write the screenshot '%s'\n", screenshot_path.c_str());
+    }
+    if (!text_screen_path.empty() && !write_text_screen(text_screen_path, screen_.text))
+        std::fprintf(stderr, "cannot write the text screen '%s'\n", text_screen_path.c_str());
+}
+
 }  // namespace plat

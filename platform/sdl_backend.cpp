@@ -1,5 +1,251 @@
+// The window backend: the screen in an SDL window, the keyboard, the clock, waits
+// paced on the game's own timeline, and the speaker on the sound device.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <thread>
+
 #include "platform/backend.h"
-#include "platform/placeholder.h"
+#include "platform/keys.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_view.h"
+
 namespace plat {
-std::unique_ptr<Backend> make_sdl_backend(const BackendOptions&) { NOT_BUILT_YET(); }
+namespace {
+
+using sdl::Clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr std::size_t kKeyBuffer = 15;        // what a PC keyboard buffer holds
+constexpr auto kFrame = microseconds(16667);  // at most ~60 pictures a second
+constexpr auto kBlink = milliseconds(267);    // text cursor: on, then off, this long
+constexpr auto kOnTime = milliseconds(1);     // a wait ending this late is on time
+constexpr int kIdlePollMs = 500;
+
+class SdlBackend final : public Backend {
+  public:
+    explicit SdlBackend(const BackendOptions& opts)
+        : view_(opts), speaker_(opts.mute, opts.title.empty() ? "billiards" : opts.title) {
+        last_end_ = Clock::now();
+        blink_epoch_ = last_end_;
+        if (const char* path = std::getenv("BILLIARD_PACE_LOG"); path != nullptr && *path) {
+            pace_ = std::fopen(path, "w");
+            if (pace_ != nullptr) std::setvbuf(pace_, nullptr, _IOLBF, 0);
+        }
+    }
+
+    ~SdlBackend() override {
+        if (pace_ != nullptr) std::fclose(pace_);
+    }
+
+    void attach(const Screen& screen) override { view_.attach(screen); }
+
+    KeyRead read_key() override {
+        for (;;) {
+            pump();
+            if (quit_) throw Quit{};
+            if (!keys_.empty()) {
+                const KeyRead k = keys_.front();
+                keys_.pop_front();
+                last_end_ = Clock::now();
+                log_pace('K', 0);
+                return k;
+            }
+            refresh(true);
+            sleep_for_event(idle_timeout_ms());
+        }
+    }
+
+    bool key_waiting() override {
+        pump();
+        if (quit_) throw Quit{};
+        return !keys_.empty();
+    }
+
+    void wait(int ms) override {
+        const Clock::time_point target = last_end_ + milliseconds(ms);
+        for (;;) {
+            pump();
+            if (quit_) throw Quit{};
+            Clock::time_point now = Clock::now();
+            if (now >= target) break;
+            // A picture is shown only where it fits in the time left, so that showing
+            // it never stretches the wait.
+            if (target - now > present_cost_ + kOnTime) {
+                refresh(false);
+                now = Clock::now();
+                if (now >= target) break;
+            }
+            Clock::time_point wake = target;
+            if (frame_pending_) wake = std::min(wake, std::max(now, last_present_ + kFrame));
+            const auto left = wake - now;
+            if (left > milliseconds(2)) {
+                // Sleep in the event wait, leaving the last millisecond to a precise sleep.
+                const auto wait_ms =
+                    std::chrono::duration_cast<milliseconds>(left - milliseconds(1)).count();
+                sleep_for_event(static_cast<int>(wait_ms));
+            } else {
+                std::this_thread::sleep_until(wake);
+                if (wake != target) frame_pending_ = false;  // looked at again above
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        last_end_ = now - target <= kOnTime ? target : now;
+        log_pace('W', ms);
+    }
+
+    TimeOfDay time_of_day() override {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t t = std::chrono::system_clock::to_time_t(now);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        const auto ms = std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count();
+        return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>((ms % 1000) / 10)};
+    }
+
+    void sound(int hz) override { speaker_.set(hz, last_end_); }
+
+    void hold_message() override {
+        any_key_ = false;
+        while (!quit_ && !any_key_) {
+            pump();
+            if (quit_ || any_key_) break;
+            refresh(true);
+            sleep_for_event(idle_timeout_ms());
+        }
+    }
+
+  private:
+    bool cursor_on() const {
+        if (!view_.text_mode()) return false;
+        return ((Clock::now() - blink_epoch_) / kBlink) % 2 == 0;
+    }
+
+    int idle_timeout_ms() const {
+        if (!view_.text_mode()) return kIdlePollMs;
+        const auto into = (Clock::now() - blink_epoch_) % kBlink;
+        return static_cast<int>(std::chrono::duration_cast<milliseconds>(kBlink - into).count()) +
+               1;
+    }
+
+    // Show the screen if it changed; unless `now`, only when a frame's time has passed
+    // since the last picture.
+    void refresh(bool now) {
+        const bool on = cursor_on();
+        if (!view_.changed(on)) {
+            frame_pending_ = false;
+            return;
+        }
+        const Clock::time_point t0 = Clock::now();
+        if (!now && t0 - last_present_ < kFrame) {
+            frame_pending_ = true;
+            return;
+        }
+        view_.show(on);
+        const Clock::time_point t1 = Clock::now();
+        last_present_ = t1;
+        frame_pending_ = false;
+        // Keep an estimate of the cost of a picture, leaning to the dearer ones.
+        const auto cost = std::chrono::duration_cast<microseconds>(t1 - t0);
+        present_cost_ = cost > present_cost_ ? cost : (present_cost_ * 7 + cost) / 8;
+    }
+
+    void pump() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev);
+    }
+
+    void sleep_for_event(int ms) {
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, ms > 0 ? ms : 1)) handle(ev);
+    }
+
+    void push_key(std::uint16_t code, std::uint8_t shift) {
+        if (code == 0) return;
+        if (keys_.size() < kKeyBuffer) keys_.push_back({code, shift});
+    }
+
+    void handle(const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.windowID != view_.window_id()) break;
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    quit_ = true;
+                } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    view_.resized(ev.window.data1, ev.window.data2);
+                } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    view_.invalidate();
+                }
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Keysym& k = ev.key.keysym;
+                if (sdl::is_modifier(k.scancode)) break;
+                if (sdl::is_fullscreen_toggle(k.scancode, k.mod)) {
+                    if (!ev.key.repeat) view_.toggle_fullscreen();
+                    text_expected_ = false;
+                    break;
+                }
+                any_key_ = true;
+                const sdl::KeyDown d = sdl::map_keydown(k.scancode, k.sym, k.mod);
+                text_expected_ = d.text;
+                text_shift_ = sdl::shift_byte(k.mod);
+                push_key(d.code, text_shift_);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                // The character a printable key typed in the user's layout.
+                if (!text_expected_) break;
+                text_expected_ = false;
+                for (const char* p = ev.text.text; *p != '\0'; ++p) {
+                    push_key(ascii_key(*p), text_shift_);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void log_pace(char kind, int ms) {
+        if (pace_ == nullptr) return;
+        const auto us =
+            std::chrono::duration_cast<microseconds>(Clock::now().time_since_epoch()).count();
+        if (kind == 'K') {
+            std::fprintf(pace_, "K %lld\n", static_cast<long long>(us));
+        } else {
+            std::fprintf(pace_, "%d %lld\n", ms, static_cast<long long>(us));
+        }
+    }
+
+    sdl::View view_;
+    sdl::Speaker speaker_;
+    std::deque<KeyRead> keys_;
+    bool quit_ = false;
+    bool any_key_ = false;
+    bool text_expected_ = false;  // the last key press leaves its code to the typed text
+    std::uint8_t text_shift_ = 0;
+    Clock::time_point last_end_;  // where the game's timeline stands
+    Clock::time_point blink_epoch_;
+    Clock::time_point last_present_{};
+    microseconds present_cost_{0};
+    bool frame_pending_ = false;
+    std::FILE* pace_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& opts) {
+    return std::make_unique<SdlBackend>(opts);
+}
+
 }  // namespace plat

@@ -1,2 +1,8 @@
-// Placeholder until the program's constants and rules are written.
-int main() { return 1; }
+// dorva: the two-player three-ball match.
+#include "core/run.h"
+#include "programs/dorva/dorva.h"
+
+int main(int argc, char** argv) {
+    dorva::Rules rules;
+    return core::run_program(argc, argv, dorva::program(), rules);
+}

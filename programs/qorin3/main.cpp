@@ -1,2 +1,8 @@
-// Placeholder until the program's constants and rules are written.
-int main() { return 1; }
+// qorin3: the two-player four-ball match.
+#include "core/run.h"
+#include "programs/qorin3/qorin3.h"
+
+int main(int argc, char** argv) {
+    qorin3::Rules rules;
+    return core::run_program(argc, argv, qorin3::program(), rules);
+}

@@ -1,2 +1,8 @@
-// Placeholder until the program's constants and rules are written.
-int main() { return 1; }
+// vuzuvivi: the one-player practice table.
+#include "core/run.h"
+#include "programs/vuzuvivi/vuzuvivi.h"
+
+int main(int argc, char** argv) {
+    vuzuvivi::Rules rules;
+    return core::run_program(argc, argv, vuzuvivi::program(), rules);
+}

@@ -1,0 +1,211 @@
+// The window: an SDL renderer with one streaming texture of the screen's own size,
+// stretched to 4:3 and letterboxed in whatever size the window has.
+#include "platform/sdl_view.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/png.h"
+
+namespace plat::sdl {
+namespace {
+
+constexpr int kTextW = 640, kTextH = 400;  // 80 x 25 cells of 8 x 16
+
+std::uint32_t argb(const Rgb& c) {
+    return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+// The largest rectangle of 4:3 that fits in w x h, centred.
+SDL_Rect fit_43(int w, int h) {
+    SDL_Rect r{0, 0, w, h};
+    if (w * 3 > h * 4) {
+        r.w = h * 4 / 3;
+    } else {
+        r.h = w * 3 / 4;
+    }
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+View::View(const BackendOptions& opts) : opts_(opts) {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the video");
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (opts_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreen_ = opts_.fullscreen;
+    win_ = SDL_CreateWindow(opts_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            kTextW, kTextW * 3 / 4, flags);
+    if (win_ == nullptr) {
+        std::string err = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the window: " + err);
+    }
+    window_id_ = SDL_GetWindowID(win_);
+    ren_ = SDL_CreateRenderer(win_, -1, 0);
+    if (ren_ == nullptr) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(win_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot draw in the window: " + err);
+    }
+    SDL_RenderSetVSync(ren_, 0);
+    SDL_SetWindowMinimumSize(win_, 320, 240);
+    fit_window(kTextW);
+    SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+    SDL_RenderClear(ren_);
+    SDL_RenderPresent(ren_);
+    SDL_StartTextInput();
+}
+
+View::~View() {
+    if (tex_ != nullptr) SDL_DestroyTexture(tex_);
+    SDL_DestroyRenderer(ren_);
+    SDL_DestroyWindow(win_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Size the window for a mode `native_w` pixels wide: the largest whole scale of that
+// width whose 4:3 picture fits the display, or the scale asked for.
+void View::fit_window(int native_w) {
+    if (native_w == native_w_) return;
+    native_w_ = native_w;
+    if (user_sized_ || fullscreen_) return;
+    const int native_h = native_w * 3 / 4;
+    int scale = opts_.scale;
+    if (scale <= 0) {
+        scale = 1;
+        SDL_Rect usable;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(win_));
+        if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+            scale = std::max(1, std::min(usable.w / native_w, usable.h / native_h));
+        }
+    }
+    set_w_ = native_w * scale;
+    set_h_ = native_h * scale;
+    SDL_SetWindowSize(win_, set_w_, set_h_);
+    stale_ = true;
+}
+
+void View::resized(int w, int h) {
+    if (!fullscreen_ && (w != set_w_ || h != set_h_)) user_sized_ = true;
+    stale_ = true;
+}
+
+void View::toggle_fullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(win_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_ && !user_sized_ && set_w_ > 0) SDL_SetWindowSize(win_, set_w_, set_h_);
+    stale_ = true;
+}
+
+bool View::changed(bool cursor_on) const {
+    if (stale_ || screen_ == nullptr) return true;
+    const Screen& s = *screen_;
+    if (s.graphics != shown_.graphics) return true;
+    if (s.graphics) return s.mode != shown_.mode || s.fb.pixels() != shown_.pixels;
+    if (s.text.col() != shown_.col || s.text.row() != shown_.row) return true;
+    if (cursor_on != shown_.cursor_on) return true;
+    std::size_t k = 0;
+    for (int r = 1; r <= TextScreen::kRows; ++r) {
+        for (int c = 1; c <= TextScreen::kCols; ++c) {
+            if (s.text.cell(c, r) != shown_.cells[k++]) return true;
+        }
+    }
+    return false;
+}
+
+void View::fill_texture(bool cursor_on, int w, int h) {
+    void* raw = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex_, nullptr, &raw, &pitch) != 0) return;
+    auto row_at = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) +
+                                                static_cast<std::ptrdiff_t>(y) * pitch);
+    };
+    const Screen& s = *screen_;
+    if (s.graphics) {
+        std::uint32_t lut[16] = {};
+        const std::vector<Rgb> pal = mode_palette(*s.mode);
+        for (std::size_t i = 0; i < 16 && i < pal.size(); ++i) lut[i] = argb(pal[i]);
+        const std::vector<std::uint8_t>& px = s.fb.pixels();
+        for (int y = 0; y < h; ++y) {
+            std::uint32_t* out = row_at(y);
+            const std::uint8_t* in = px.data() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x) out[x] = lut[in[x] & 15];
+        }
+    } else {
+        const std::vector<Rgb> rgb = render_text(s.text);
+        for (int y = 0; y < h; ++y) {
+            std::uint32_t* out = row_at(y);
+            const Rgb* in = rgb.data() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x) out[x] = argb(in[x]);
+        }
+        if (cursor_on) {
+            // The cursor: two lines at the foot of its cell, in the text's colour.
+            const int cx = (std::clamp(s.text.col(), 1, TextScreen::kCols) - 1) * 8;
+            const int cy = (std::clamp(s.text.row(), 1, TextScreen::kRows) - 1) * 16;
+            const std::uint32_t grey = argb(kPalette16[7]);
+            for (int y = cy + 13; y <= cy + 14; ++y) {
+                std::uint32_t* out = row_at(y);
+                for (int x = cx; x < cx + 8; ++x) out[x] = grey;
+            }
+        }
+    }
+    SDL_UnlockTexture(tex_);
+}
+
+void View::show(bool cursor_on) {
+    if (screen_ == nullptr) return;
+    const Screen& s = *screen_;
+    const bool graphics = s.graphics && s.mode != nullptr && s.fb.width() > 0;
+    const int w = graphics ? s.fb.width() : kTextW;
+    const int h = graphics ? s.fb.height() : kTextH;
+    fit_window(w);
+    if (tex_ == nullptr || w != tex_w_ || h != tex_h_) {
+        if (tex_ != nullptr) SDL_DestroyTexture(tex_);
+        tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        tex_w_ = w;
+        tex_h_ = h;
+    }
+    SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+    SDL_RenderClear(ren_);
+    if (tex_ != nullptr) {
+        fill_texture(cursor_on && !graphics, w, h);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(ren_, &ow, &oh);
+        const SDL_Rect dst = fit_43(ow, oh);
+        SDL_RenderCopy(ren_, tex_, nullptr, &dst);
+    }
+    SDL_RenderPresent(ren_);
+
+    shown_.graphics = s.graphics;
+    shown_.mode = s.mode;
+    if (s.graphics) {
+        shown_.pixels = s.fb.pixels();
+    } else {
+        std::size_t k = 0;
+        for (int r = 1; r <= TextScreen::kRows; ++r) {
+            for (int c = 1; c <= TextScreen::kCols; ++c) shown_.cells[k++] = s.text.cell(c, r);
+        }
+        shown_.col = s.text.col();
+        shown_.row = s.text.row();
+    }
+    shown_.cursor_on = cursor_on;
+    stale_ = false;
+}
+
+}  // namespace plat::sdl

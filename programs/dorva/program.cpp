@@ -1,0 +1,29 @@
+// The constants of dorva.
+#include "programs/dorva/dorva.h"
+
+namespace dorva {
+
+const core::Program& program() {
+    static const core::Program p{
+        .name = "dorva",
+        .nballs = 3,
+        .step_extra_ms = 2,
+        .handicap_entry = true,
+        .num_min = 100,
+        .num_max = 500,
+        .prompt = "PLAYER %d (from 100 to 500) : ",
+        .refused_tail = "            are not available for qorin.",
+        .missing_mono = " \n\n\n        There isn't  mono.dat  file . ",
+        .missing_color = " \n\n\n        There isn't  color.dat  file .",
+        .sprite_blocks = 10,
+        .practice = false,
+        .masse_gate = true,
+        .reset = core::ResetKind::new_match,
+        // The red beside player 1's ball, player 2's ball on the long axis.
+        .opening = {{{-247200, 17600}, {247200, 0}, {-247200, -17600}, {0, 0}}},
+        .finish_field = "gara",
+    };
+    return p;
+}
+
+}  // namespace dorva

@@ -1,0 +1,360 @@
+// The four-ball rules of qorin3: the hooks called in the order a shot calls them,
+// and what the end of the shot and the score display make of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mapping.h"
+#include "platform/platform.h"
+#include "programs/qorin3/qorin3.h"
+
+namespace {
+
+using core::i16;
+
+// What the speaker, the clock and the keyboard were asked for, and whether the
+// winner's field was inverted each time a tone started.
+struct Record {
+    const plat::Screen* screen = nullptr;
+    std::vector<std::string> log;
+    std::vector<plat::KeyRead> keys;
+    int quiet_polls = 0;  // key-waiting tests that see no key before the first key shows
+    int probe_x = 0, probe_y = 0;
+    std::vector<int> probe_at_tone;
+};
+
+class RecordingBackend final : public plat::Backend {
+  public:
+    explicit RecordingBackend(std::shared_ptr<Record> r) : r_(std::move(r)) {}
+    void attach(const plat::Screen& s) override { r_->screen = &s; }
+    plat::KeyRead read_key() override {
+        if (r_->keys.empty()) throw plat::Quit{};
+        const plat::KeyRead k = r_->keys.front();
+        r_->keys.erase(r_->keys.begin());
+        r_->log.push_back("key");
+        return k;
+    }
+    bool key_waiting() override {
+        if (r_->quiet_polls > 0) {
+            --r_->quiet_polls;
+            return false;
+        }
+        return !r_->keys.empty();
+    }
+    void wait(int ms) override { r_->log.push_back("wait " + std::to_string(ms)); }
+    plat::TimeOfDay time_of_day() override { return {}; }
+    void sound(int hz) override {
+        r_->log.push_back("sound " + std::to_string(hz));
+        if (hz != 0) r_->probe_at_tone.push_back(r_->screen->fb.at(r_->probe_x, r_->probe_y));
+    }
+    void hold_message() override {}
+
+  private:
+    std::shared_ptr<Record> r_;
+};
+
+// A block of w x h pixels of one colour, four planes.
+plat::Image solid(int w, int h, int colour) {
+    const int row = (w + 7) / 8;
+    plat::Image img(6 + 4 * row * h, 0);
+    img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
+    img[1] = static_cast<std::uint8_t>((w - 1) >> 8);
+    img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
+    img[3] = static_cast<std::uint8_t>((h - 1) >> 8);
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < 4; ++k)
+            if (colour & (1 << k))
+                for (int x = 0; x < w; ++x)
+                    img[4 + (y * 4 + k) * row + x / 8] |=
+                        static_cast<std::uint8_t>(0x80 >> (x % 8));
+    return img;
+}
+
+constexpr int kFieldColour = 7;
+
+// A VGA table with the score fields drawn, both handicaps given.
+struct Table {
+    std::shared_ptr<Record> rec = std::make_shared<Record>();
+    plat::Platform io{std::make_unique<RecordingBackend>(rec), *plat::find_adapter("vga")};
+    qorin3::Rules rules;
+    core::Game g{io, qorin3::program(), rules};
+    plat::Image eraser = solid(101, 17, kFieldColour);
+
+    Table(i16 num0, i16 num1) {
+        io.initgraph();
+        core::compute_geometry(g.geo, 640, 480, 10000, 10000);
+        g.spr.eraser = &eraser;
+        io.gfx().setcolor(0);
+        g.m.num = {num0, num1};
+        rules.match_start(g);
+    }
+    int field_pixel(int p) {
+        return io.gfx().at(core::score_field_x(g.geo, p) + 1, core::score_field_y(g.geo) + 1);
+    }
+};
+
+// One event of a shot, in the order the physics reports them.
+struct Ev {
+    char kind;  // 'b' ball contact (a moving, b met), 'c' cushion of ball a, 'k' corner of a
+    int a, b;
+};
+Ev ball(int i, int j) {
+    return {'b', i, j};
+}
+Ev cush(int i) {
+    return {'c', i, 0};
+}
+Ev corner(int i) {
+    return {'k', i, 0};
+}
+
+void shoot(Table& t, const std::vector<Ev>& evs) {
+    t.rules.shot_start(t.g);
+    for (const Ev& e : evs) {
+        if (e.kind == 'b')
+            t.rules.contact(t.g, e.a, e.b);
+        else
+            t.rules.cushion(t.g, e.a, e.kind == 'k');
+    }
+    t.rules.end_of_shot(t.g);
+}
+
+TEST(Qorin3Program, ConstantsAndOpeningChain) {
+    const core::Program& p = qorin3::program();
+    EXPECT_STREQ(p.name, "qorin3");
+    EXPECT_EQ(p.nballs, 4);
+    EXPECT_EQ(p.num_min, 30);
+    EXPECT_EQ(p.num_max, 500);
+    EXPECT_STREQ(p.prompt, "PLAYER %d (from 30 to 500) : ");
+    EXPECT_STREQ(p.missing_mono, " \n\n\n         There isn't  mono.dat  file . ");
+    EXPECT_STREQ(p.missing_color, " \n\n\n         There isn't  color.dat  file .");
+    EXPECT_EQ(p.sprite_blocks, 10);
+    EXPECT_FALSE(p.practice);
+    EXPECT_TRUE(p.masse_gate);
+    EXPECT_EQ(p.reset, core::ResetKind::new_match);
+    // On a 640 x 480 screen the balls are centred at (160, 292), (539, 280),
+    // (160, 268) and (463, 280).
+    core::Geometry geo;
+    core::compute_geometry(geo, 640, 480, 10000, 10000);
+    const int want[4][2] = {{160, 292}, {539, 280}, {160, 268}, {463, 280}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(core::screen_x(geo, p.opening[i][0]), want[i][0]) << i;
+        EXPECT_EQ(core::screen_y(geo, p.opening[i][1]), want[i][1]) << i;
+    }
+}
+
+TEST(Qorin3Rules, MatchStartPutsTheHandicapsUp) {
+    Table t(120, 30);
+    t.g.m.win = 1;
+    t.g.m.order = 1;
+    t.rules.cush = {1, 1};
+    t.rules.match_start(t.g);
+    EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{120, 30}));
+    EXPECT_EQ(t.g.m.win, 0);
+    EXPECT_EQ(t.g.m.order, 0);
+    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{0, 0}));
+}
+
+struct ShotCase {
+    const char* name;
+    int order;
+    std::vector<Ev> evs;
+    i16 score;    // shooter's score after the shot, from 120
+    int next;     // player to shoot next
+    i16 counted;  // cushions counted at the point
+};
+
+class Qorin3Shot : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(Qorin3Shot, Judged) {
+    const ShotCase& c = GetParam();
+    Table t(120, 120);
+    t.g.m.order = static_cast<i16>(c.order);
+    shoot(t, c.evs);
+    EXPECT_EQ(t.g.m.score[c.order], c.score);
+    EXPECT_EQ(t.g.m.score[1 - c.order], 120) << "the other player's score never changes";
+    EXPECT_EQ(t.g.m.order, c.next);
+    EXPECT_EQ(t.rules.cushion_at_point[c.order], c.counted);
+    EXPECT_EQ(t.g.m.win, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qorin3, Qorin3Shot,
+    ::testing::Values(
+        ShotCase{"RedRedAgainOtherRed",
+                 0,
+                 {cush(0), ball(0, 2), cush(0), ball(0, 2), corner(0), ball(0, 3), cush(0)},
+                 110,
+                 0,
+                 4},
+        ShotCase{"RedThenOtherCueBallThenRed", 0, {ball(0, 3), ball(0, 1), ball(0, 2)}, 130, 1, 0},
+        ShotCase{"BothRedsThenOtherCueBall", 0, {ball(0, 2), ball(0, 3), ball(1, 0)}, 130, 1, 0},
+        ShotCase{"OnlyTheOtherCueBall", 0, {cush(0), ball(0, 1)}, 130, 1, 0},
+        ShotCase{"Nothing", 0, {cush(0), cush(0)}, 130, 1, 0},
+        ShotCase{"OneRedOnly", 0, {ball(0, 2), cush(0), ball(0, 2)}, 120, 1, 0},
+        ShotCase{"RedsMeetEachOtherAndTheOtherCueBall",
+                 0,
+                 {ball(0, 2), ball(2, 3), ball(3, 1), ball(2, 1)},
+                 120,
+                 1,
+                 0},
+        ShotCase{"NoContactOfTheCueBallIsAMiss", 0, {ball(2, 3), ball(1, 2)}, 130, 1, 0},
+        ShotCase{"RedsRunIntoTheCueBall", 0, {ball(2, 0), cush(1), ball(3, 0)}, 110, 0, 0},
+        ShotCase{"OtherBallsCushionsDoNotCount",
+                 0,
+                 {cush(1), cush(2), corner(3), ball(0, 2), ball(0, 3)},
+                 110,
+                 0,
+                 0},
+        ShotCase{"PlayerTwoPoint", 1, {ball(1, 3), cush(1), ball(1, 2)}, 110, 1, 1},
+        ShotCase{"PlayerTwoFoul", 1, {ball(1, 0)}, 130, 0, 0},
+        ShotCase{"PlayerTwoCueBallsAreNotReds", 1, {ball(1, 2), ball(0, 3)}, 120, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Qorin3Finish, ReachingZeroKeepsTheTurnThenBeepsAndShowsTheLabel) {
+    Table t(10, 120);
+    shoot(t, {ball(0, 2), ball(0, 3)});
+    EXPECT_EQ(t.g.m.score[0], 0);
+    EXPECT_EQ(t.g.m.order, 0);
+    EXPECT_EQ(t.rules.cush[0], 0) << "the finish phase begins at the score display";
+    t.rec->log.clear();
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{1, 0}));
+    EXPECT_EQ(t.rec->log,
+              (std::vector<std::string>{"sound 500", "wait 250", "sound 0", "wait 500"}));
+    // The fields as drawn apart: the eraser and the texts in black.
+    plat::Framebuffer want;
+    want.init(*plat::find_adapter("vga"));
+    want.putimage(160, 448, t.eraser, plat::COPY_PUT);
+    want.putimage(420, 448, t.eraser, plat::COPY_PUT);
+    want.setcolor(0);
+    want.outtextxy(170, 452, "3 CUSHION");
+    want.outtextxy(430, 452, "120");
+    for (int y = 448; y < 448 + 17; ++y)
+        for (int x = 160; x < 521; ++x)
+            ASSERT_EQ(t.io.gfx().at(x, y), want.at(x, y)) << x << "," << y;
+    // Only once: the next display is silent.
+    t.rec->log.clear();
+    t.rules.score_display(t.g);
+    EXPECT_TRUE(t.rec->log.empty());
+}
+
+TEST(Qorin3Finish, PointAfterTwoCushionsAndACornerWins) {
+    Table t(10, 120);
+    t.rules.cush[0] = 1;
+    t.g.m.score[0] = 0;
+    t.rec->keys = {{0x3920, 0}};
+    t.rec->quiet_polls = 2;  // the text blinks twice before the key is seen
+    t.rec->probe_x = core::score_field_x(t.g.geo, 0) + 1;
+    t.rec->probe_y = core::score_field_y(t.g.geo) + 1;
+    ASSERT_EQ(t.field_pixel(0), kFieldColour);
+    t.rec->log.clear();
+    shoot(t, {cush(0), ball(0, 2), cush(0), corner(0), ball(0, 3)});
+    EXPECT_EQ(t.g.m.win, 1);
+    EXPECT_EQ(t.g.m.order, 0);
+    EXPECT_EQ(t.g.m.score[0], -10);
+    EXPECT_TRUE(t.rec->keys.empty()) << "the key is read and dropped";
+    // The field is inverted before the first of the 26 rising tones.
+    ASSERT_EQ(t.rec->probe_at_tone.size(), 26u);
+    for (int v : t.rec->probe_at_tone) EXPECT_EQ(v, 15 - kFieldColour);
+    std::vector<std::string> want;
+    for (int k = 0; k <= 25; ++k) {
+        want.push_back("sound " + std::to_string(100 * k + 50));
+        want.push_back("wait 50");
+    }
+    want.push_back("sound 0");
+    for (int blink = 0; blink < 2; ++blink) {
+        want.push_back("wait 400");
+        want.push_back("wait 500");
+    }
+    want.push_back("key");
+    EXPECT_EQ(t.rec->log, want);
+    EXPECT_EQ(t.io.gfx().getcolor(), 0) << "the drawing colour is left black";
+}
+
+TEST(Qorin3Finish, PointAfterTwoPlainCushionsPassesAtMinusTen) {
+    Table t(10, 120);
+    t.rules.cush[0] = 1;
+    t.g.m.score[0] = 0;
+    shoot(t, {cush(0), cush(2), ball(0, 2), cush(0), ball(0, 3), cush(0), cush(0)});
+    EXPECT_EQ(t.g.m.win, 0);
+    EXPECT_EQ(t.g.m.order, 1);
+    EXPECT_EQ(t.g.m.score[0], -10);
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.cush[0], 1);
+}
+
+TEST(Qorin3Finish, BothPlayersInTheFinishPhase) {
+    Table t(10, 10);
+    shoot(t, {ball(0, 2), ball(0, 3)});  // player 1 down to 0, shoots again
+    shoot(t, {ball(0, 2)});              // one red only: the turn passes
+    shoot(t, {ball(1, 3), ball(1, 2)});  // player 2 down to 0
+    EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{0, 0}));
+    t.rec->log.clear();
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{1, 1}));
+    EXPECT_EQ(std::count(t.rec->log.begin(), t.rec->log.end(), "sound 500"), 2);
+    // Both go on in the finish phase: a miss of player 2 passes the turn at +10.
+    EXPECT_EQ(t.g.m.order, 1);
+    shoot(t, {});
+    EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{0, 10}));
+    EXPECT_EQ(t.g.m.order, 0);
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{1, 1}));
+}
+
+// A handicap that is not a multiple of 10 steps over 0: the first score at or below
+// 0 enters the finish phase, so that player can still win.
+TEST(Qorin3Finish, HandicapOf35EntersTheFinishPhaseBelowZero) {
+    Table t(35, 120);
+    for (int k = 0; k < 3; ++k) {
+        shoot(t, {ball(0, 2), ball(0, 3)});
+        t.rules.score_display(t.g);
+        EXPECT_EQ(t.rules.cush[0], 0) << "still counting down at " << t.g.m.score[0];
+    }
+    EXPECT_EQ(t.g.m.score[0], 5);
+    t.rec->log.clear();
+    shoot(t, {ball(0, 2), ball(0, 3)});
+    EXPECT_EQ(t.g.m.score[0], -5);
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.cush[0], 1);
+    EXPECT_EQ(t.rec->log,
+              (std::vector<std::string>{"sound 500", "wait 250", "sound 0", "wait 500"}));
+    // And the finish point wins.
+    t.rec->keys = {{0x1C0D, 0}};
+    shoot(t, {cush(0), cush(0), cush(0), ball(0, 2), ball(0, 3)});
+    EXPECT_EQ(t.g.m.win, 1);
+}
+
+TEST(Qorin3Trace, JudgedPanelAndShotFields) {
+    const std::string path = ::testing::TempDir() + "qorin3_trace.jsonl";
+    Table t(10, 120);
+    ASSERT_TRUE(t.io.trace.open(path));
+    shoot(t, {ball(0, 2), ball(0, 3)});
+    t.rules.score_display(t.g);
+    nlohmann::json shot;
+    t.rules.trace_shot(t.g, shot);
+    t.io.trace.close();
+    std::ifstream in(path);
+    std::vector<nlohmann::json> evs;
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "judged" || j["ev"] == "panel") evs.push_back(j);
+    }
+    std::remove(path.c_str());
+    ASSERT_EQ(evs.size(), 2u);
+    EXPECT_EQ(evs[0],
+              nlohmann::json::parse(R"({"ev":"judged","score":[0,120],"order":0,"win":0})"));
+    EXPECT_EQ(evs[1],
+              nlohmann::json::parse(
+                  R"({"ev":"panel","score":[0,120],"cush":[1,0],"text":["3 CUSHION","120"]})"));
+    EXPECT_EQ(shot,
+              nlohmann::json::parse(R"({"order":0,"num":[10,120],"score":[0,120],"cush":[1,0]})"));
+}
+
+}  // namespace
