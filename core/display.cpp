@@ -1,13 +1,119 @@
+// Display set-up: the adapter check, the sprite file, the graphics mode and the
+// geometry, then everything drawn once. Also the score fields and the balls that the
+// turn loop draws at every match start.
 #include "core/display.h"
-#include "platform/placeholder.h"
+
+#include <algorithm>
+
+#include "core/mapping.h"
+#include "core/startup.h"
+
 namespace core {
-bool display_setup(Game&) { NOT_BUILT_YET(); }
-void draw_table(Game&) { NOT_BUILT_YET(); }
-void draw_legend(Game&) { NOT_BUILT_YET(); }
-void draw_spin_panel(Game&) { NOT_BUILT_YET(); }
-void draw_gauge(Game&) { NOT_BUILT_YET(); }
-void score_field(Game&, int, const char*) { NOT_BUILT_YET(); }
-void invert_score_field(Game&, int) { NOT_BUILT_YET(); }
-void put_ball(Game&, int) { NOT_BUILT_YET(); }
-void place_balls(Game&) { NOT_BUILT_YET(); }
+
+namespace {
+
+// CGA, MCGA, IBM 8514, AT&T 400-line and IBM PC3270 have no mode the table fits.
+bool refused(int gd) {
+    return gd == 1 || gd == 2 || gd == 6 || gd == 8 || gd == 10;
+}
+
+// EGA monochrome and Hercules.
+bool monochrome(int gd) {
+    return gd == 5 || gd == 7;
+}
+
+void trace_display(Game& g) {
+    const Geometry& geo = g.geo;
+    g.io.trace.write({{"ev", "display"},
+                      {"prog", g.prog.name},
+                      {"adapter", g.io.adapter().name},
+                      {"gd", g.gd},
+                      {"gm", g.gm},
+                      {"maxx", geo.maxx},
+                      {"maxy", geo.maxy},
+                      {"ratio", plat::Trace::number(geo.ratio)},
+                      {"rr", geo.rr},
+                      {"rry", plat::Trace::number(geo.rry)},
+                      {"recx", geo.recx},
+                      {"recxf", geo.recxf},
+                      {"recy", geo.recy},
+                      {"recyf", geo.recyf},
+                      {"dt", g.dt}});
+}
+
+}  // namespace
+
+bool display_setup(Game& g) {
+    plat::Platform& io = g.io;
+    io.detectgraph(&g.gd, &g.gm);
+    if (refused(g.gd)) {
+        io.print("\n     Sorry...\n");
+        io.print("       CGA & MCGA & ATT400 & IBM8514 & PC3270\n");
+        io.print(g.prog.refused_tail);
+        return false;
+    }
+    // Both drivers are part of the program: there is nothing to register.
+    const bool mono = monochrome(g.gd);
+    const char* file = mono ? "mono.dat" : "color.dat";
+    if (!mono) g.dt = colour_correction(g.dt);
+    const auto path = find_sprite_file(file, io.adapter());
+    if (!path) {
+        io.print(mono ? g.prog.missing_mono : g.prog.missing_color);
+        return false;
+    }
+
+    io.initgraph();
+    plat::Framebuffer& fb = io.gfx();
+    int xasp = 0, yasp = 0;
+    fb.getaspectratio(&xasp, &yasp);
+    compute_geometry(g.geo, fb.getmaxx() + 1, fb.getmaxy() + 1, xasp, yasp);
+    if (io.trace.on()) trace_display(g);
+
+    const std::string fault = load_sprites(g, *path, file);
+    if (!fault.empty()) {
+        // The message belongs on the text screen, below the welcome text's place.
+        io.closegraph();
+        io.print(fault);
+        return false;
+    }
+
+    draw_table(g);
+    draw_legend(g);
+    draw_spin_panel(g);
+    draw_gauge(g);
+    return true;
+}
+
+void score_field(Game& g, int p, const char* text) {
+    plat::Framebuffer& fb = g.io.gfx();
+    if (g.spr.eraser)
+        fb.putimage(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser, plat::COPY_PUT);
+    fb.outtextxy(score_text_x(g.geo, p), score_text_y(g.geo), text);
+}
+
+void invert_score_field(Game& g, int p) {
+    if (!g.spr.eraser) return;
+    g.io.gfx().putimage(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser,
+                        plat::NOT_PUT);
+}
+
+void put_ball(Game& g, int i) {
+    const i32 sx = screen_x(g.geo, g.b.obx[i]);
+    const i32 sy = screen_y(g.geo, g.b.oby[i]);
+    g.b.scrx[i] = static_cast<i16>(sx);
+    g.b.scry[i] = static_cast<i16>(sy);
+    g.io.gfx().putimage(sprite_left(g.geo, sx), sprite_top(g.geo, sy), *g.spr.balls[i],
+                        plat::XOR_PUT);
+}
+
+void place_balls(Game& g) {
+    Balls& b = g.b;
+    for (int i = 0; i < b.n; ++i) {
+        b.bx[i] = b.obx[i] = g.prog.opening[i][0];
+        b.by[i] = b.oby[i] = g.prog.opening[i][1];
+    }
+    g.spr.balls[0] = g.spr.pointball[std::clamp(b.him / 10, 0, 1)];
+    for (int i = 0; i < b.n; ++i) put_ball(g, i);
+}
+
 }  // namespace core

@@ -1,5 +1,86 @@
+// The entry point the three programs share: the command line, the backend, the
+// start-up, the display set-up and the turn loop, and the run's end.
 #include "core/run.h"
-#include "platform/placeholder.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/display.h"
+#include "core/game.h"
+#include "core/startup.h"
+#include "core/turnloop.h"
+#include "platform/options.h"
+#include "platform/platform.h"
+
 namespace core {
-int run_program(int, char**, const Program&, Rules&) { NOT_BUILT_YET(); }
+
+namespace {
+
+// The lines the refusal left on the text screen, for standard error too.
+void echo_text_screen(plat::TextScreen& t) {
+    for (int r = 1; r <= plat::TextScreen::kRows; ++r) {
+        std::string line = t.line(r);
+        const auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+int run(const plat::Options& opts, const Program& prog, Rules& rules) {
+    const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
+    if (!adapter) adapter = &plat::default_adapter();
+    std::unique_ptr<plat::Backend> backend;
+    try {
+        backend = plat::open_backend(opts.backend);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s: %s\n", prog.name, e.what());
+        return 1;
+    }
+    plat::Platform io(std::move(backend), *adapter);
+    if (!opts.trace_path.empty()) {
+        if (!io.trace.open(opts.trace_path)) {
+            std::fprintf(stderr, "%s: cannot write the trace '%s'\n", prog.name,
+                         opts.trace_path.c_str());
+            return 2;
+        }
+        io.trace.steps = opts.trace_steps;
+    }
+    io.screenshot_path = opts.screenshot_path;
+    io.text_screen_path = opts.text_screen_path;
+
+    Game g(io, prog, rules);
+    try {
+        startup(g);
+        if (!display_setup(g)) {
+            echo_text_screen(io.text());
+            io.finish(0, /*hold=*/true);
+            return 0;
+        }
+        turn_loop(g);
+    } catch (const plat::Quit&) {
+        // The window was closed or the key script is over: the run ends here.
+    }
+    io.finish(0, false);
+    return 0;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const Program& prog, Rules& rules) {
+    try {
+        plat::Options opts;
+        const int status = plat::parse_options(argc, argv, prog.name, BILLIARD_VERSION, &opts);
+        if (status >= 0) return status;
+        return run(opts, prog, rules);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", prog.name, e.what());
+        return 1;
+    } catch (const plat::Quit&) {
+        return 0;
+    }
+}
+
 }  // namespace core

@@ -1,7 +1,60 @@
+// The turn loop: each command code starts its control or action, until Esc.
 #include "core/turnloop.h"
-#include "platform/placeholder.h"
+
+#include "controls/controls.h"
+#include "controls/key.h"
+#include "core/display.h"
+#include "physics/physics.h"
+
 namespace core {
-void match_start(Game&) { NOT_BUILT_YET(); }
-void clear_match(Game&) { NOT_BUILT_YET(); }
-void turn_loop(Game&) { NOT_BUILT_YET(); }
+
+void match_start(Game& g) {
+    g.rules.match_start(g);  // scores, flags and the score fields
+    place_balls(g);
+}
+
+void clear_match(Game& g) {
+    for (int i = 0; i < g.b.n; ++i) put_ball(g, i);  // XOR again: the balls disappear
+    invert_score_field(g, 0);
+    invert_score_field(g, 1);
+}
+
+void turn_loop(Game& g) {
+    match_start(g);
+    int flag = controls::AIM;
+    while (true) {
+        switch (flag) {
+            case controls::QUIT:
+                g.io.closegraph();
+                return;
+            case controls::SPIN:
+                flag = controls::spin(g, *g.spr.cursor);
+                break;
+            case controls::FORCE:
+                flag = controls::force(g, *g.spr.fcursor1, *g.spr.fcursor2);
+                break;
+            case controls::MASSE:
+                flag = controls::maccei(g, g.spr.masor);
+                break;
+            case controls::SHOOT:
+                physics::ball(g);
+                g.rules.score_display(g);
+                flag = g.m.win == 1 ? controls::RESET : controls::AIM;
+                break;
+            case controls::RESET:
+                if (g.prog.reset == ResetKind::new_match) {
+                    clear_match(g);
+                    match_start(g);
+                    flag = controls::AIM;
+                } else {
+                    flag = g.rules.ball_setting(g);
+                }
+                break;
+            default:  // aiming; also any code no control gives
+                flag = controls::cursr(g, *g.spr.cursor);
+                break;
+        }
+    }
+}
+
 }  // namespace core

@@ -59,20 +59,26 @@ unsigned Framebuffer::imagesize(int l, int t, int r, int b) const {
 Image Framebuffer::getimage(int l, int t, int r, int b) const {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
-    const int w = r - l + 1, h = b - t + 1;
+    const std::int64_t w = static_cast<std::int64_t>(r) - l + 1;
+    const std::int64_t h = static_cast<std::int64_t>(b) - t + 1;
     const std::size_t rb = row_bytes(w);
-    Image img(imagesize(l, t, r, b), 0);
+    const std::size_t stride = planes_ * rb;
+    Image img(6 + stride * static_cast<std::size_t>(h), 0);
     img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
     img[1] = static_cast<std::uint8_t>(((w - 1) >> 8) & 0xFF);
     img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
     img[3] = static_cast<std::uint8_t>(((h - 1) >> 8) & 0xFF);
-    std::size_t row = 4;
-    for (int j = 0; j < h; ++j, row += planes_ * rb) {
-        for (int i = 0; i < w; ++i) {
-            const int c = getpixel(l + i, t + j);
+    for (std::int64_t j = 0; j < h; ++j) {
+        const std::int64_t y = t + j;
+        if (y < 0 || y >= height_) continue;  // off the screen: colour 0
+        std::uint8_t* row = &img[4 + static_cast<std::size_t>(j) * stride];
+        for (std::int64_t i = 0; i < w; ++i) {
+            const std::int64_t x = l + i;
+            if (x < 0 || x >= width_) continue;
+            const int c = at(static_cast<int>(x), static_cast<int>(y));
             const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (i % 8));
             for (int k = 0; k < planes_; ++k)
-                if ((c >> k) & 1) img[row + k * rb + i / 8] |= bit;
+                if ((c >> k) & 1) row[k * rb + i / 8] |= bit;
         }
     }
     return img;

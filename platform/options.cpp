@@ -84,6 +84,8 @@ int parse_options(int argc, char** argv, const char* program, const char* versio
     auto* text_opt = app.add_option("--text-screen", o.text_screen_path);
     app.add_flag("--headless", headless);
     auto* keys_opt = app.add_option("--keys", o.keys_path);
+    for (CLI::Option* opt : app.get_options())
+        if (opt->get_expected_min() == 0) opt->disable_flag_override();  // no --mute=1
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

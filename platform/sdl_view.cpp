@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,20 @@ SDL_Rect fit_43(int w, int h) {
     return r;
 }
 
+// The window size for a mode `native_w` pixels wide: the largest whole scale of that
+// width whose 4:3 picture fits the display, or the scale asked for.
+SDL_Point window_size(int native_w, int scale, int display) {
+    const int native_h = native_w * 3 / 4;
+    if (scale <= 0) {
+        scale = 1;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(std::max(0, display), &usable) == 0) {
+            scale = std::max(1, std::min(usable.w / native_w, usable.h / native_h));
+        }
+    }
+    return {native_w * scale, native_h * scale};
+}
+
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -47,8 +62,13 @@ View::View(const BackendOptions& opts) : opts_(opts) {
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (opts_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen_ = opts_.fullscreen;
+    // The text screen first, at the size of a 640-pixel-wide mode.
+    const SDL_Point size = window_size(kTextW, opts_.scale, 0);
+    set_w_ = size.x;
+    set_h_ = size.y;
+    native_w_ = kTextW;
     win_ = SDL_CreateWindow(opts_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            kTextW, kTextW * 3 / 4, flags);
+                            set_w_, set_h_, flags);
     if (win_ == nullptr) {
         std::string err = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -63,8 +83,8 @@ View::View(const BackendOptions& opts) : opts_(opts) {
         throw std::runtime_error("cannot draw in the window: " + err);
     }
     SDL_RenderSetVSync(ren_, 0);
+    { SDL_RendererInfo ri; SDL_GetRendererInfo(ren_, &ri); std::fprintf(stderr, "DEBUG renderer %s\n", ri.name); }
     SDL_SetWindowMinimumSize(win_, 320, 240);
-    fit_window(kTextW);
     SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
     SDL_RenderClear(ren_);
     SDL_RenderPresent(ren_);
@@ -78,25 +98,20 @@ View::~View() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// Size the window for a mode `native_w` pixels wide: the largest whole scale of that
-// width whose 4:3 picture fits the display, or the scale asked for.
 void View::fit_window(int native_w) {
     if (native_w == native_w_) return;
     native_w_ = native_w;
     if (user_sized_ || fullscreen_) return;
-    const int native_h = native_w * 3 / 4;
-    int scale = opts_.scale;
-    if (scale <= 0) {
-        scale = 1;
-        SDL_Rect usable;
-        const int display = std::max(0, SDL_GetWindowDisplayIndex(win_));
-        if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-            scale = std::max(1, std::min(usable.w / native_w, usable.h / native_h));
-        }
-    }
-    set_w_ = native_w * scale;
-    set_h_ = native_h * scale;
+    const SDL_Point size = window_size(native_w, opts_.scale, SDL_GetWindowDisplayIndex(win_));
+    // Keep the window's centre where it was.
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(win_, &x, &y);
+    SDL_GetWindowSize(win_, &w, &h);
+    set_w_ = size.x;
+    set_h_ = size.y;
     SDL_SetWindowSize(win_, set_w_, set_h_);
+    SDL_SetWindowPosition(win_, std::max(0, x + (w - set_w_) / 2),
+                          std::max(0, y + (h - set_h_) / 2));
     stale_ = true;
 }
 

@@ -3,9 +3,11 @@
 // be checked against a picture made apart from the control.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "controls/controls.h"
@@ -94,11 +96,6 @@ struct Rig {
     void type_n(int n, K k) {
         for (int i = 0; i < n; ++i) type({k});
     }
-    // A copy of the framebuffer holding the background, to draw an expected picture on.
-    plat::Framebuffer expected() {
-        plat::Framebuffer f = io.gfx();
-        return f;
-    }
     void restore_base() { copy_in(base); }
     void copy_in(const Pixels& p) {
         plat::Framebuffer& fb = io.gfx();
@@ -141,13 +138,16 @@ TEST_P(CursrGuide, DotsFourPixelsApartUpToTheEndRowOrColumn) {
     for (int y = 0; y < fb.height(); ++y)
         for (int x = 0; x < fb.width(); ++x) fb.putpixel(x, y, 0);
     controls::guide(fb, c.lxi, c.lyi, c.lxf, c.lyf);
+    // The last dot is the one farthest from the left end.
     int dots = 0, last_x = -1, last_y = -1;
+    long far = -1;
     for (int y = 0; y < fb.height(); ++y)
         for (int x = 0; x < fb.width(); ++x) {
             if (fb.at(x, y) == 0) continue;
             EXPECT_EQ(fb.at(x, y), 15);
             ++dots;
-            if (x > last_x) last_x = x, last_y = y;
+            const long d = (x - c.lxi) * (x - c.lxi) + (y - c.lyi) * (y - c.lyi);
+            if (d > far) far = d, last_x = x, last_y = y;
         }
     EXPECT_EQ(dots, c.dots);
     if (c.dots > 0) {
@@ -160,14 +160,14 @@ TEST_P(CursrGuide, DotsFourPixelsApartUpToTheEndRowOrColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, CursrGuide,
+    CursrLines, CursrGuide,
     ::testing::Values(
         // 200 right, 5 below: length 200, steps (400, 10); stops when 1 pixel from the row.
-        GuideCase{100, 200, 300, 205, 40, 256, 201},
+        GuideCase{100, 200, 300, 205, 40, 256, 203},
         // 200 right, 2 below: steps (400, 4).
         GuideCase{100, 200, 300, 202, 25, 196, 200},
         // 200 right, 5 above: the same dots mirrored.
-        GuideCase{100, 200, 300, 195, 40, 256, 198},
+        GuideCase{100, 200, 300, 195, 40, 256, 196},
         // On the end row or one off it: no dot.
         GuideCase{100, 200, 300, 200, 0, 0, 0}, GuideCase{100, 200, 300, 201, 0, 0, 0},
         GuideCase{100, 200, 300, 199, 0, 0, 0},
@@ -179,9 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         // x 100 + 294 / 100, y 100 + 49 * 4.
         GuideCase{100, 100, 103, 300, 50, 102, 296},
         // A 3-4-5 line: length 50, steps (240, 320); stops at the end column.
-        // lx = 10000 + 240k < 13000 -> k <= 12; ly = 10000 + 320k within 100 of 14000
-        // first at k = 12 (13840): so k = 0..11.
-        GuideCase{100, 100, 130, 140, 12, 126, 135}));
+        // lx = 10000 + 240k < 13000 -> k <= 12; ly = 10000 + 320k is 160 from 14000 at
+        // k = 12: so k = 0..12, the last at (128.80, 138.40).
+        GuideCase{100, 100, 130, 140, 13, 128, 138}));
 
 // ---------------------------------------------------------------- the aiming cursor
 
@@ -343,8 +343,14 @@ TEST(ForceGauge, FillsAndEmptiesOneCellPerKey) {
     EXPECT_EQ(cell(rig, 170), 1);
     // Drawn by copy: the sprite's inside replaces the background.
     EXPECT_EQ(rig.io.gfx().at(64 + 160 + 2, 86 + 1), 0);
-    // Nothing else touched: three cells of 10 x 15.
-    EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base) <= 2 * 150, true);
+    // Nothing else touched: only the cells 160 and 170, x 224..243, y 86..100.
+    const plat::Framebuffer& fb = rig.io.gfx();
+    for (int y = 0; y < fb.height(); ++y) {
+        for (int x = 0; x < fb.width(); ++x) {
+            if (x >= 224 && x <= 243 && y >= 86 && y <= 100) continue;
+            ASSERT_EQ(fb.at(x, y), rig.base[y * fb.width() + x]) << x << "," << y;
+        }
+    }
 }
 
 TEST(ForceGauge, CellsOnEgaSitAtTheScaledPlace) {
@@ -447,7 +453,7 @@ TEST(SpinLimit, AMoveAcrossTheEllipseIsUndone) {
         {"vga", cat(right12, {S(Right), S(Right), S(Right)}), 46, 0},
         {"vga", cat(right12, {S(Right), S(Right), S(Up)}), 46, 0},  // 46² + 1 > 46²
         {"vga", cat(up12, {S(Up), S(Up), S(Up)}), 0, -46},
-        {"vga", cat(up12, {{Right}, {Right}, {Right}}), 0, -44},  // 4² + 44² > 46²
+        {"vga", cat(up12, {{Right}, {Right}, {Right}, {Right}}), 12, -44},  // 16² + 44² > 46²
         {"vga", {{Left}, {Left}, {Down}, {Down}, {Down}}, -8, 12},
         {"ega", cat(right12, {S(Right), S(Right)}), 41, 0},
         {"ega", cat(up12, {S(Up), S(Up)}), 0, -33},
@@ -504,11 +510,11 @@ TEST(SpinSession, MarkerDrawnWhereItWaitsOnEga) {
     rig.type({S(Down), {Esc}});
     // Top-left corner at (x - 10, y - 7.75 truncated).
     plat::Framebuffer f = rig.io.gfx();
-    f.putimage(495, 35, rig.cursor, plat::XOR_PUT);
+    f.putimage(495, 34, rig.cursor, plat::XOR_PUT);
     controls::spin(rig.g, rig.cursor);
     EXPECT_EQ(differing(rig.be->seen[0], f.pixels()), 0);
     plat::Framebuffer f2 = rig.io.gfx();
-    f2.putimage(495, 36, rig.cursor, plat::XOR_PUT);
+    f2.putimage(495, 35, rig.cursor, plat::XOR_PUT);
     EXPECT_EQ(differing(rig.be->seen[1], f2.pixels()), 0);
     EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
 }
@@ -643,9 +649,8 @@ TEST(MacceiLimits, OuterMarkerStaysInABoxOfTenRadiiPerAxis) {
     // Outer start (322, 290) on VGA: x up to 312 + 100, y up to 280 + 100, down to
     // 180 with the start y of 290; EGA (322, 211), y within 204 +- 77.5.
     const Box cases[] = {
-        {"vga", Right, 50, 412, 290},     {"vga", Left, 120, 212, 290},
-        {"vga", Down, 50, 290 + 90, 380}, {"vga", Up, 60, 322, 180},
-        {"ega", Down, 40, 322, 281},      {"ega", Up, 80, 322, 127},
+        {"vga", Right, 50, 412, 290}, {"vga", Left, 120, 212, 290}, {"vga", Down, 50, 322, 380},
+        {"vga", Up, 60, 322, 180},    {"ega", Down, 40, 322, 281},  {"ega", Up, 80, 322, 127},
     };
     for (const Box& c : cases) {
         MasseRig rig(c.adapter);
@@ -685,6 +690,8 @@ TEST(MacceiReentry, AfterForceTheMarkersStayAfterAimingOrSpinTheyStartAfresh) {
     EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
 
     // The spin selector and the aiming cursor clear it: the next entry starts afresh.
+    rig.g.s.sx = 505;
+    rig.g.s.sy = 59;
     for (int which = 0; which < 2; ++which) {
         rig.type({{Esc}});
         if (which == 0)
@@ -700,7 +707,8 @@ TEST(MacceiReentry, AfterForceTheMarkersStayAfterAimingOrSpinTheyStartAfresh) {
         EXPECT_EQ(differing(rig.be->seen[0], fresh), 0) << which;
         EXPECT_EQ(rig.g.s.scx, 312);
         EXPECT_EQ(rig.g.s.lcy, 290);
-        rig.g.s.scx = 314;  // a massé set again before the next round
+        // Stored markers that differ from the fresh places, for the next round.
+        rig.g.s.scx = 314;
     }
 }
 
@@ -718,8 +726,8 @@ TEST(MacceiReentry, StoredMarkersOffTheMovedBallFallBackToTheFreshPlaces) {
         {0, 0, -40, -300, 0, 0, -40, 10},
         // Both markers passing keep their stored places.
         {3, -2, -50, 60, 3, -2, -50, 60},
-        // Far off on both axes: squares formed without overflow.
-        {400, 200, 400, 200, 0, 0, 10, 10},
+        // 256 pixels off: a square that wraps to 0 in 16 bits must still fail.
+        {256, 0, 256, 0, 0, 0, 10, 0},
     };
     for (const Fallback& c : cases) {
         MasseRig rig;

@@ -490,9 +490,15 @@ TEST(Framebuffer, TextDrawsTheGlyphBitsOnly) {
     EXPECT_EQ(fb.getpixel(2, 5), 2);
     EXPECT_EQ(fb.getpixel(19, 5), 2);
     EXPECT_EQ(fb.getpixel(3, 13), 2);
-    // Text running off the screen is cut there.
+    // Text running off the screen is cut there; the part on the screen shows.
     fb.outtextxy(636, 476, "WWW");
     fb.outtextxy(-4, -4, "WWW");
+    const std::uint8_t* w = plat::glyph8x8('W');
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(fb.getpixel(636 + i, 476 + j), (w[j] >> (7 - i)) & 1 ? 14 : 0);
+            EXPECT_EQ(fb.getpixel(i, j), (w[4 + j] >> (3 - i)) & 1 ? 14 : 2);
+        }
 }
 
 // --- the embedded fonts ---

@@ -12,7 +12,10 @@ std::unique_ptr<plat::Backend> headless(const std::string& script) {
     plat::ScriptError err;
     auto keys = plat::parse_keyscript(script, &err);
     EXPECT_TRUE(keys.has_value()) << err.token;
-    return plat::open_backend({.name = "headless", .keys = keys.value_or(std::vector<plat::ScriptKey>{})});
+    plat::BackendOptions opts;
+    opts.name = "headless";
+    opts.keys = keys.value_or(std::vector<plat::ScriptKey>{});
+    return plat::open_backend(opts);
 }
 
 // The virtual clock, in milliseconds (to the hundredth of a second it shows).
@@ -63,7 +66,7 @@ TEST(Headless, BusyKeyIsSeenFromTPlusMs) {
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
     EXPECT_TRUE(b->key_waiting());
-    EXPECT_TRUE(b->key_waiting());  // the test does not take it
+    EXPECT_TRUE(b->key_waiting());          // the test does not take it
     EXPECT_EQ(b->read_key().code, 0x011B);  // taken at 1500: T = 1500
     EXPECT_TRUE(b->key_waiting());          // '!' without @: seen at once
     EXPECT_EQ(b->read_key().code, 0x0F09);
@@ -84,12 +87,12 @@ TEST(Headless, AfterTenVirtualMinutesTheNextKeyCountsAsPressed) {
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
-    EXPECT_TRUE(b->key_waiting());  // plain Enter, seen at T + 600000
+    EXPECT_TRUE(b->key_waiting());          // plain Enter, seen at T + 600000
     EXPECT_EQ(b->read_key().code, 0x1C0D);  // T = 600000
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
-    EXPECT_TRUE(b->key_waiting());  // 700000 asked for, 600000 is enough
+    EXPECT_TRUE(b->key_waiting());          // 700000 asked for, 600000 is enough
     EXPECT_EQ(b->read_key().code, 0x011B);  // T = 1200000
     EXPECT_EQ(b->read_key().code, 0x0F09);  // a blocking read waits at most 600000
     EXPECT_EQ(now_ms(*b), 1800000);
@@ -109,7 +112,11 @@ TEST(Headless, EmptyScriptEndsTheRun) {
 }
 
 TEST(Headless, OpenBackendByName) {
-    EXPECT_NE(plat::open_backend({.name = "headless"}), nullptr);
-    EXPECT_THROW(plat::open_backend({.name = "vga"}), std::runtime_error);
-    EXPECT_THROW(plat::open_backend({.name = ""}), std::runtime_error);
+    plat::BackendOptions opts;
+    opts.name = "headless";
+    EXPECT_NE(plat::open_backend(opts), nullptr);
+    for (const char* name : {"vga", "", "Headless"}) {
+        opts.name = name;
+        EXPECT_THROW(plat::open_backend(opts), std::runtime_error) << name;
+    }
 }

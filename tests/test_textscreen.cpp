@@ -70,8 +70,8 @@ TEST(TextScreen, ScrollsAtRowTwentyFive) {
     t.gotoxy(78, 25);
     t.put("ABCD");
     EXPECT_EQ(t.line(23), "last");
-    EXPECT_EQ(t.line(24), "new" + std::string(74, ' ') + "AB");
-    EXPECT_EQ(t.line(25), "CD");
+    EXPECT_EQ(t.line(24), "new" + std::string(74, ' ') + "ABC");
+    EXPECT_EQ(t.line(25), "D");
     EXPECT_EQ(t.line(1), "");
 }
 
@@ -105,7 +105,7 @@ TEST(TextScreen, ControlCharacters) {
     TextScreen t;
     t.put("abc\rX");  // back to column 1
     EXPECT_EQ(t.line(1), "Xbc");
-    t.put("\b\bY");   // one column left (stops at column 1)
+    t.put("\b\bY");  // one column left (stops at column 1)
     EXPECT_EQ(t.line(1), "Ybc");
     t.put("\x01\x07\t");  // not shown, the cursor stays
     EXPECT_EQ(t.col(), 2);

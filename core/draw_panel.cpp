@@ -1,0 +1,42 @@
+// The spin panel (the cue ball's face with its cross-hairs) and the force gauge, as
+// the display set-up draws them once.
+#include "core/display.h"
+#include "core/mapping.h"
+
+namespace core {
+
+void draw_spin_panel(Game& g) {
+    plat::Framebuffer& fb = g.io.gfx();
+    const Geometry& geo = g.geo;
+    // S1: the panel's frame.
+    fb.setfillstyle(plat::SOLID_FILL, 15);
+    fb.rectangle(geo.spx, geo.spy, geo.spxf, geo.spyf);
+    // S2: a white disc spanning the panel's height, round on the screen.
+    const int cx = (geo.spx + geo.spxf) / 2, cy = (geo.spy + geo.spyf) / 2;
+    const int half = (geo.spyf - geo.spy) / 2;
+    fb.circle(cx, cy, trunc32(static_cast<ext>(half) / static_cast<ext>(geo.ratio)));
+    fb.floodfill(cx, cy, 15);
+    // S3: black from here on; the cross-hairs through the ball's centre.
+    fb.setcolor(0);
+    fb.line(cx, geo.spy, cx, geo.spyf);
+    fb.line(geo.spx, cy, geo.spxf, cy);
+    // S4: the spin marker at the centre.
+    g.s.sx = cx;
+    g.s.sy = cy;
+}
+
+void draw_gauge(Game& g) {
+    plat::Framebuffer& fb = g.io.gfx();
+    const Geometry& geo = g.geo;
+    const int y = geo.recy - geo.maxy * 55 / 480;
+    auto cell_x = [&](i32 p) {
+        return wrap32(geo.recx + wrap32(static_cast<i64>(p + 40) * geo.maxx) / 640);
+    };
+    for (i32 p = 0; p <= 150; p += 10) fb.putimage(cell_x(p), y, *g.spr.fcursor2, plat::COPY_PUT);
+    for (i32 p = 160; p <= 310; p += 10) fb.putimage(cell_x(p), y, *g.spr.fcursor1, plat::COPY_PUT);
+    g.s.px = 150;
+    g.s.fx = trunc32(static_cast<ext>(150) * 24000 / 300);
+    g.io.delay(2);
+}
+
+}  // namespace core

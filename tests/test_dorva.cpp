@@ -1,0 +1,362 @@
+// The three-ball rules of dorva: the hooks called in the order a shot calls them,
+// and what the end of the shot and the panel update make of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mapping.h"
+#include "platform/platform.h"
+#include "programs/dorva/dorva.h"
+
+namespace {
+
+using core::i16;
+
+// What the speaker, the clock and the keyboard were asked for, and whether the
+// winner's field was inverted each time a tone started.
+struct Record {
+    const plat::Screen* screen = nullptr;
+    std::vector<std::string> log;
+    std::vector<plat::KeyRead> keys;
+    int quiet_polls = 0;  // key-waiting tests that see no key before the first key shows
+    int probe_x = 0, probe_y = 0;
+    std::vector<int> probe_at_tone;
+};
+
+class RecordingBackend final : public plat::Backend {
+  public:
+    explicit RecordingBackend(std::shared_ptr<Record> r) : r_(std::move(r)) {}
+    void attach(const plat::Screen& s) override { r_->screen = &s; }
+    plat::KeyRead read_key() override {
+        if (r_->keys.empty()) throw plat::Quit{};
+        const plat::KeyRead k = r_->keys.front();
+        r_->keys.erase(r_->keys.begin());
+        r_->log.push_back("key");
+        return k;
+    }
+    bool key_waiting() override {
+        if (r_->quiet_polls > 0) {
+            --r_->quiet_polls;
+            return false;
+        }
+        return !r_->keys.empty();
+    }
+    void wait(int ms) override { r_->log.push_back("wait " + std::to_string(ms)); }
+    plat::TimeOfDay time_of_day() override { return {}; }
+    void sound(int hz) override {
+        r_->log.push_back("sound " + std::to_string(hz));
+        if (hz != 0) r_->probe_at_tone.push_back(r_->screen->fb.at(r_->probe_x, r_->probe_y));
+    }
+    void hold_message() override {}
+
+  private:
+    std::shared_ptr<Record> r_;
+};
+
+// A block of w x h pixels of one colour, four planes.
+plat::Image solid(int w, int h, int colour) {
+    const int row = (w + 7) / 8;
+    plat::Image img(6 + 4 * row * h, 0);
+    img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
+    img[1] = static_cast<std::uint8_t>((w - 1) >> 8);
+    img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
+    img[3] = static_cast<std::uint8_t>((h - 1) >> 8);
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < 4; ++k)
+            if (colour & (1 << k))
+                for (int x = 0; x < w; ++x)
+                    img[4 + (y * 4 + k) * row + x / 8] |=
+                        static_cast<std::uint8_t>(0x80 >> (x % 8));
+    return img;
+}
+
+constexpr int kFieldColour = 7;
+
+// A VGA table with the score fields drawn, both handicaps given.
+struct Table {
+    std::shared_ptr<Record> rec = std::make_shared<Record>();
+    plat::Platform io{std::make_unique<RecordingBackend>(rec), *plat::find_adapter("vga")};
+    dorva::Rules rules;
+    core::Game g{io, dorva::program(), rules};
+    plat::Image eraser = solid(101, 17, kFieldColour);
+
+    Table(i16 num0, i16 num1) {
+        io.initgraph();
+        core::compute_geometry(g.geo, 640, 480, 10000, 10000);
+        g.spr.eraser = &eraser;
+        io.gfx().setcolor(0);
+        g.m.num = {num0, num1};
+        rules.match_start(g);
+    }
+    int field_pixel(int p) {
+        return io.gfx().at(core::score_field_x(g.geo, p) + 1, core::score_field_y(g.geo) + 1);
+    }
+};
+
+// One event of a shot, in the order the physics reports them.
+struct Ev {
+    char kind;  // 'b' ball contact (a moving, b met), 'c' cushion of ball a, 'k' corner of a
+    int a, b;
+};
+Ev ball(int i, int j) {
+    return {'b', i, j};
+}
+Ev cush(int i) {
+    return {'c', i, 0};
+}
+Ev corner(int i) {
+    return {'k', i, 0};
+}
+
+void shoot(Table& t, const std::vector<Ev>& evs) {
+    t.rules.shot_start(t.g);
+    for (const Ev& e : evs) {
+        if (e.kind == 'b')
+            t.rules.contact(t.g, e.a, e.b);
+        else
+            t.rules.cushion(t.g, e.a, e.kind == 'k');
+    }
+    t.rules.end_of_shot(t.g);
+}
+
+TEST(DorvaProgram, Constants) {
+    const core::Program& p = dorva::program();
+    EXPECT_STREQ(p.name, "dorva");
+    EXPECT_EQ(p.nballs, 3);
+    EXPECT_EQ(p.step_extra_ms, 2);
+    EXPECT_EQ(p.num_min, 100);
+    EXPECT_EQ(p.num_max, 500);
+    EXPECT_STREQ(p.prompt, "PLAYER %d (from 100 to 500) : ");
+    EXPECT_STREQ(p.missing_mono, " \n\n\n        There isn't  mono.dat  file . ");
+    EXPECT_STREQ(p.missing_color, " \n\n\n        There isn't  color.dat  file .");
+    EXPECT_EQ(p.sprite_blocks, 10);
+    EXPECT_STREQ(p.finish_field, "gara");
+    // The red 35200 across the table from player 1's ball, player 2's on the axis.
+    EXPECT_EQ(p.opening[0], (std::array<core::i32, 2>{-247200, 17600}));
+    EXPECT_EQ(p.opening[1], (std::array<core::i32, 2>{247200, 0}));
+    EXPECT_EQ(p.opening[2], (std::array<core::i32, 2>{-247200, -17600}));
+}
+
+TEST(DorvaRules, StartingCountFromTheHandicap) {
+    const i16 num[] = {100, 119, 120, 139, 500};
+    const i16 want[] = {50, 50, 60, 60, 250};
+    for (int k = 0; k < 5; ++k) {
+        Table t(num[k], 120);
+        EXPECT_EQ(t.g.m.score[0], want[k]) << num[k];
+        EXPECT_EQ(t.g.m.score[1], 60);
+    }
+}
+
+TEST(DorvaRules, MatchStartClearsTheMatch) {
+    Table t(120, 120);
+    t.g.m.win = 1;
+    t.g.m.order = 1;
+    t.rules.gara = {1, 1};
+    t.g.m.score = {-10, 0};
+    t.rules.match_start(t.g);
+    EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{60, 60}));
+    EXPECT_EQ(t.g.m.win, 0);
+    EXPECT_EQ(t.g.m.order, 0);
+    EXPECT_EQ(t.rules.gara, (std::array<i16, 2>{0, 0}));
+}
+
+struct ShotCase {
+    const char* name;
+    int order;
+    std::vector<Ev> evs;
+    i16 score;  // shooter's count after the shot, from 60
+    int next;   // player to shoot next
+};
+
+class DorvaShot : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(DorvaShot, Judged) {
+    const ShotCase& c = GetParam();
+    Table t(120, 120);
+    t.g.m.order = static_cast<i16>(c.order);
+    shoot(t, c.evs);
+    EXPECT_EQ(t.g.m.score[c.order], c.score);
+    EXPECT_EQ(t.g.m.score[1 - c.order], 60) << "the other player's count never changes";
+    EXPECT_EQ(t.g.m.order, c.next);
+    EXPECT_EQ(t.g.m.win, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dorva, DorvaShot,
+    ::testing::Values(
+        ShotCase{"NoBallIsAPenalty", 0, {cush(0), cush(0), corner(0)}, 70, 1},
+        ShotCase{"OneObjectBallOnly",
+                 0,
+                 {ball(0, 2), cush(0), corner(0), ball(0, 2), cush(0), ball(2, 0)},
+                 60,
+                 1},
+        ShotCase{"BothWithTwoCushionsFailsForGood",
+                 0,
+                 {cush(0), ball(0, 2), cush(0), ball(0, 1), cush(0), ball(0, 2), ball(0, 1)},
+                 60,
+                 1},
+        ShotCase{
+            "CornerAndOneCushionScore", 0, {ball(0, 2), corner(0), cush(0), ball(0, 1)}, 50, 0},
+        ShotCase{"RedThreeCushionsOtherCueBall",
+                 0,
+                 {ball(0, 2), cush(0), cush(0), cush(0), ball(0, 1)},
+                 50,
+                 0},
+        ShotCase{
+            "BankShotCountsDouble", 0, {cush(0), ball(0, 2), cush(0), cush(0), ball(1, 0)}, 40, 0},
+        ShotCase{"RedDrivenIntoTheOtherCueBallCountsInColliOnly",
+                 0,
+                 {ball(0, 2), cush(0), cush(0), cush(0), ball(2, 1), cush(0), ball(0, 1)},
+                 50,
+                 0},
+        ShotCase{"NotABankShotWhenTheRedMetTheCueBallFirst",
+                 0,
+                 {cush(0), ball(2, 1), ball(0, 2), cush(0), cush(0), ball(0, 1)},
+                 50,
+                 0},
+        ShotCase{"OtherBallsCushionsDoNotCount",
+                 0,
+                 {ball(0, 1), cush(1), cush(2), corner(1), cush(0), ball(0, 2)},
+                 60,
+                 1},
+        ShotCase{"OnlyTheRedAndTheOtherCueBallMeet", 0, {ball(2, 1), ball(1, 2)}, 60, 1},
+        ShotCase{"PlayerTwoPoint", 1, {ball(1, 0), cush(1), cush(1), cush(1), ball(1, 2)}, 50, 1},
+        ShotCase{"PlayerTwoBallZeroIsTheWhite",
+                 1,
+                 {ball(1, 2), corner(1), corner(1), ball(0, 1)},
+                 50,
+                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DorvaRules, JudgedOnceBothObjectBallsAreTouched) {
+    Table t(120, 120);
+    t.rules.shot_start(t.g);
+    t.rules.cushion(t.g, 0, false);
+    t.rules.contact(t.g, 0, 2);
+    t.rules.contact(t.g, 0, 1);
+    EXPECT_EQ(t.rules.end, 1);
+    EXPECT_EQ(t.rules.colli, 2);
+    EXPECT_EQ(t.rules.ga, 1);
+    t.rules.contact(t.g, 2, 1);  // no contact counts after the judgement
+    EXPECT_EQ(t.rules.colli, 2);
+    t.rules.cushion(t.g, 0, true);  // the cushions go on counting
+    EXPECT_EQ(t.rules.cushionr, 3);
+    EXPECT_EQ(t.g.m.score[0], 60);
+}
+
+TEST(DorvaFinish, BankShotFromTenEntersTheFinishPhaseWithTheBeep) {
+    Table t(120, 120);
+    t.g.m.score[0] = 10;
+    shoot(t, {cush(0), ball(0, 1), cush(0), cush(0), ball(0, 2)});
+    EXPECT_EQ(t.g.m.score[0], -10);
+    EXPECT_EQ(t.g.m.order, 0);
+    t.rec->log.clear();
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.gara, (std::array<i16, 2>{1, 0}));
+    EXPECT_EQ(t.rec->log,
+              (std::vector<std::string>{"sound 500", "wait 250", "sound 0", "wait 500"}));
+    plat::Framebuffer want;
+    want.init(*plat::find_adapter("vga"));
+    want.putimage(160, 448, t.eraser, plat::COPY_PUT);
+    want.putimage(420, 448, t.eraser, plat::COPY_PUT);
+    want.setcolor(0);
+    want.outtextxy(170, 452, " GARAC");
+    want.outtextxy(430, 452, "60");
+    for (int y = 448; y < 448 + 17; ++y)
+        for (int x = 160; x < 521; ++x)
+            ASSERT_EQ(t.io.gfx().at(x, y), want.at(x, y)) << x << "," << y;
+    t.rec->log.clear();
+    t.rules.score_display(t.g);
+    EXPECT_TRUE(t.rec->log.empty()) << "the beep comes once per match";
+}
+
+TEST(DorvaFinish, NoBallInTheFinishPhaseIsStillAPenalty) {
+    Table t(120, 120);
+    t.g.m.score[0] = 0;
+    t.rules.gara[0] = 1;
+    shoot(t, {});
+    EXPECT_EQ(t.g.m.score[0], 10);
+    EXPECT_EQ(t.g.m.order, 1);
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.gara[0], 1);
+}
+
+TEST(DorvaFinish, OrdinaryPointPassesTheTurn) {
+    Table t(120, 120);
+    t.g.m.score[0] = -10;
+    t.rules.gara[0] = 1;
+    shoot(t, {ball(0, 2), cush(0), cush(0), cush(0), ball(0, 1)});
+    EXPECT_EQ(t.g.m.score[0], -20);
+    EXPECT_EQ(t.g.m.order, 1);
+    EXPECT_EQ(t.g.m.win, 0);
+}
+
+TEST(DorvaFinish, BothPlayersInTheFinishPhase) {
+    Table t(120, 120);
+    t.g.m.score = {0, -10};
+    t.rec->log.clear();
+    t.rules.score_display(t.g);
+    EXPECT_EQ(t.rules.gara, (std::array<i16, 2>{1, 1}));
+    EXPECT_EQ(std::count(t.rec->log.begin(), t.rec->log.end(), "sound 500"), 2);
+}
+
+TEST(DorvaFinish, BankShotWinsWithTheTonesBeforeTheFieldIsInverted) {
+    Table t(120, 120);
+    t.g.m.order = 1;
+    t.g.m.score[1] = 0;
+    t.rules.gara[1] = 1;
+    t.rec->keys = {{0x1C0D, 0}};
+    t.rec->quiet_polls = 1;
+    t.rec->probe_x = core::score_field_x(t.g.geo, 1) + 1;
+    t.rec->probe_y = core::score_field_y(t.g.geo) + 1;
+    t.rec->log.clear();
+    shoot(t, {cush(1), ball(1, 2), cush(1), cush(1), ball(1, 0)});
+    EXPECT_EQ(t.g.m.win, 1);
+    EXPECT_EQ(t.g.m.order, 1);
+    EXPECT_EQ(t.g.m.score[1], -20);
+    EXPECT_TRUE(t.rec->keys.empty()) << "the key is read and dropped";
+    ASSERT_EQ(t.rec->probe_at_tone.size(), 21u);
+    for (int v : t.rec->probe_at_tone) EXPECT_EQ(v, kFieldColour) << "inverted too early";
+    EXPECT_EQ(t.field_pixel(1), 15 - kFieldColour);
+    EXPECT_EQ(t.field_pixel(0), kFieldColour);
+    std::vector<std::string> want;
+    for (int i = 0; i <= 20; ++i) {
+        want.push_back("sound " + std::to_string(100 * i + 50));
+        want.push_back("wait 50");
+    }
+    want.insert(want.end(), {"sound 0", "wait 400", "wait 500", "key"});
+    EXPECT_EQ(t.rec->log, want);
+    EXPECT_EQ(t.io.gfx().getcolor(), 0);
+}
+
+TEST(DorvaTrace, JudgedPanelAndShotFields) {
+    const std::string path = ::testing::TempDir() + "dorva_trace.jsonl";
+    Table t(120, 139);
+    ASSERT_TRUE(t.io.trace.open(path));
+    shoot(t, {ball(0, 2)});
+    t.rules.score_display(t.g);
+    nlohmann::json shot;
+    t.rules.trace_shot(t.g, shot);
+    t.io.trace.close();
+    std::ifstream in(path);
+    std::vector<nlohmann::json> evs;
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "judged" || j["ev"] == "panel") evs.push_back(j);
+    }
+    std::remove(path.c_str());
+    ASSERT_EQ(evs.size(), 2u);
+    EXPECT_EQ(evs[0],
+              nlohmann::json::parse(R"({"ev":"judged","score":[60,60],"order":1,"win":0})"));
+    EXPECT_EQ(evs[1], nlohmann::json::parse(
+                          R"({"ev":"panel","score":[60,60],"gara":[0,0],"text":["60","60"]})"));
+    EXPECT_EQ(shot,
+              nlohmann::json::parse(R"({"order":1,"num":[120,139],"score":[60,60],"gara":[0,0]})"));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The command line of the three programs: both forms, --help, --version and the
+// one-line errors with exit status 2.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace {
+
+struct Parsed {
+    int status;
+    plat::Options opts;
+    std::string out, err;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "qorin3");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Parsed p;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    p.status =
+        plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3", &p.opts);
+    p.out = ::testing::internal::GetCapturedStdout();
+    p.err = ::testing::internal::GetCapturedStderr();
+    return p;
+}
+
+std::string write_file(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + "h2_opts_" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(Options, NoArgumentsOpenTheWindow) {
+    const Parsed p = parse({});
+    EXPECT_EQ(p.status, -1);
+    EXPECT_EQ(p.err, "");
+    EXPECT_EQ(p.opts.backend.name, "sdl");
+    EXPECT_EQ(p.opts.backend.title, "qorin3");
+    EXPECT_EQ(p.opts.backend.scale, 0);
+    EXPECT_FALSE(p.opts.backend.fullscreen);
+    EXPECT_FALSE(p.opts.backend.mute);
+    EXPECT_EQ(p.opts.adapter, "vga");
+    EXPECT_TRUE(p.opts.trace_path.empty());
+    EXPECT_FALSE(p.opts.trace_steps);
+}
+
+TEST(Options, WindowForm) {
+    const Parsed p =
+        parse({"--adapter", "herc", "--fullscreen", "--scale", "3", "--mute", "--trace", "t.jsonl",
+               "--trace-steps", "--screenshot", "s.png", "--text-screen", "x.txt"});
+    ASSERT_EQ(p.status, -1) << p.err;
+    EXPECT_EQ(p.opts.backend.name, "sdl");
+    EXPECT_EQ(p.opts.adapter, "herc");
+    EXPECT_TRUE(p.opts.backend.fullscreen);
+    EXPECT_EQ(p.opts.backend.scale, 3);
+    EXPECT_TRUE(p.opts.backend.mute);
+    EXPECT_EQ(p.opts.trace_path, "t.jsonl");
+    EXPECT_TRUE(p.opts.trace_steps);
+    EXPECT_EQ(p.opts.screenshot_path, "s.png");
+    EXPECT_EQ(p.opts.text_screen_path, "x.txt");
+    EXPECT_EQ(parse({"--adapter", "cga"}).status, -1);  // refused later, as the original did
+}
+
+TEST(Options, HeadlessForm) {
+    const std::string keys = write_file("good.keys", "\"120\" Enter # handicap\n!Esc@500\n");
+    const Parsed p = parse({"--headless", "--keys", keys, "--adapter", "ega", "--trace", "t",
+                            "--trace-steps", "--screenshot", "s.png", "--text-screen", "x"});
+    ASSERT_EQ(p.status, -1) << p.err;
+    EXPECT_EQ(p.opts.backend.name, "headless");
+    EXPECT_EQ(p.opts.keys_path, keys);
+    EXPECT_EQ(p.opts.adapter, "ega");
+    ASSERT_EQ(p.opts.backend.keys.size(), 5u);
+    EXPECT_EQ(p.opts.backend.keys[0].code, 0x0231);
+    EXPECT_EQ(p.opts.backend.keys[3].code, 0x1C0D);
+    EXPECT_TRUE(p.opts.backend.keys[4].busy);
+    EXPECT_EQ(p.opts.backend.keys[4].after_ms, 500);
+    EXPECT_EQ(p.opts.backend.title, "qorin3");
+}
+
+TEST(Options, KeysFromStandardInput) {
+    const std::string keys = write_file("stdin.keys", "Tab Esc\n");
+    const int saved = dup(0);
+    ASSERT_NE(std::freopen(keys.c_str(), "r", stdin), nullptr);
+    const Parsed p = parse({"--headless", "--keys", "-"});
+    std::clearerr(stdin);
+    dup2(saved, 0);
+    close(saved);
+    ASSERT_EQ(p.status, -1) << p.err;
+    ASSERT_EQ(p.opts.backend.keys.size(), 2u);
+    EXPECT_EQ(p.opts.backend.keys[0].code, 0x0F09);
+    EXPECT_EQ(p.opts.backend.keys[1].code, 0x011B);
+}
+
+TEST(Options, HelpAndVersion) {
+    const Parsed h = parse({"--help"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_NE(h.out.find("Usage: qorin3 [--adapter KIND]"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("qorin3 --headless --keys SCRIPT"), std::string::npos);
+    EXPECT_EQ(h.err, "");
+    const Parsed v = parse({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "qorin3 1.2.3\n");
+    EXPECT_EQ(v.err, "");
+}
+
+TEST(Options, BadLinesGiveOneLineAndStatusTwo) {
+    const std::string keys = write_file("ok.keys", "Esc\n");
+    const std::vector<std::vector<std::string>> lines = {
+        {"--bogus"},
+        {"-h"},
+        {"extra"},
+        {"--scale"},
+        {"--scale", "0"},
+        {"--scale", "-2"},
+        {"--scale", "2.5"},
+        {"--scale", "x"},
+        {"--scale", "99999999999"},
+        {"--adapter", "cgaa"},
+        {"--adapter"},
+        {"--adapter", "VGA"},
+        {"--trace"},
+        {"--trace", ""},
+        {"--keys", keys},
+        {"--headless"},
+        {"--headless", "--keys"},
+        {"--headless", "--keys", keys, "--mute"},
+        {"--headless", "--keys", keys, "--scale", "2"},
+        {"--headless", "--keys", keys, "--fullscreen"},
+        {"--headless", "--keys", "/nonexistent-dir/h2.keys"},
+        {"--headless", "--keys", ::testing::TempDir()},
+        {"--scale", "2", "--scale", "3"},
+        {"--fullscreen=3"},
+    };
+    for (const auto& l : lines) {
+        const Parsed p = parse(l);
+        std::string shown;
+        for (const auto& a : l) shown += a + " ";
+        EXPECT_EQ(p.status, 2) << shown;
+        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << shown << ": " << p.err;
+        EXPECT_EQ(p.err.rfind("qorin3: ", 0), 0u) << shown << ": " << p.err;
+        EXPECT_EQ(p.out, "") << shown;
+    }
+}
+
+TEST(Options, BadKeyScriptNamesTheLineAndToken) {
+    const std::string keys = write_file("bad.keys", "Enter\n\"120\"\nTab Foo Esc\n");
+    const Parsed p = parse({"--headless", "--keys", keys});
+    EXPECT_EQ(p.status, 2);
+    EXPECT_EQ(p.err, "qorin3: " + keys + ":3: bad key 'Foo': unknown key name\n");
+}

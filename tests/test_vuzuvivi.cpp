@@ -1,0 +1,315 @@
+// The practice table of vuzuvivi: its ball setting mode, key by key, and the
+// absence of any judging.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mapping.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "programs/vuzuvivi/vuzuvivi.h"
+
+namespace {
+
+using core::i16;
+using core::i32;
+namespace key = plat::key;
+
+// The keys to type, and the screen as it was at every key read.
+struct Record {
+    const plat::Screen* screen = nullptr;
+    std::vector<plat::KeyRead> keys;
+    std::vector<std::vector<std::uint8_t>> at_read;
+};
+
+class RecordingBackend final : public plat::Backend {
+  public:
+    explicit RecordingBackend(std::shared_ptr<Record> r) : r_(std::move(r)) {}
+    void attach(const plat::Screen& s) override { r_->screen = &s; }
+    plat::KeyRead read_key() override {
+        if (r_->keys.empty()) throw plat::Quit{};
+        r_->at_read.push_back(r_->screen->fb.pixels());
+        const plat::KeyRead k = r_->keys.front();
+        r_->keys.erase(r_->keys.begin());
+        return k;
+    }
+    bool key_waiting() override { return !r_->keys.empty(); }
+    void wait(int) override {}
+    plat::TimeOfDay time_of_day() override { return {}; }
+    void sound(int) override {}
+    void hold_message() override {}
+
+  private:
+    std::shared_ptr<Record> r_;
+};
+
+// A block of w x h pixels of one colour, four planes.
+plat::Image solid(int w, int h, int colour) {
+    const int row = (w + 7) / 8;
+    plat::Image img(6 + 4 * row * h, 0);
+    img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
+    img[1] = static_cast<std::uint8_t>((w - 1) >> 8);
+    img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
+    img[3] = static_cast<std::uint8_t>((h - 1) >> 8);
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < 4; ++k)
+            if (colour & (1 << k))
+                for (int x = 0; x < w; ++x)
+                    img[4 + (y * 4 + k) * row + x / 8] |=
+                        static_cast<std::uint8_t>(0x80 >> (x % 8));
+    return img;
+}
+
+constexpr int kCloth = 2, kMarker = 1;
+constexpr int kColour[4] = {14, 12, 4, 4};  // the cue ball, the other white, two reds
+
+// A VGA practice table: green cloth, the four balls at the opening drawn by XOR.
+struct Table {
+    std::shared_ptr<Record> rec = std::make_shared<Record>();
+    plat::Platform io{std::make_unique<RecordingBackend>(rec), *plat::find_adapter("vga")};
+    vuzuvivi::Rules rules;
+    core::Game g{io, vuzuvivi::program(), rules};
+    plat::Image cue = solid(21, 21, kColour[0]), white = solid(21, 21, kColour[1]),
+                red = solid(21, 21, kColour[2]), cursor = solid(21, 21, kMarker);
+
+    Table() {
+        io.initgraph();
+        core::compute_geometry(g.geo, 640, 480, 10000, 10000);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) io.gfx().putpixel(x, y, kCloth);
+        g.spr.balls = {&cue, &white, &red, &red};
+        g.spr.cursor = &cursor;
+        for (int i = 0; i < 4; ++i) {
+            g.b.bx[i] = g.b.obx[i] = g.prog.opening[i][0];
+            g.b.by[i] = g.b.oby[i] = g.prog.opening[i][1];
+            g.b.scrx[i] = static_cast<i16>(core::screen_x(g.geo, g.b.obx[i]));
+            g.b.scry[i] = static_cast<i16>(core::screen_y(g.geo, g.b.oby[i]));
+        }
+    }
+    void draw_balls() {
+        for (int i = 0; i < 4; ++i)
+            io.gfx().putimage(g.b.scrx[i] - 10, g.b.scry[i] - 10, *g.spr.balls[i], plat::XOR_PUT);
+    }
+    int centre(int i) const { return io_pixel(g.b.scrx[i], g.b.scry[i]); }
+    int io_pixel(int x, int y) const { return const_cast<plat::Platform&>(io).gfx().at(x, y); }
+    void type(std::vector<plat::KeyRead> keys) { rec->keys = std::move(keys); }
+};
+
+plat::KeyRead k(std::uint16_t code, std::uint8_t shift = 0) {
+    return {code, shift};
+}
+
+// The fixed table positions worked out by hand: (s - recx) * 937600 / 576 - 468800 + 1
+// and (s - recy) * 416000 / 279 - 208000 + 1, exact, truncated toward zero.
+constexpr i32 kFixedX[4] = {-247421, 369506, 1, 245795};
+constexpr i32 kFixedY = 17147;
+
+TEST(VuzuviviProgram, Constants) {
+    const core::Program& p = vuzuvivi::program();
+    EXPECT_STREQ(p.name, "vuzuvivi");
+    EXPECT_EQ(p.nballs, 4);
+    EXPECT_FALSE(p.handicap_entry);
+    EXPECT_STREQ(p.refused_tail, "            are not available for billiard.");
+    EXPECT_STREQ(p.missing_mono, " \n\n\n         There isn't  mono.dat  file . ");
+    EXPECT_EQ(p.sprite_blocks, 9);
+    EXPECT_TRUE(p.practice);
+    EXPECT_FALSE(p.masse_gate);
+    EXPECT_EQ(p.reset, core::ResetKind::ball_setting);
+    // All on y = 17600; on 640 x 480 at x = 160, 539, 312 and 463, y = 292.
+    core::Geometry geo;
+    core::compute_geometry(geo, 640, 480, 10000, 10000);
+    const int want[4] = {160, 539, 312, 463};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(core::screen_x(geo, p.opening[i][0]), want[i]) << i;
+        EXPECT_EQ(core::screen_y(geo, p.opening[i][1]), 292) << i;
+    }
+}
+
+struct FixCase {
+    i16 sx, sy;
+    i32 bx, by;
+};
+
+TEST(VuzuviviSetting, FixFormulaTruncatesTowardZeroAfterTheDivision) {
+    const FixCase cases[] = {
+        {24, 141, -468799, -207999},  // the top left cushion lines
+        {600, 420, 468801, 208001},   // the bottom right ones
+        {29, 146, -460660, -200543},  // 8138.9 and 7455.2 from the edge
+        {312, 292, 1, 17147},
+    };
+    for (const FixCase& c : cases) {
+        Table t;
+        t.g.b.scrx[1] = c.sx;
+        t.g.b.scry[1] = c.sy;
+        vuzuvivi::fix_ball(t.g, 1);
+        EXPECT_EQ(t.g.b.bx[1], c.bx) << c.sx;
+        EXPECT_EQ(t.g.b.obx[1], c.bx) << c.sx;
+        EXPECT_EQ(t.g.b.by[1], c.by) << c.sy;
+        EXPECT_EQ(t.g.b.oby[1], c.by) << c.sy;
+    }
+}
+
+TEST(VuzuviviSetting, FourSpacesGoRoundFixingEveryBallLeft) {
+    Table t;
+    t.draw_balls();
+    t.type({k(key::Space), k(key::Space), k(key::Space), k(key::Space), k(key::Esc)});
+    EXPECT_EQ(vuzuvivi::setting(t.g), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(t.g.b.bx[i], kFixedX[i]) << i;
+        EXPECT_EQ(t.g.b.obx[i], kFixedX[i]) << i;
+        EXPECT_EQ(t.g.b.by[i], kFixedY) << i;
+    }
+    // At each key the marker was over ball 0, 1, 2, 3, 0 and only over that one.
+    ASSERT_EQ(t.rec->at_read.size(), 5u);
+    for (int r = 0; r < 5; ++r)
+        for (int i = 0; i < 4; ++i) {
+            const int want = kCloth ^ kColour[i] ^ (i == r % 4 ? kMarker : 0);
+            EXPECT_EQ(t.rec->at_read[r][292 * 640 + t.g.b.scrx[i]], want) << r << " " << i;
+        }
+    // Esc leaves no marker.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(t.centre(i), kCloth ^ kColour[i]);
+}
+
+TEST(VuzuviviSetting, EveryEntryStartsAtBallZero) {
+    Table t;
+    t.draw_balls();
+    t.type({k(key::Space), k(key::Space), k(key::Tab)});
+    EXPECT_EQ(vuzuvivi::setting(t.g), 4);
+    EXPECT_EQ(t.centre(2), kCloth ^ kColour[2]) << "no marker left behind";
+    t.rec->at_read.clear();
+    t.type({k(0x1352)});  // R: the setting mode again
+    EXPECT_EQ(vuzuvivi::setting(t.g), 6);
+    ASSERT_EQ(t.rec->at_read.size(), 1u);
+    EXPECT_EQ(t.rec->at_read[0][292 * 640 + 160], kCloth ^ kColour[0] ^ kMarker);
+    EXPECT_EQ(t.rec->at_read[0][292 * 640 + 312], kCloth ^ kColour[2]);
+}
+
+TEST(VuzuviviSetting, CommandKeyFixesTheMovedBallAndReturnsItsCode) {
+    Table t;
+    t.draw_balls();
+    t.type({k(key::Right), k(key::Down, plat::kLeftShift), k(0x2D78), k(key::Esc)});
+    EXPECT_EQ(vuzuvivi::setting(t.g), 1);
+    EXPECT_EQ(t.g.b.scrx[0], 172);
+    EXPECT_EQ(t.g.b.scry[0], 293);
+    // (148 * 937600 / 576 - 468799, 152 * 416000 / 279 - 207999), truncated.
+    EXPECT_EQ(t.g.b.bx[0], -227887);
+    EXPECT_EQ(t.g.b.by[0], 18638);
+    EXPECT_EQ(t.centre(0), kCloth ^ kColour[0]);
+    EXPECT_EQ(t.io_pixel(160 - 10, 292), kCloth) << "the old place is clear";
+    EXPECT_EQ(t.g.b.bx[1], 370800) << "a ball never selected keeps its place";
+}
+
+struct LimitCase {
+    const char* name;
+    i16 x, y;
+    std::uint16_t code;
+    int shift;
+    i16 wx, wy;
+};
+
+class VuzuviviLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(VuzuviviLimit, StepOverTheEdgeIsUndone) {
+    const LimitCase& c = GetParam();
+    Table t;
+    t.g.b.scrx[0] = c.x;
+    t.g.b.scry[0] = c.y;
+    t.draw_balls();
+    t.io.gfx().putimage(c.x - 10, c.y - 10, t.cursor, plat::XOR_PUT);
+    EXPECT_EQ(vuzuvivi::settwo(t.g, 0, c.code, c.shift), 0);
+    EXPECT_EQ(t.g.b.scrx[0], c.wx);
+    EXPECT_EQ(t.g.b.scry[0], c.wy);
+    EXPECT_EQ(t.centre(0), kCloth ^ kColour[0] ^ kMarker);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vuzuvivi, VuzuviviLimit,
+    ::testing::Values(
+        LimitCase{"LeftUndone", 29, 292, key::Left, 0, 29, 292},
+        LimitCase{"LeftFineToTheLine", 25, 292, key::Left, plat::kRightShift, 24, 292},
+        LimitCase{"LeftFinePastTheLine", 24, 292, key::Left, plat::kLeftShift, 24, 292},
+        LimitCase{"RightUndone", 595, 292, key::Right, 0, 595, 292},
+        LimitCase{"RightToTheLine", 588, 292, key::Right, 0, 600, 292},
+        LimitCase{"UpUndone", 312, 145, key::Up, 0, 312, 145},
+        LimitCase{"DownUndone", 312, 415, key::Down, 0, 312, 415},
+        LimitCase{"DownFinePastTheLine", 312, 420, key::Down, plat::kLeftShift, 312, 420},
+        LimitCase{"OtherKeyNothing", 300, 250, 0x0231, 0, 300, 250}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VuzuviviSetting, LeftLimitFromFivePixelsIn) {
+    Table t;
+    t.g.b.scrx[0] = static_cast<i16>(t.g.geo.recx + 5);
+    t.draw_balls();
+    t.type({k(key::Left), k(key::Left, 2), k(key::Left, 2), k(key::Left, 2), k(key::Left, 2),
+            k(key::Left, 2), k(key::Left, 2), k(key::Enter)});
+    EXPECT_EQ(vuzuvivi::setting(t.g), 4);
+    EXPECT_EQ(t.g.b.scrx[0], t.g.geo.recx);
+    EXPECT_EQ(t.g.b.bx[0], -468799) << "its centre on the cushion line";
+}
+
+TEST(VuzuviviSetting, TwoBallsOnTopOfEachOther) {
+    Table t;
+    t.draw_balls();
+    std::vector<plat::KeyRead> keys = {k(key::Space), k(key::Space)};
+    for (int n = 0; n < 12; ++n) keys.push_back(k(key::Right));
+    for (int n = 0; n < 7; ++n) keys.push_back(k(key::Right, 1));
+    keys.push_back(k(key::Tab));
+    t.type(keys);
+    EXPECT_EQ(vuzuvivi::setting(t.g), 4);
+    EXPECT_EQ(t.g.b.scrx[2], 463);
+    EXPECT_EQ(t.g.b.bx[2], kFixedX[3]);
+    EXPECT_EQ(t.g.b.bx[3], 247200);
+    // Both reds by XOR at one place cancel out over the cloth.
+    EXPECT_EQ(t.io_pixel(463, 292), kCloth);
+    EXPECT_EQ(t.io_pixel(312, 292), kCloth);
+}
+
+TEST(VuzuviviSetting, TraceOfTheBallsWhenTheModeEnds) {
+    const std::string path = ::testing::TempDir() + "vuzuvivi_trace.jsonl";
+    Table t;
+    t.draw_balls();
+    ASSERT_TRUE(t.io.trace.open(path));
+    t.type({k(key::Space), k(0x2064)});
+    EXPECT_EQ(vuzuvivi::setting(t.g), 2);
+    t.io.trace.close();
+    std::ifstream in(path);
+    std::vector<nlohmann::json> evs;
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "setting") evs.push_back(j);
+    }
+    std::remove(path.c_str());
+    ASSERT_EQ(evs.size(), 1u);
+    const nlohmann::json want = {
+        {"ev", "setting"},
+        {"b", {{kFixedX[0], kFixedY}, {kFixedX[1], kFixedY}, {0, 17600}, {247200, 17600}}}};
+    EXPECT_EQ(evs[0], want);
+}
+
+TEST(VuzuviviRules, NothingIsJudged) {
+    Table t;
+    t.draw_balls();
+    const auto screen = t.io.gfx().pixels();
+    const core::Match before = t.g.m;
+    core::Rules& r = t.rules;
+    r.match_start(t.g);
+    r.shot_start(t.g);
+    r.contact(t.g, 0, 2);
+    r.cushion(t.g, 0, true);
+    r.contact(t.g, 0, 3);
+    r.end_of_shot(t.g);
+    r.score_display(t.g);
+    nlohmann::json shot = nlohmann::json::object();
+    r.trace_shot(t.g, shot);
+    EXPECT_EQ(t.g.m.score, before.score);
+    EXPECT_EQ(t.g.m.order, before.order);
+    EXPECT_EQ(t.g.m.win, before.win);
+    EXPECT_TRUE(shot.empty());
+    EXPECT_EQ(t.io.gfx().pixels(), screen);
+}
+
+}  // namespace
