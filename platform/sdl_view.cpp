@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -55,6 +55,10 @@ SDL_Point window_size(int native_w, int scale, int display) {
 }  // namespace
 
 View::View(const BackendOptions& opts) : opts_(opts) {
+    // Where OpenGL is drawn in software (llvmpipe), its worker threads cost far more
+    // in handing over work than our one textured rectangle a frame: draw in our own
+    // thread. A graphics card's driver ignores this; a value the user set is kept.
+    setenv("LP_NUM_THREADS", "0", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -83,7 +87,6 @@ View::View(const BackendOptions& opts) : opts_(opts) {
         throw std::runtime_error("cannot draw in the window: " + err);
     }
     SDL_RenderSetVSync(ren_, 0);
-    { SDL_RendererInfo ri; SDL_GetRendererInfo(ren_, &ri); std::fprintf(stderr, "DEBUG renderer %s\n", ri.name); }
     SDL_SetWindowMinimumSize(win_, 320, 240);
     SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
     SDL_RenderClear(ren_);
