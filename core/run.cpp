@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/display.h"
 #include "core/game.h"
@@ -19,14 +20,19 @@ namespace core {
 
 namespace {
 
-// The lines the refusal left on the text screen, for standard error too.
-void echo_text_screen(plat::TextScreen& t) {
-    for (int r = 1; r <= plat::TextScreen::kRows; ++r) {
-        std::string line = t.line(r);
-        const auto first = line.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
+// The rows of the text screen, to tell afterwards which ones a refusal wrote.
+std::vector<std::string> text_rows(const plat::TextScreen& t) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= plat::TextScreen::kRows; ++r) rows.push_back(t.line(r));
+    return rows;
+}
+
+// The refusal's message on standard error too: the non-blank rows it changed.
+void echo_message(const std::vector<std::string>& before, const plat::TextScreen& t) {
+    const std::vector<std::string> after = text_rows(t);
+    for (std::size_t r = 0; r < after.size(); ++r)
+        if (after[r] != before[r] && after[r].find_first_not_of(' ') != std::string::npos)
+            std::fprintf(stderr, "%s\n", after[r].c_str());
 }
 
 int run(const plat::Options& opts, const Program& prog, Rules& rules) {
@@ -54,8 +60,9 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
     Game g(io, prog, rules);
     try {
         startup(g);
+        const std::vector<std::string> before = text_rows(io.text());
         if (!display_setup(g)) {
-            echo_text_screen(io.text());
+            echo_message(before, io.text());
             io.finish(0, /*hold=*/true);
             return 0;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -357,6 +358,111 @@ TEST(DorvaTrace, JudgedPanelAndShotFields) {
                           R"({"ev":"panel","score":[60,60],"gara":[0,0],"text":["60","60"]})"));
     EXPECT_EQ(shot,
               nlohmann::json::parse(R"({"order":1,"num":[120,139],"score":[60,60],"gara":[0,0]})"));
+}
+
+// --- A whole match through the built program, judged again from the trace ---
+
+// Run `prog` headless on `keys`; the trace's events.
+std::vector<nlohmann::json> run_headless(const std::string& prog, const std::string& keys) {
+    const std::string base = ::testing::TempDir() + prog + "_match";
+    {
+        std::ofstream k(base + ".keys");
+        k << keys << "\n";
+    }
+    const std::string cmd = std::string(BILLIARD_BIN_DIR) + "/" + prog + " --headless --keys " +
+                            base + ".keys --trace " + base + ".jsonl > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<nlohmann::json> evs;
+    std::ifstream in(base + ".jsonl");
+    for (std::string line; std::getline(in, line);) evs.push_back(nlohmann::json::parse(line));
+    std::remove((base + ".keys").c_str());
+    std::remove((base + ".jsonl").c_str());
+    return evs;
+}
+
+// The change of the shooter's count from the shot's contacts and cushions: the
+// contact at which his ball has met both object balls, the cushions before it, and
+// whether the very first contact of the shot was his ball's, after a cushion.
+int judge(const std::vector<nlohmann::json>& evs, int o) {
+    int cushions = 0, contacts = 0;
+    bool red = false, white = false, bank = false;
+    for (const auto& e : evs) {
+        if (e["ev"] == "cushion" && e["ball"] == o) {
+            cushions += e["corner"].get<bool>() ? 2 : 1;
+        } else if (e["ev"] == "contact") {
+            const int i = e["i"], j = e["j"];
+            ++contacts;
+            if (i != o && j != o) continue;
+            if (contacts == 1 && cushions > 0) bank = true;
+            (i == 2 || j == 2 ? red : white) = true;
+            if (red && white) return cushions >= 3 ? (bank ? -20 : -10) : 0;
+        }
+    }
+    return contacts == 0 ? 10 : 0;
+}
+
+TEST(DorvaMatch, WholeMatchToAWinJudgedAgainFromTheTrace) {
+    // Handicaps of 100: counts of 50, five points, then a bank shot to finish.
+    const auto evs = run_headless(
+        "dorva",
+        R"("100" Enter "100" Enter Right*10 S-Right*6 Down*1 S-Down*6 f Right*16 Tab Left*15 S-Left*7 Up*4 S-Up*4 Tab Left*11 S-Left*1 Down*14 S-Down*9 Tab Right*35 S-Right*11 Up*18 S-Up*6 Tab Left*6 S-Left*10 Down*12 S-Down*3 Tab Right*2 S-Right*5 Up*4 S-Up*8 Tab !Space@60000 Esc)");
+    std::array<int, 2> score{50, 50}, gara{0, 0};
+    int order = 0, shots = 0, wins = 0, banks = 0;
+    for (std::size_t k = 0; k < evs.size(); ++k) {
+        if (evs[k]["ev"] != "shot") continue;
+        ++shots;
+        EXPECT_EQ(evs[k]["order"], order);
+        EXPECT_EQ(evs[k]["score"], (nlohmann::json{score[0], score[1]}));
+        EXPECT_EQ(evs[k]["gara"], (nlohmann::json{gara[0], gara[1]}));
+        EXPECT_EQ(evs[k]["balls"].size(), 3u);
+        std::vector<nlohmann::json> shot;
+        std::size_t m = k + 1;
+        for (; m < evs.size() && evs[m]["ev"] != "judged"; ++m) shot.push_back(evs[m]);
+        ASSERT_LT(m, evs.size());
+        const int o = order;
+        const int delta = judge(shot, o);
+        banks += delta == -20;
+        score[o] += delta;
+        bool win = false;
+        if (delta >= 0)
+            order = 1 - o;
+        else if (gara[o] == 1)
+            delta == -20 ? (void)(win = true) : (void)(order = 1 - o);
+        const auto& j = evs[m];
+        EXPECT_EQ(j["score"], (nlohmann::json{score[0], score[1]})) << "shot " << shots;
+        EXPECT_EQ(j["order"], order) << "shot " << shots;
+        EXPECT_EQ(j["win"], win ? 1 : 0) << "shot " << shots;
+        if (win) {  // the 21 rising tones come first
+            std::vector<int> hz;
+            for (const auto& e : shot)
+                if (e["ev"] == "tone" && e["ms"] == 50) hz.push_back(e["hz"]);
+            ASSERT_GE(hz.size(), 21u);
+            for (int t = 0; t < 21; ++t) EXPECT_EQ(hz[hz.size() - 21 + t], 100 * t + 50);
+        }
+        wins += win;
+        std::size_t n = m + 1;
+        std::vector<nlohmann::json> beeps;
+        for (; n < evs.size() && evs[n]["ev"] != "panel"; ++n)
+            if (evs[n]["ev"] == "tone") beeps.push_back(evs[n]);
+        ASSERT_LT(n, evs.size());
+        nlohmann::json text = nlohmann::json::array();
+        std::vector<nlohmann::json> want_beeps;
+        for (int q = 0; q < 2; ++q) {
+            if (score[q] <= 0 && gara[q] == 0) {
+                gara[q] = 1;
+                want_beeps.push_back({{"ev", "tone"}, {"hz", 500}, {"ms", 250}});
+            }
+            text.push_back(gara[q] == 1 ? " GARAC" : std::to_string(score[q]));
+        }
+        EXPECT_EQ(beeps, want_beeps) << "shot " << shots;
+        EXPECT_EQ(evs[n]["gara"], (nlohmann::json{gara[0], gara[1]}));
+        EXPECT_EQ(evs[n]["text"], text);
+        if (win) break;
+    }
+    EXPECT_EQ(wins, 1) << "the match is played to a win";
+    EXPECT_GE(banks, 1);
+    EXPECT_EQ(shots, 6);
+    EXPECT_EQ(evs.back()["ev"], "end");
 }
 
 }  // namespace

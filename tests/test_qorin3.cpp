@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -355,6 +356,123 @@ TEST(Qorin3Trace, JudgedPanelAndShotFields) {
                   R"({"ev":"panel","score":[0,120],"cush":[1,0],"text":["3 CUSHION","120"]})"));
     EXPECT_EQ(shot,
               nlohmann::json::parse(R"({"order":0,"num":[10,120],"score":[0,120],"cush":[1,0]})"));
+}
+
+// --- Whole matches through the built program, judged again from the trace ---
+
+// Run `prog` headless on `keys`; the trace's events.
+std::vector<nlohmann::json> run_headless(const std::string& prog, const std::string& keys) {
+    const std::string base = ::testing::TempDir() + prog + "_match";
+    {
+        std::ofstream k(base + ".keys");
+        k << keys << "\n";
+    }
+    const std::string cmd = std::string(BILLIARD_BIN_DIR) + "/" + prog + " --headless --keys " +
+                            base + ".keys --trace " + base + ".jsonl > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<nlohmann::json> evs;
+    std::ifstream in(base + ".jsonl");
+    for (std::string line; std::getline(in, line);) evs.push_back(nlohmann::json::parse(line));
+    std::remove((base + ".keys").c_str());
+    std::remove((base + ".jsonl").c_str());
+    return evs;
+}
+
+// What one shot should give, worked out from its contacts and cushions: the index
+// of the foul, of the second red, and the cushions of the cue ball before that.
+struct Verdict {
+    int delta = 0;      // change of the shooter's score
+    int cushions = -1;  // cushions before the point, -1 without a point
+};
+
+Verdict judge(const std::vector<nlohmann::json>& evs, int p) {
+    std::vector<int> reds;  // reds touched by the cue ball, in order
+    int cushions = 0, at_point = -1;
+    bool foul = false, touched_red = false;
+    for (const auto& e : evs) {
+        if (e["ev"] == "cushion" && e["ball"] == p) {
+            cushions += e["corner"].get<bool>() ? 2 : 1;
+        } else if (e["ev"] == "contact") {
+            const int i = e["i"], j = e["j"];
+            if (i != p && j != p) continue;
+            const int other = i == p ? j : i;
+            if (other == 1 - p) {
+                foul = true;
+                break;  // nothing counts after the other cue ball
+            }
+            touched_red = true;
+            if (std::find(reds.begin(), reds.end(), other) == reds.end()) reds.push_back(other);
+            if (reds.size() == 2 && at_point < 0) at_point = cushions;
+        }
+    }
+    Verdict v;
+    v.cushions = at_point;
+    if (at_point >= 0) v.delta -= 10;
+    if (foul) v.delta += at_point >= 0 ? 20 : 10;
+    if (!foul && at_point < 0 && !touched_red) v.delta = 10;
+    return v;
+}
+
+TEST(Qorin3Match, WholeMatchToAWinJudgedAgainFromTheTrace) {
+    // Handicaps of 30: three points, then the finish point after three cushions.
+    const auto evs = run_headless(
+        "qorin3",
+        R"("30" Enter "30" Enter Left*14 S-Left*2 Down*2 Tab Right*24 S-Right*11 S-Up*9 Tab Right*2 S-Right*11 Down*7 f Right*10 Tab Left*28 S-Left*6 Down*2 S-Down*1 f Right*6 Tab !Space@60000 Esc)");
+    std::array<int, 2> score{30, 30}, cush{0, 0};
+    int order = 0, shots = 0, wins = 0;
+    for (std::size_t k = 0; k < evs.size(); ++k) {
+        if (evs[k]["ev"] != "shot") continue;
+        ++shots;
+        EXPECT_EQ(evs[k]["order"], order);
+        EXPECT_EQ(evs[k]["score"], (nlohmann::json{score[0], score[1]}));
+        EXPECT_EQ(evs[k]["cush"], (nlohmann::json{cush[0], cush[1]}));
+        std::vector<nlohmann::json> shot;
+        std::size_t m = k + 1;
+        for (; m < evs.size() && evs[m]["ev"] != "judged"; ++m) shot.push_back(evs[m]);
+        ASSERT_LT(m, evs.size());
+        const Verdict v = judge(shot, order);
+        const int p = order;
+        score[p] += v.delta;
+        bool win = false;
+        if (v.delta >= 0)
+            order = 1 - p;
+        else if (cush[p] == 1)
+            v.cushions >= 3 ? (void)(win = true) : (void)(order = 1 - p);
+        const auto& j = evs[m];
+        EXPECT_EQ(j["score"], (nlohmann::json{score[0], score[1]})) << "shot " << shots;
+        EXPECT_EQ(j["order"], order) << "shot " << shots;
+        EXPECT_EQ(j["win"], win ? 1 : 0) << "shot " << shots;
+        wins += win;
+        if (win) {  // the 26 rising tones of the win display
+            std::vector<int> hz;
+            for (const auto& e : shot)
+                if (e["ev"] == "tone" && e["ms"] == 50) hz.push_back(e["hz"]);
+            ASSERT_GE(hz.size(), 26u);
+            for (int t = 0; t < 26; ++t) EXPECT_EQ(hz[hz.size() - 26 + t], 100 * t + 50);
+        }
+        std::size_t n = m + 1;
+        std::vector<nlohmann::json> beeps;
+        for (; n < evs.size() && evs[n]["ev"] != "panel"; ++n)
+            if (evs[n]["ev"] == "tone") beeps.push_back(evs[n]);
+        ASSERT_LT(n, evs.size());
+        const auto& panel = evs[n];
+        nlohmann::json text = nlohmann::json::array();
+        std::vector<nlohmann::json> want_beeps;
+        for (int q = 0; q < 2; ++q) {
+            if (score[q] <= 0 && cush[q] == 0) {
+                cush[q] = 1;
+                want_beeps.push_back({{"ev", "tone"}, {"hz", 500}, {"ms", 250}});
+            }
+            text.push_back(cush[q] == 1 ? "3 CUSHION" : std::to_string(score[q]));
+        }
+        EXPECT_EQ(beeps, want_beeps) << "shot " << shots;
+        EXPECT_EQ(panel["cush"], (nlohmann::json{cush[0], cush[1]}));
+        EXPECT_EQ(panel["text"], text);
+        if (win) break;
+    }
+    EXPECT_EQ(wins, 1) << "the match is played to a win";
+    EXPECT_EQ(shots, 4);
+    EXPECT_EQ(evs.back()["ev"], "end");
 }
 
 }  // namespace

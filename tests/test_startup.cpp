@@ -84,6 +84,7 @@ TEST(StartupNumber, ReadsTheDecimalLiteralItStartsWith) {
         {".", 0},
         {".5e3", 500},
         {"1e", 1},
+        {"-.5e3", -500},
         {"1e+", 1},
         {"2E2x", 200},
         {"0.05e3", 50},

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/mapping.h"
@@ -310,6 +312,91 @@ TEST(VuzuviviRules, NothingIsJudged) {
     EXPECT_EQ(t.g.m.win, before.win);
     EXPECT_TRUE(shot.empty());
     EXPECT_EQ(t.io.gfx().pixels(), screen);
+}
+
+// --- A practice session through the built program ---
+
+std::vector<nlohmann::json> run_headless(const std::string& prog, const std::string& keys) {
+    const std::string base = ::testing::TempDir() + prog + "_session";
+    {
+        std::ofstream k(base + ".keys");
+        k << keys << "\n";
+    }
+    const std::string cmd = std::string(BILLIARD_BIN_DIR) + "/" + prog + " --headless --keys " +
+                            base + ".keys --trace " + base + ".jsonl > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<nlohmann::json> evs;
+    std::ifstream in(base + ".jsonl");
+    for (std::string line; std::getline(in, line);) evs.push_back(nlohmann::json::parse(line));
+    std::remove((base + ".keys").c_str());
+    std::remove((base + ".jsonl").c_str());
+    return evs;
+}
+
+// The screen pixel of a drawn table position and the table position the setting
+// mode fixes for a pixel, exact in integers, on 640 x 480.
+int pixel_x(i32 x) {
+    return 24 + static_cast<int>((static_cast<long long>(x) + 468800) * 576 / 937600);
+}
+int pixel_y(i32 y) {
+    return 141 + static_cast<int>((static_cast<long long>(y) + 208000) * 279 / 416000);
+}
+i32 fixed_x(int s) {
+    return static_cast<i32>((static_cast<long long>(s - 24) * 937600 - 468799LL * 576) / 576);
+}
+i32 fixed_y(int s) {
+    return static_cast<i32>((static_cast<long long>(s - 141) * 416000 - 207999LL * 279) / 279);
+}
+
+TEST(VuzuviviSession, ShotsAndBallSettingWithoutJudging) {
+    // A shot; R: ball 0 three steps right and two pixels down, ball 1 passed over,
+    // ball 2 two steps left, shoot from the setting mode; R again and Esc.
+    const auto evs =
+        run_headless("vuzuvivi", "Tab r Right*3 S-Down*2 Space Space Left*2 Tab r Esc");
+    std::vector<nlohmann::json> shots, rests, settings;
+    for (const auto& e : evs) {
+        EXPECT_NE(e["ev"], "judged");
+        EXPECT_NE(e["ev"], "panel");
+        if (e["ev"] == "shot") shots.push_back(e);
+        if (e["ev"] == "rest") rests.push_back(e);
+        if (e["ev"] == "setting") settings.push_back(e);
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    ASSERT_EQ(rests.size(), 2u);
+    ASSERT_EQ(settings.size(), 2u);
+    for (const auto& s : shots) {
+        EXPECT_EQ(s["cue"], 0);
+        EXPECT_FALSE(s.contains("score"));
+        EXPECT_FALSE(s.contains("order"));
+    }
+    EXPECT_EQ(shots[0]["balls"],
+              (nlohmann::json{{-247200, 17600}, {370800, 17600}, {0, 17600}, {247200, 17600}}));
+    // After the first shot: [bx, by, obx, oby] of each ball at rest.
+    const auto& r0 = rests[0]["b"];
+    const auto drawn = [&](const nlohmann::json& r, int i) {
+        return std::pair<int, int>{pixel_x(r[i][2]), pixel_y(r[i][3])};
+    };
+    auto [x0, y0] = drawn(r0, 0);
+    auto [x1, y1] = drawn(r0, 1);
+    auto [x2, y2] = drawn(r0, 2);
+    x0 += 36;
+    y0 += 2;
+    x2 -= 24;
+    ASSERT_TRUE(x0 <= 600 && y0 <= 420 && x2 >= 24) << "the moves stay on the table";
+    const nlohmann::json want = {{fixed_x(x0), fixed_y(y0)},
+                                 {fixed_x(x1), fixed_y(y1)},
+                                 {fixed_x(x2), fixed_y(y2)},
+                                 {r0[3][0], r0[3][1]}};
+    EXPECT_EQ(settings[0]["b"], want);
+    EXPECT_EQ(shots[1]["balls"], want) << "the next shot starts where the balls were put";
+    // Esc fixes ball 0 only.
+    const auto& r1 = rests[1]["b"];
+    const auto [e0, f0] = drawn(r1, 0);
+    EXPECT_EQ(settings[1]["b"], (nlohmann::json{{fixed_x(e0), fixed_y(f0)},
+                                                {r1[1][0], r1[1][1]},
+                                                {r1[2][0], r1[2][1]},
+                                                {r1[3][0], r1[3][1]}}));
+    EXPECT_EQ(evs.back()["ev"], "end");
 }
 
 }  // namespace

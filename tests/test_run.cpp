@@ -1,0 +1,140 @@
+// The shared entry point, end to end over the headless backend: options, start-up,
+// display set-up, the turn loop and the run's end.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "core/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+core::Program test_program() {
+    core::Program p;
+    p.name = "runtest";
+    p.prompt = "PLAYER %d (from 30 to 500) : ";
+    p.refused_tail = "            are not available for runtest.";
+    p.missing_mono = " \n\n\n         There isn't  mono.dat  file . ";
+    p.missing_color = " \n\n\n         There isn't  color.dat  file .";
+    p.opening = {{{-247200, 17600}, {370800, 0}, {-247200, -17600}, {247200, 0}}};
+    return p;
+}
+
+class RunProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("h5_run_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Run with the key script `keys` and the extra options; the exit status.
+    int run(const std::string& keys, std::vector<std::string> extra = {},
+            std::string trace_path = {}) {
+        if (trace_path.empty()) trace_path = (dir / "trace").string();
+        std::ofstream(dir / "keys") << keys;
+        std::vector<std::string> args = {
+            "prog",    "--headless", "--keys",        (dir / "keys").string(),
+            "--trace", trace_path,   "--text-screen", (dir / "text").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        core::Rules rules;
+        const core::Program prog = test_program();
+        return core::run_program(static_cast<int>(args.size()), argv.data(), prog, rules);
+    }
+    std::vector<nlohmann::json> trace() {
+        std::vector<nlohmann::json> evs;
+        std::ifstream in(dir / "trace");
+        for (std::string line; std::getline(in, line);) evs.push_back(nlohmann::json::parse(line));
+        return evs;
+    }
+    std::vector<std::string> text() {
+        std::vector<std::string> rows;
+        std::ifstream in(dir / "text");
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        return rows;
+    }
+    fs::path dir;
+};
+
+TEST_F(RunProgram, WholeRunTracesTheDisplayAndTheEnd) {
+    EXPECT_EQ(run(R"("120" Enter "300" Enter Esc)"), 0);
+    const auto evs = trace();
+    ASSERT_GE(evs.size(), 2u);
+    const nlohmann::json want = nlohmann::json::parse(
+        R"({"ev":"display","prog":"runtest","adapter":"vga","gd":9,"gm":2,"maxx":640,
+            "maxy":480,"ratio":1.0,"rr":10,"rry":10.0,"recx":24,"recxf":600,"recy":141,
+            "recyf":420,"dt":22})");
+    EXPECT_EQ(evs.front(), want);
+    EXPECT_EQ(evs.back(), nlohmann::json::parse(R"({"ev":"end","status":0})"));
+    // Esc left graphics: the final text screen is blank.
+    const auto rows = text();
+    ASSERT_EQ(rows.size(), 25u);
+    for (const std::string& r : rows) EXPECT_EQ(r, "");
+}
+
+TEST_F(RunProgram, EgaDisplayEvent) {
+    EXPECT_EQ(run(R"("120" Enter "300" Enter Esc)", {"--adapter", "egamono"}), 0);
+    const auto evs = trace();
+    ASSERT_FALSE(evs.empty());
+    EXPECT_EQ(evs.front()["adapter"], "egamono");
+    EXPECT_EQ(evs.front()["gd"], 5);
+    EXPECT_EQ(evs.front()["maxy"], 350);
+    EXPECT_EQ(evs.front()["ratio"], 0.775);
+    EXPECT_EQ(evs.front()["rry"], 7.75);
+    EXPECT_EQ(evs.front()["dt"], 24);  // monochrome: no colour correction
+}
+
+TEST_F(RunProgram, RefusedAdapterEndsWithStatusZeroAndTheMessage) {
+    ::testing::internal::CaptureStderr();
+    const int status = run(R"("120" Enter "300" Enter)", {"--adapter", "cga"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    const auto evs = trace();
+    ASSERT_EQ(evs.size(), 1u);  // no display was set up
+    EXPECT_EQ(evs.back(), nlohmann::json::parse(R"({"ev":"end","status":0})"));
+    // Below the welcome screen.
+    const auto rows = text();
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[4], std::string(9, ' ') + "WELCOME TO THE WORLD OF VUZUVIVIS !");
+    EXPECT_EQ(rows[14], "     Sorry...");
+    EXPECT_EQ(rows[15], "       CGA & MCGA & ATT400 & IBM8514 & PC3270");
+    EXPECT_EQ(rows[16], "            are not available for runtest.");
+    // The same lines on standard error.
+    EXPECT_NE(err.find("     Sorry...\n       CGA & MCGA & ATT400 & IBM8514 & PC3270\n"
+                       "            are not available for runtest.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("WELCOME"), std::string::npos) << err;
+}
+
+TEST_F(RunProgram, ScriptOverMidRunEndsWithStatusZero) {
+    EXPECT_EQ(run(R"("120" Enter)"), 0);
+    const auto evs = trace();
+    ASSERT_EQ(evs.size(), 1u);
+    EXPECT_EQ(evs.back(), nlohmann::json::parse(R"({"ev":"end","status":0})"));
+    // The second prompt is where the run stopped.
+    const auto rows = text();
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[13], std::string(24, ' ') + "PLAYER 2 (from 30 to 500) :");
+}
+
+TEST_F(RunProgram, CommandLineAndTraceFailures) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run("Esc", {"--no-such-option"}), 2);
+    EXPECT_EQ(run("Esc", {}, (dir / "no" / "such" / "dir").string()), 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("runtest: cannot write the trace"), std::string::npos) << err;
+}
+
+}  // namespace

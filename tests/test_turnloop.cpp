@@ -1,0 +1,167 @@
+// The turn loop: each command code starts its control or action, R starts a new match
+// or the ball setting, a won match starts a new one, Esc ends the loop in text mode.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/display.h"
+#include "core/game.h"
+#include "core/turnloop.h"
+#include "platform/keyscript.h"
+
+namespace {
+
+// Rules that count their calls; the match start writes both score fields.
+struct CountingRules : core::Rules {
+    int starts = 0, displays = 0, settings = 0;
+    int setting_result = 2;  // what the ball setting returns
+    bool win_after_shot = false;
+    void match_start(core::Game& g) override {
+        ++starts;
+        g.m.win = 0;
+        g.m.order = 0;
+        core::score_field(g, 0, "");
+        core::score_field(g, 1, "");
+    }
+    void score_display(core::Game& g) override {
+        ++displays;
+        if (win_after_shot) g.m.win = 1;
+    }
+    int ball_setting(core::Game&) override {
+        ++settings;
+        return setting_result;
+    }
+};
+
+struct Harness {
+    explicit Harness(const std::string& script,
+                     core::ResetKind reset = core::ResetKind::new_match) {
+        plat::BackendOptions o;
+        o.name = "headless";
+        plat::ScriptError err;
+        auto keys = plat::parse_keyscript(script, &err);
+        EXPECT_TRUE(keys) << err.what << " " << err.token;
+        if (keys) o.keys = *keys;
+        io = std::make_unique<plat::Platform>(plat::open_backend(o), *plat::find_adapter("vga"));
+        prog.name = "test";
+        prog.masse_gate = false;
+        prog.reset = reset;
+        prog.opening = {{{-247200, 17600}, {370800, 0}, {-247200, -17600}, {247200, 0}}};
+        g = std::make_unique<core::Game>(*io, prog, rules);
+        g->m.num = {300, 300};
+        EXPECT_TRUE(core::display_setup(*g));
+    }
+    int at(int x, int y) { return io->gfx().getpixel(x, y); }
+    std::unique_ptr<plat::Platform> io;
+    core::Program prog;
+    CountingRules rules;
+    std::unique_ptr<core::Game> g;
+};
+
+// Ball centres of the opening above on 640 x 480.
+constexpr int kCentres[4][2] = {{160, 292}, {539, 280}, {160, 268}, {463, 280}};
+
+TEST(TurnLoop, EscFromTheFirstControlEndsInTextMode) {
+    Harness h("Esc");
+    core::turn_loop(*h.g);
+    EXPECT_FALSE(h.io->graphics());
+    EXPECT_EQ(h.rules.starts, 1);
+    EXPECT_EQ(h.rules.displays, 0);
+    // The match start drew the balls where the opening puts them.
+    EXPECT_EQ(h.g->b.scrx[3], 463);
+    EXPECT_EQ(h.g->b.scry[3], 280);
+}
+
+// Each control is reached by its key and left by Esc; what it stores shows it ran.
+TEST(TurnLoop, EveryControlIsReachedAndEscLeavesFromIt) {
+    {
+        Harness h("f Esc");  // leaving the gauge sets the force from its level
+        core::turn_loop(*h.g);
+        EXPECT_EQ(h.g->s.fx, (150 + 10) * 80);
+        EXPECT_FALSE(h.io->graphics());
+    }
+    {
+        Harness h("g Esc");  // the massé control sets a massé
+        core::turn_loop(*h.g);
+        EXPECT_EQ(h.g->s.macci, 1);
+        EXPECT_FALSE(h.io->graphics());
+    }
+    {
+        Harness h("g s Esc");  // the spin selector clears it again
+        core::turn_loop(*h.g);
+        EXPECT_EQ(h.g->s.macci, 0);
+        EXPECT_FALSE(h.io->graphics());
+    }
+}
+
+TEST(TurnLoop, ClearMatchErasesBallsAndInvertsScoreFields) {
+    Harness h("");
+    core::Game& g = *h.g;
+    h.rules.match_start(g);
+    core::place_balls(g);
+    for (const auto& c : kCentres) EXPECT_NE(h.at(c[0], c[1]), 2);
+    const int field0 = h.at(160 + 50, 448 + 1);
+    core::clear_match(g);
+    for (const auto& c : kCentres) EXPECT_EQ(h.at(c[0], c[1]), 2) << c[0] << "," << c[1];
+    EXPECT_EQ(h.at(160 + 50, 448 + 1), 15 - field0);
+    EXPECT_EQ(h.at(420 + 50, 448 + 1), 15 - field0);
+}
+
+TEST(TurnLoop, ResetStartsANewMatchWithTheBallsBackInPlace) {
+    Harness h("r Esc");
+    core::turn_loop(*h.g);
+    EXPECT_EQ(h.rules.starts, 2);
+    EXPECT_EQ(h.rules.settings, 0);
+    // Erased and drawn again: one image on the cloth, not two (which would be green).
+    for (const auto& c : kCentres) EXPECT_NE(h.at(c[0], c[1]), 2) << c[0] << "," << c[1];
+}
+
+TEST(TurnLoop, ResetOfThePracticeTableIsTheBallSetting) {
+    Harness h("r Esc", core::ResetKind::ball_setting);
+    core::turn_loop(*h.g);
+    EXPECT_EQ(h.rules.settings, 1);
+    EXPECT_EQ(h.rules.starts, 1);
+    EXPECT_FALSE(h.io->graphics());
+}
+
+TEST(TurnLoop, CodeFromTheBallSettingIsFollowed) {
+    {
+        Harness h("r", core::ResetKind::ball_setting);
+        h.rules.setting_result = 1;  // Esc in the setting mode
+        core::turn_loop(*h.g);
+        EXPECT_FALSE(h.io->graphics());
+    }
+    {
+        Harness h("r f Esc", core::ResetKind::ball_setting);
+        h.rules.setting_result = 5;  // on to the force gauge, which Esc leaves
+        core::turn_loop(*h.g);
+        EXPECT_EQ(h.g->s.fx, 12800);
+    }
+    {
+        Harness h("r Esc", core::ResetKind::ball_setting);
+        h.rules.setting_result = 9;  // no such code: back to aiming
+        core::turn_loop(*h.g);
+        EXPECT_FALSE(h.io->graphics());
+    }
+}
+
+TEST(TurnLoop, ShotThenScoreDisplayThenAimingAgain) {
+    Harness h("Tab Esc");
+    core::turn_loop(*h.g);
+    EXPECT_EQ(h.rules.displays, 1);
+    EXPECT_EQ(h.rules.starts, 1);
+    EXPECT_EQ(h.g->shots, 1);
+    EXPECT_FALSE(h.io->graphics());
+}
+
+TEST(TurnLoop, WonMatchStartsANewOne) {
+    Harness h("Tab Esc");
+    h.rules.win_after_shot = true;
+    core::turn_loop(*h.g);
+    EXPECT_EQ(h.rules.displays, 1);
+    EXPECT_EQ(h.rules.starts, 2);
+    EXPECT_EQ(h.g->m.win, 0);
+}
+
+}  // namespace

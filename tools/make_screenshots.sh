@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Make the README's screenshots with the headless runner: tools/make_screenshots.sh BUILD_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bin=${1:-$here/build}/bin
+out=$here/docs/images
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+shoot() {  # NAME PROGRAM [ARGS...] < SCRIPT
+    local name=$1 prog=$2
+    shift 2
+    cat > "$tmp/$name.keys"
+    "$bin/$prog" --headless --keys "$tmp/$name.keys" --screenshot "$out/$name.png" "$@"
+}
+
+# The table as it opens, the aiming guide drawn from player 1's cue ball.
+shoot qorin3-table qorin3 <<'KEYS'
+"120" Enter "200" Enter Left*2 Up
+KEYS
+# The same table on the Hercules and EGA monochrome displays.
+shoot qorin3-herc qorin3 --adapter herc <<'KEYS'
+"120" Enter "200" Enter Left*2 Up
+KEYS
+shoot qorin3-ega qorin3 --adapter ega <<'KEYS'
+"120" Enter "200" Enter Left*2 Up
+KEYS
+echo "screenshots written to $out"
