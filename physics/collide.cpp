@@ -1,6 +1,9 @@
 // A ball contact: ball i put back to the touching point, the match told, and for
 // approaching balls the click, the marks, the side-spin share, the velocity
 // exchange of two equal masses with its losses and the rolling-spin transfer.
+#include <algorithm>
+
+#include "core/mapping.h"
 #include "physics/physics.h"
 
 namespace physics {
@@ -27,6 +30,10 @@ i32 contact_point(float a, float b, i32 rx, i32 ry) {
     return trunc32((-(A * rx + B * ry) - 16000 * core::root(arg)) / (A * A + B * B) * 10000);
 }
 
+// A coordinate limited to the playing area.
+i32 on_table_x(i32 x) { return std::clamp(x, -core::kHalfX, core::kHalfX); }
+i32 on_table_y(i32 y) { return std::clamp(y, -core::kHalfY, core::kHalfY); }
+
 void click(plat::Platform& io) {
     for (int hz : {200, 170, 140, 110}) {
         io.sound(hz);
@@ -45,8 +52,12 @@ void collide(core::Game& g, int i, int j) {
         const float tmpdx = static_cast<float>(b.dx[i]);
         const float tmpdy = static_cast<float>(b.dy[i]);
         const i32 nn = contact_point(tmpdx, tmpdy, rx, ry);
-        b.bx[i] = wrap32(static_cast<i64>(b.bx[i]) + mul(b.dx[i], nn) / 10000);
-        b.by[i] = wrap32(static_cast<i64>(b.by[i]) + mul(b.dy[i], nn) / 10000);
+        // Balls that already overlap, ball i slow or moving away from ball j, have
+        // their earlier touching point far back along ball i's path, on the far
+        // side of ball j; near a cushion that point can lie off the playing area.
+        // Ball i then stops on the edge of the playing area.
+        b.bx[i] = on_table_x(wrap32(static_cast<i64>(b.bx[i]) + mul(b.dx[i], nn) / 10000));
+        b.by[i] = on_table_y(wrap32(static_cast<i64>(b.by[i]) + mul(b.dy[i], nn) / 10000));
     }
 
     const i32 rx = sub(b.bx[i], b.bx[j]);

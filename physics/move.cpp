@@ -1,5 +1,7 @@
 // One step of one ball: the contact search, the cushion contact or the free
 // advance, the cloth's friction and the stop test, the redraw, the side-spin decay.
+#include <algorithm>
+
 #include "core/mapping.h"
 #include "physics/physics.h"
 
@@ -141,15 +143,21 @@ void cushion_contact(core::Game& g, int i, int direc) {
     // Onto the contact line; the rest of the step is not travelled.
     const bool side = direc == 10 || direc == 11;
     const i32 d = side ? b.dx[i] : b.dy[i];
+    i32 x, y;
     if (d > 80 || d < -80) {
         const i32 line = side ? (direc == 10 ? -452800 : 452800) : (direc == 12 ? -192000 : 192000);
         const i32 nn = mul(sub(line, side ? b.bx[i] : b.by[i]), 10000) / d;
-        b.bx[i] = add(b.bx[i], mul(b.dx[i], nn) / 10000);
-        b.by[i] = add(b.by[i], mul(b.dy[i], nn) / 10000);
+        x = add(b.bx[i], mul(b.dx[i], nn) / 10000);
+        y = add(b.by[i], mul(b.dy[i], nn) / 10000);
     } else {
-        b.bx[i] = add(b.bx[i], b.dx[i]);
-        b.by[i] = add(b.by[i], b.dy[i]);
+        x = add(b.bx[i], b.dx[i]);
+        y = add(b.by[i], b.dy[i]);
     }
+    // A slow ball driven by its spin creeps past the contact line a little at every
+    // contact; put back along its path from far beyond it, moving mostly along the
+    // cushion, it could land off the playing area. It stops on its edge instead.
+    b.bx[i] = std::clamp(x, -core::kHalfX, core::kHalfX);
+    b.by[i] = std::clamp(y, -core::kHalfY, core::kHalfY);
 
     const bool at_side = b.bx[i] <= -452350 || b.bx[i] >= 452350;
     const bool at_end = b.by[i] <= -191550 || b.by[i] >= 191550;

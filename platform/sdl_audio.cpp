@@ -21,10 +21,11 @@ void SquareWave::render(std::int16_t* out, int n, std::int64_t pos,
     std::size_t used = 0;
     for (int i = 0; i < n; ++i) {
         while (used < changes.size() && changes[used].sample <= pos + i) {
-            const int hz = changes[used].hz;
+            int hz = changes[used].hz;
             // A tone out of silence starts at the top of its cycle, as the speaker's
             // timer does when it is started.
             if (hz_ == 0 || hz == 0) phase_ = 0;
+            if (hz < 0 || hz > rate_ / 2) hz = 0;  // beyond what the output can carry
             hz_ = hz;
             ++used;
         }
@@ -32,9 +33,9 @@ void SquareWave::render(std::int16_t* out, int n, std::int64_t pos,
             out[i] = 0;
             continue;
         }
-        out[i] = phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-        phase_ += static_cast<double>(hz_) / rate_;
-        phase_ -= std::floor(phase_);
+        out[i] = 2 * phase_ < rate_ ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+        phase_ += hz_;
+        if (phase_ >= rate_) phase_ -= rate_;
     }
     changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(used));
 }

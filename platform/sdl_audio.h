@@ -31,7 +31,7 @@ class SquareWave {
   private:
     int rate_;
     int hz_ = 0;
-    double phase_ = 0;  // of the current cycle, 0..1
+    int phase_ = 0;  // place in the current cycle, a whole cycle being `rate_`
 };
 
 class Speaker {

@@ -48,6 +48,24 @@ SDL_Point window_size(int native_w, int scale, int display) {
     return {native_w * scale, native_h * scale};
 }
 
+// Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe, softpipe or
+// swrast) rather than by a graphics card.
+bool gl_in_software(SDL_Renderer* ren) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(ren, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get == nullptr) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(get(kGlRenderer));
+    if (name == nullptr) return false;
+    const std::string n = name;
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("Software Rasterizer") != std::string::npos;
+}
+
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -55,10 +73,6 @@ SDL_Point window_size(int native_w, int scale, int display) {
 }  // namespace
 
 View::View(const BackendOptions& opts) : opts_(opts) {
-    // Where OpenGL is drawn in software (llvmpipe), its worker threads cost far more
-    // in handing over work than our one textured rectangle a frame: draw in our own
-    // thread. A graphics card's driver ignores this; a value the user set is kept.
-    setenv("LP_NUM_THREADS", "0", 0);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -80,6 +94,14 @@ View::View(const BackendOptions& opts) : opts_(opts) {
     }
     window_id_ = SDL_GetWindowID(win_);
     ren_ = SDL_CreateRenderer(win_, -1, 0);
+    if (ren_ != nullptr && gl_in_software(ren_) && std::getenv("SDL_RENDER_DRIVER") == nullptr) {
+        // OpenGL drawn by the processor costs several times what SDL's own renderer
+        // does: draw with that, straight into the window's shared memory.
+        SDL_DestroyRenderer(ren_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        if (ren_ == nullptr) ren_ = SDL_CreateRenderer(win_, -1, 0);
+    }
     if (ren_ == nullptr) {
         std::string err = SDL_GetError();
         SDL_DestroyWindow(win_);
@@ -92,6 +114,8 @@ View::View(const BackendOptions& opts) : opts_(opts) {
     SDL_RenderClear(ren_);
     SDL_RenderPresent(ren_);
     SDL_StartTextInput();
+    // The mouse plays no part: its motion need not wake a key wait.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
 }
 
 View::~View() {
@@ -104,14 +128,15 @@ View::~View() {
 void View::fit_window(int native_w) {
     if (native_w == native_w_) return;
     native_w_ = native_w;
-    if (user_sized_ || fullscreen_) return;
+    if (user_sized_) return;
     const SDL_Point size = window_size(native_w, opts_.scale, SDL_GetWindowDisplayIndex(win_));
+    set_w_ = size.x;
+    set_h_ = size.y;
+    if (fullscreen_) return;  // the size to come back to
     // Keep the window's centre where it was.
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(win_, &x, &y);
     SDL_GetWindowSize(win_, &w, &h);
-    set_w_ = size.x;
-    set_h_ = size.y;
     SDL_SetWindowSize(win_, set_w_, set_h_);
     SDL_SetWindowPosition(win_, std::max(0, x + (w - set_w_) / 2),
                           std::max(0, y + (h - set_h_) / 2));

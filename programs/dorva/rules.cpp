@@ -133,7 +133,7 @@ void Rules::score_display(core::Game& g) {
     if (g.io.trace.on()) {
         g.io.trace.write({{"ev", "panel"},
                           {"score", {g.m.score[0], g.m.score[1]}},
-                          {"gara", {gara[0], gara[1]}},
+                          {g.prog.finish_field, {gara[0], gara[1]}},
                           {"text", {text[0], text[1]}}});
     }
 }
@@ -142,7 +142,7 @@ void Rules::trace_shot(const core::Game& g, nlohmann::json& ev) const {
     ev["order"] = g.m.order;
     ev["num"] = {g.m.num[0], g.m.num[1]};
     ev["score"] = {g.m.score[0], g.m.score[1]};
-    ev["gara"] = {gara[0], gara[1]};
+    ev[g.prog.finish_field] = {gara[0], gara[1]};
 }
 
 }  // namespace dorva

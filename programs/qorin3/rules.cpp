@@ -132,7 +132,7 @@ void Rules::score_display(core::Game& g) {
     if (g.io.trace.on()) {
         g.io.trace.write({{"ev", "panel"},
                           {"score", {g.m.score[0], g.m.score[1]}},
-                          {"cush", {cush[0], cush[1]}},
+                          {g.prog.finish_field, {cush[0], cush[1]}},
                           {"text", {text[0], text[1]}}});
     }
 }
@@ -141,7 +141,7 @@ void Rules::trace_shot(const core::Game& g, nlohmann::json& ev) const {
     ev["order"] = g.m.order;
     ev["num"] = {g.m.num[0], g.m.num[1]};
     ev["score"] = {g.m.score[0], g.m.score[1]};
-    ev["cush"] = {cush[0], cush[1]};
+    ev[g.prog.finish_field] = {cush[0], cush[1]};
 }
 
 }  // namespace qorin3

@@ -95,9 +95,8 @@ wait_for() {
     fail "$1: no \"$2\" event in the trace"
 }
 
-# close_window NAME: send the close request; the program must end at once with status 0.
-close_window() {
-    timeout 10 "$py" "$helpers/xwin.py" close "$win" || fail "$1: cannot send the close request"
+# wait_exit NAME WHAT: the program ends within 30 s, with status 0.
+wait_exit() {
     local status=""
     for _ in $(seq 300); do
         if ! kill -0 "$game_pid" 2>/dev/null; then
@@ -109,9 +108,15 @@ close_window() {
         fi
         sleep 0.1
     done
-    [ -n "$status" ] || fail "$1: still running 30 s after the close request"
+    [ -n "$status" ] || fail "$1: still running 30 s after $2"
     game_pid=""
-    [ "$status" -eq 0 ] || fail "$1: exit status $status after the close request"
+    [ "$status" -eq 0 ] || fail "$1: exit status $status after $2"
+}
+
+# close_window NAME: send the close request; the program must end at once with status 0.
+close_window() {
+    timeout 10 "$py" "$helpers/xwin.py" close "$win" || fail "$1: cannot send the close request"
+    wait_exit "$1" "the close request"
 }
 
 grab() { timeout 20 "$py" "$helpers/xwin.py" grab "$win" "$work/$1"; }
@@ -122,7 +127,8 @@ window_size() {
 
 # --- 1. keys in the window, then the close: the same screen as headless ---
 window_keys=(text:120 Return text:200 Return)
-table_keys=(Left Left Up shift+Right KP_Left text:jkli Down d)
+# Alt+Enter switches full screen (twice: back again) and is no game key.
+table_keys=(Left Left Up shift+Right KP_Left alt+Return text:jkli alt+Return Down d)
 script='"120" Enter "200" Enter Left Left Up S-Right Left j k l i Down d'
 
 printf '%s\n' "$script" >"$work/keys.txt"
@@ -135,7 +141,7 @@ wait_for play display
 type_keys "${table_keys[@]}"
 # The window shows the headless run's final screen once it has taken every key.
 shown=""
-for _ in $(seq 60); do
+for _ in $(seq 30); do
     grab shown.png || fail "play: cannot read the window"
     if "$py" "$helpers/pngcmp.py" shows "$work/B.png" "$work/shown.png" 2 2>"$work/shows.log"; then
         shown=yes
@@ -176,6 +182,18 @@ start_game roll --scale 1
 type_keys "${window_keys[@]}"
 wait_for roll display
 type_keys Tab
-sleep 0.5
+wait_for roll launch
+sleep 0.3
 close_window roll
+! grep -q '"ev":"rest"' "$work/roll.jsonl" || fail "roll: the balls had stopped before the close"
 echo "ok: closed while the balls roll with status 0"
+
+# --- 5. a start-up message stays shown until a key ---
+start_game refused --adapter cga --scale 1 --text-screen refused.txt
+type_keys "${window_keys[@]}"
+sleep 1.5
+kill -0 "$game_pid" 2>/dev/null || fail "refused: the message was not held"
+type_keys x
+wait_exit refused "a key"
+grep -q "are not available for" "$work/refused.txt" || fail "refused: no message on the text screen"
+echo "ok: a start-up message is held until a key"
