@@ -19,8 +19,7 @@ struct Start {
 };
 
 struct Bench {
-    Bench()
-        : io(make_backend(), *plat::find_adapter("vga")), g(io, prog, rules) {
+    Bench() : io(make_backend(), *plat::find_adapter("vga")), g(io, prog, rules) {
         core::compute_geometry(g.geo, 640, 480, 10000, 10000);
         std::mt19937 r(7);
         auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };

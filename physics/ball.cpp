@@ -10,15 +10,16 @@ namespace {
 
 using nlohmann::json;
 
+constexpr core::i16 kLastStep = 32767;  // the step counter's range
+
 void trace_shot(core::Game& g) {
     const core::Balls& b = g.b;
     const core::ShotSettings& s = g.s;
     json balls = json::array();
     for (int i = 0; i < b.n; ++i) balls.push_back({b.bx[i], b.by[i]});
-    json ev = {{"ev", "shot"}, {"n", g.shots},  {"cue", g.cue()}, {"cx", s.cx},
-               {"cy", s.cy},   {"fx", s.fx},    {"sp", s.sp},     {"ro", s.ro},
-               {"macci", s.macci}, {"scx", s.scx}, {"scy", s.scy}, {"lcx", s.lcx},
-               {"lcy", s.lcy}, {"balls", balls}};
+    json ev = {{"ev", "shot"}, {"n", g.shots}, {"cue", g.cue()}, {"cx", s.cx},       {"cy", s.cy},
+               {"fx", s.fx},   {"sp", s.sp},   {"ro", s.ro},     {"macci", s.macci}, {"scx", s.scx},
+               {"scy", s.scy}, {"lcx", s.lcx}, {"lcy", s.lcy},   {"balls", balls}};
     g.rules.trace_shot(g, ev);
     g.io.trace.write(ev);
 }
@@ -105,12 +106,19 @@ void ball(core::Game& g) {
     do {
         g.io.delay(g.dt + g.prog.step_extra_ms);
         b.flagmove = 0;
-        time = core::wrap16(time + 1);
+        ++time;
         b.her = static_cast<core::i16>(1 - b.her);
         g.step = time;
         if (g.io.kbhit()) g.io.bioskey_read();  // keys during the roll are lost
         for (int i = 0; i < b.n; ++i) move(g, i);
         if (tracing && g.io.trace.steps) trace_step(g);
+        if (time == kLastStep) {
+            // Two balls held together against a cushion can feed each other rolling
+            // spin at every contact and never come to rest. A shot ends at the
+            // latest when its 16-bit step counter is full: every ball stops.
+            for (int i = 0; i < b.n; ++i) b.dx[i] = b.dy[i] = 0;
+            break;
+        }
     } while (time < 30 || b.her == 1 || b.flagmove != 0);
     if (tracing) trace_rest(g, time);
 

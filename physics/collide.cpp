@@ -16,8 +16,12 @@ using core::wrap32;
 
 namespace {
 
-i32 sub(i32 a, i32 b) { return wrap32(static_cast<i64>(a) - b); }
-i32 mul(i32 a, i32 b) { return wrap32(static_cast<i64>(a) * b); }
+i32 sub(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) - b);
+}
+i32 mul(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) * b);
+}
 
 // The fraction of ball i's step, in 1/10000, at which it first touches ball j
 // standing still; negative when they already overlap.
@@ -31,8 +35,12 @@ i32 contact_point(float a, float b, i32 rx, i32 ry) {
 }
 
 // A coordinate limited to the playing area.
-i32 on_table_x(i32 x) { return std::clamp(x, -core::kHalfX, core::kHalfX); }
-i32 on_table_y(i32 y) { return std::clamp(y, -core::kHalfY, core::kHalfY); }
+i32 on_table_x(i32 x) {
+    return std::clamp(x, -core::kHalfX, core::kHalfX);
+}
+i32 on_table_y(i32 y) {
+    return std::clamp(y, -core::kHalfY, core::kHalfY);
+}
 
 void click(plat::Platform& io) {
     for (int hz : {200, 170, 140, 110}) {
@@ -68,11 +76,8 @@ void collide(core::Game& g, int i, int j) {
 
     g.rules.contact(g, i, j);
     if (g.io.trace.on())
-        g.io.trace.write({{"ev", "contact"},
-                          {"t", g.step},
-                          {"i", i},
-                          {"j", j},
-                          {"approach", innerp >= 0}});
+        g.io.trace.write(
+            {{"ev", "contact"}, {"t", g.step}, {"i", i}, {"j", j}, {"approach", innerp >= 0}});
     if (innerp < 0) return;  // moving apart
 
     if (innerp >= 85333333) click(g.io);

@@ -12,7 +12,9 @@ using core::wrap32;
 
 namespace {
 
-i32 diff(i32 a, i32 b) { return wrap32(static_cast<i64>(a) - b); }
+i32 diff(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) - b);
+}
 
 // A normal shot towards the aim point, with side spin and top or back spin from
 // the hit point on the spin selector.
@@ -39,8 +41,8 @@ void normal_shot(core::Game& g, int o) {
         b.spn[o] = trunc32(static_cast<ext>(wrap32(static_cast<i64>(s.sp) * 16000)) /
                            static_cast<ext>(4.2));
     } else {
-        b.spn[o] = trunc32((num / 500 + static_cast<ext>(0.4)) * s.sp * 16000 /
-                           static_cast<ext>(4.2));
+        b.spn[o] =
+            trunc32((num / 500 + static_cast<ext>(0.4)) * s.sp * 16000 / static_cast<ext>(4.2));
     }
 
     const ext force_term =

@@ -19,13 +19,21 @@ constexpr i32 kNoContact = 2140000000;  // the measure before any candidate
 constexpr i32 kTouch = 1024000000;      // 32000 squared: touching
 constexpr i32 kReach = 32000;           // one ball diameter
 
-i32 add(i32 a, i32 b) { return wrap32(static_cast<i64>(a) + b); }
-i32 sub(i32 a, i32 b) { return wrap32(static_cast<i64>(a) - b); }
-i32 mul(i32 a, i32 b) { return wrap32(static_cast<i64>(a) * b); }
+i32 add(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) + b);
+}
+i32 sub(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) - b);
+}
+i32 mul(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) * b);
+}
 
 // The cushion's measure: twice the distance of the look-ahead centre from the
 // cushion edge, squared, in 32 bits as the game computes it.
-i32 cushion_measure(i32 w) { return mul(mul(4, w), w); }
+i32 cushion_measure(i32 w) {
+    return mul(mul(4, w), w);
+}
 
 // The nearest contact of ball i in this step: a ball index, a cushion (10 left,
 // 11 right, 12 top, 13 bottom), or -1 for none.
@@ -191,7 +199,9 @@ bool move_physics(core::Game& g, int i) {
     return friction(b, i);
 }
 
-void spin_decay(core::Balls& b, int i) { b.spn[i] = mul(b.spn[i], 991) / 1000; }
+void spin_decay(core::Balls& b, int i) {
+    b.spn[i] = mul(b.spn[i], 991) / 1000;
+}
 
 void move(core::Game& g, int i) {
     if (move_physics(g, i)) {

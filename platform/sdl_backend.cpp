@@ -2,6 +2,7 @@
 // paced on the game's own timeline, and the speaker on the sound device.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,12 @@ class SdlBackend final : public Backend {
             pump();
             if (quit_) throw Quit{};
             Clock::time_point now = Clock::now();
-            if (now >= target) break;
+            if (now >= target) {
+                // Behind time: the picture waits, unless it has waited a few frames
+                // already, so that an overloaded machine still shows the balls roll.
+                if (now - last_present_ >= 4 * kFrame) refresh(false);
+                break;
+            }
             // A picture is shown only where it fits in the time left, so that showing
             // it never stretches the wait.
             if (target - now > present_cost_ + kOnTime) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -66,6 +67,40 @@ bool gl_in_software(SDL_Renderer* ren) {
            n.find("Software Rasterizer") != std::string::npos;
 }
 
+// Whether the machine has a graphics card's render device at all.
+bool has_render_device() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+}
+
+// SDL's own renderer, drawing straight into the window's shared memory.
+SDL_Renderer* software_renderer(SDL_Window* win) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The renderer for the window: OpenGL on a graphics card; where OpenGL would be drawn
+// by the processor, SDL's own renderer, which costs several times less for our one
+// picture a frame. A renderer named in SDL_RENDER_DRIVER is used as it is.
+SDL_Renderer* open_renderer(SDL_Window* win) {
+    if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return SDL_CreateRenderer(win, -1, 0);
+    SDL_Renderer* ren = nullptr;
+    if (!has_render_device()) {
+        ren = software_renderer(win);
+    } else {
+        ren = SDL_CreateRenderer(win, -1, 0);
+        if (ren != nullptr && gl_in_software(ren)) {
+            SDL_DestroyRenderer(ren);
+            ren = software_renderer(win);
+        }
+    }
+    return ren != nullptr ? ren : SDL_CreateRenderer(win, -1, 0);
+}
+
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -93,15 +128,7 @@ View::View(const BackendOptions& opts) : opts_(opts) {
         throw std::runtime_error("cannot open the window: " + err);
     }
     window_id_ = SDL_GetWindowID(win_);
-    ren_ = SDL_CreateRenderer(win_, -1, 0);
-    if (ren_ != nullptr && gl_in_software(ren_) && std::getenv("SDL_RENDER_DRIVER") == nullptr) {
-        // OpenGL drawn by the processor costs several times what SDL's own renderer
-        // does: draw with that, straight into the window's shared memory.
-        SDL_DestroyRenderer(ren_);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
-        if (ren_ == nullptr) ren_ = SDL_CreateRenderer(win_, -1, 0);
-    }
+    ren_ = open_renderer(win_);
     if (ren_ == nullptr) {
         std::string err = SDL_GetError();
         SDL_DestroyWindow(win_);

@@ -9,9 +9,9 @@
 
 #include "physics_fixture.h"
 
+using nlohmann::json;
 using physics_test::RecordingRules;
 using physics_test::Table;
-using nlohmann::json;
 
 namespace {
 
@@ -99,8 +99,7 @@ TEST(BallLoop, TouchingBallsAtRestMeetInEveryStep) {
     t.place(1, 30000, -746);
     physics::ball(t.g);
     ASSERT_EQ(t.rules.contacts.size(), 30u);
-    for (int s = 0; s < 30; ++s)
-        EXPECT_EQ(t.rules.contacts[s], std::make_tuple(s + 1, 0, 1));
+    for (int s = 0; s < 30; ++s) EXPECT_EQ(t.rules.contacts[s], std::make_tuple(s + 1, 0, 1));
 }
 
 // Pixels of the screen that are not 0.
@@ -109,8 +108,10 @@ int lit(const plat::Platform& io, int colour, int* other) {
     *other = 0;
     const auto& px = const_cast<plat::Platform&>(io).gfx().pixels();
     for (auto p : px) {
-        if (p == colour) ++n;
-        else if (p != 0) ++*other;
+        if (p == colour)
+            ++n;
+        else if (p != 0)
+            ++*other;
     }
     return n;
 }
@@ -179,23 +180,25 @@ TEST(BallShot, AShortShotStepByStep) {
     const std::vector<json> ev = read_trace(path);
     std::remove(path.c_str());
     ASSERT_GE(ev.size(), 6u);
-    EXPECT_EQ(ev[0], (json{{"ev", "shot"},
-                           {"n", 1},
-                           {"cue", 0},
-                           {"cx", 412},
-                           {"cy", 280},
-                           {"fx", 12000},
-                           {"sp", 0},
-                           {"ro", 0},
-                           {"macci", 0},
-                           {"scx", 0},
-                           {"scy", 0},
-                           {"lcx", 0},
-                           {"lcy", 0},
-                           {"balls", {{0, -746}, {-300000, 100000}, {300000, 150000},
-                                      {-300000, -150000}}}}));
-    EXPECT_EQ(ev[1], (json{{"ev", "launch"}, {"dx", 12000}, {"dy", 0}, {"spn", 0}, {"rlx", 0},
-                           {"rly", 0}}));
+    EXPECT_EQ(
+        ev[0],
+        (json{{"ev", "shot"},
+              {"n", 1},
+              {"cue", 0},
+              {"cx", 412},
+              {"cy", 280},
+              {"fx", 12000},
+              {"sp", 0},
+              {"ro", 0},
+              {"macci", 0},
+              {"scx", 0},
+              {"scy", 0},
+              {"lcx", 0},
+              {"lcy", 0},
+              {"balls", {{0, -746}, {-300000, 100000}, {300000, 150000}, {-300000, -150000}}}}));
+    EXPECT_EQ(
+        ev[1],
+        (json{{"ev", "launch"}, {"dx", 12000}, {"dy", 0}, {"spn", 0}, {"rlx", 0}, {"rly", 0}}));
     const json rest = {{-300000, 100000, 0, 0, 0, 0, 0},
                        {300000, 150000, 0, 0, 0, 0, 0},
                        {-300000, -150000, 0, 0, 0, 0, 0}};
@@ -216,6 +219,35 @@ TEST(BallShot, AShortShotStepByStep) {
         if (e["ev"] == "step") ++steps;
     EXPECT_EQ(last["steps"], steps);
     EXPECT_EQ(last["b"][1], (json{-300000, 100000, -300000, 100000}));
+}
+
+}  // namespace
+
+namespace {
+
+// A shot found by the random soak: cue ball 0 on the bottom contact line, ball 1
+// touching it from above; both spin towards the cushion and feed each other
+// rolling spin at every contact, so the balls never come to rest. The shot ends
+// when the 16-bit step counter is full, with every ball stopped.
+TEST(BallLoop, AShotThatNeverRestsEndsWhenTheStepCounterIsFull) {
+    Table t;
+    t.place(0, -229229, 192000);
+    t.place(1, -236970, 160951);
+    t.place(2, 282455, -63755);
+    t.place(3, -329789, 84032);
+    t.g.m.num = {500, 474};
+    t.g.s.cx = 359;
+    t.g.s.cy = 259;
+    t.g.s.fx = 116;
+    t.g.s.sp = 18;
+    t.g.s.ro = 17;
+    physics::ball(t.g);
+    EXPECT_EQ(t.g.step, 32767);
+    EXPECT_EQ(t.rules.end_of_shots, 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(t.g.b.dx[i], 0);
+        EXPECT_EQ(t.g.b.dy[i], 0);
+    }
 }
 
 }  // namespace

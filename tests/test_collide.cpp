@@ -125,8 +125,27 @@ TEST(CollideClick, AHardContactClicksASoftOneDoesNot) {
                 tones.push_back(e["hz"]);
                 EXPECT_EQ(e["ms"], 2);
             }
-        EXPECT_EQ(tones, speed == 3000 ? (std::vector<int>{200, 170, 140, 110}) : std::vector<int>{});
+        EXPECT_EQ(tones,
+                  speed == 3000 ? (std::vector<int>{200, 170, 140, 110}) : std::vector<int>{});
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Ball 0 20000 from ball 1 (overlapping), ball 1 on the right contact line, ball 0
+// leaving it at 100: A = -100, C = 0, sqrt(4 * 10000) = 200;
+// nn = (-2000000 - 3200000) / 10000 * 10000 = -5200000: the earlier touching point
+// is 100*5200000/10000 = 52000 back, beyond ball 1, at 484800, off the table. Ball 0
+// stops on the edge of the playing area, 468800.
+TEST(CollideApart, TheTouchingPointIsKeptOnThePlayingArea) {
+    Table t;
+    t.set(0, 432800, 0, -100, 0);
+    t.place(1, 452800, 0);
+    physics::collide(t.g, 0, 1);
+    EXPECT_EQ(t.g.b.bx[0], 468800);
+    EXPECT_EQ(t.g.b.by[0], 0);
 }
 
 }  // namespace

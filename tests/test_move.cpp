@@ -47,7 +47,8 @@ TEST(MoveFriction, SlidingDecelerationAndStop) {
         t.place(2, 300000, 150000);
         t.place(3, 300000, -150000);
         EXPECT_EQ(physics::move_physics(t.g, 0), c.moving);
-        EXPECT_EQ(t.state(0), (std::vector<core::i32>{c.bx, c.by, c.dx2, c.dy2, 0, c.rlx2, c.rly2}));
+        EXPECT_EQ(t.state(0),
+                  (std::vector<core::i32>{c.bx, c.by, c.dx2, c.dy2, 0, c.rlx2, c.rly2}));
     }
 }
 
@@ -118,8 +119,8 @@ const CushionCase kCushion[] = {
     {"q top", 12, 0, -192000, 0, -1000, 0, 2500, 0, 0, -192000, 0, 850, 0, 1500, 0},
     // Corner: nn = 300*10000/1000 = 3000, both +300 -> (452800, 192000); both
     // components * -7/10; spins halved (1001/2 = 500, -301/2 = -150, 7/2 = 3); no 9/10.
-    {"corner", 11, 452500, 191700, 1000, 1000, 1001, -301, 7, 452800, 192000, -700, -700, 500,
-     -150, 3},
+    {"corner", 11, 452500, 191700, 1000, 1000, 1001, -301, 7, 452800, 192000, -700, -700, 500, -150,
+     3},
 };
 
 TEST(MoveCushion, PutBackCornerAndRebound) {
@@ -128,8 +129,8 @@ TEST(MoveCushion, PutBackCornerAndRebound) {
         Table t;
         t.set(1, c.bx, c.by, c.dx, c.dy, c.spn, c.rlx, c.rly);
         physics::cushion_contact(t.g, 1, c.direc);
-        EXPECT_EQ(t.state(1), (std::vector<core::i32>{c.bx2, c.by2, c.dx2, c.dy2, c.spn2, c.rlx2,
-                                                      c.rly2}));
+        EXPECT_EQ(t.state(1),
+                  (std::vector<core::i32>{c.bx2, c.by2, c.dx2, c.dy2, c.spn2, c.rlx2, c.rly2}));
         ASSERT_EQ(t.rules.cushions.size(), 1u);
         EXPECT_EQ(std::get<1>(t.rules.cushions[0]), 1);
         EXPECT_EQ(std::get<2>(t.rules.cushions[0]), std::string(c.what) == "corner");
@@ -235,6 +236,23 @@ TEST(MoveSearch, AFastBallDoesNotPassTheCushion) {
     EXPECT_EQ(t.g.b.bx[0], 452797);
     EXPECT_LT(t.g.b.dx[0], 0);
     ASSERT_EQ(t.rules.cushions.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A slow ball crept 12936 past the right contact line, moving mostly along the
+// cushion: nn = -12936*10000/97 = -1333608; x += 97*-1333608/10000 = -12935:
+// 452801; y += 1371*-1333608/10000 = -182837 would be -225623, off the table: it
+// stops on the edge, -208000. There it is in the corner: (97, 1371) * -7/10.
+TEST(MoveCushion, APutBackNeverLeavesThePlayingArea) {
+    Table t;
+    t.set(0, 465736, -42786, 97, 1371);
+    physics::cushion_contact(t.g, 0, 11);
+    EXPECT_EQ(t.state(0), (std::vector<core::i32>{452801, -208000, -67, -959, 0, 0, 0}));
+    ASSERT_EQ(t.rules.cushions.size(), 1u);
+    EXPECT_TRUE(std::get<2>(t.rules.cushions[0]));
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ void set_shot(Table& t, Rng& r) {
 std::string describe(const Table& t) {
     std::ostringstream o;
     const core::ShotSettings& s = t.g.s;
-    o << "cue " << t.g.cue() << " cx " << s.cx << " cy " << s.cy << " fx " << s.fx << " sp "
-      << s.sp << " ro " << s.ro << " macci " << s.macci << " sc " << s.scx << "," << s.scy
-      << " lc " << s.lcx << "," << s.lcy << " num " << t.g.m.num[0] << "," << t.g.m.num[1];
+    o << "cue " << t.g.cue() << " cx " << s.cx << " cy " << s.cy << " fx " << s.fx << " sp " << s.sp
+      << " ro " << s.ro << " macci " << s.macci << " sc " << s.scx << "," << s.scy << " lc "
+      << s.lcx << "," << s.lcy << " num " << t.g.m.num[0] << "," << t.g.m.num[1];
     for (int i = 0; i < t.g.b.n; ++i) o << " [" << t.g.b.bx[i] << "," << t.g.b.by[i] << "]";
     return o.str();
 }
@@ -117,30 +117,45 @@ int run_shot(Table& t, int* outside) {
     return time;
 }
 
-TEST(SoakRandomShots, EveryShotEndsOnTheTable) {
-    int shots = 3000;
-    if (const char* e = std::getenv("BILLIARD_SOAK_SHOTS")) shots = std::atoi(e);
-    Table tables[] = {Table(4, false), Table(3, false), Table(4, true)};
+int shots_wanted(int fallback) {
+    const char* e = std::getenv("BILLIARD_SOAK_SHOTS");
+    return e != nullptr ? std::atoi(e) : fallback;
+}
+
+// `shots` shots from seed `seed` on, on the tables given in turn.
+void soak(std::vector<Table*> tables, unsigned seed, int shots, bool by_hand) {
     long long steps = 0;
     int failures = 0;
     for (int n = 0; n < shots && failures < 5; ++n) {
-        Rng r(1000u + static_cast<unsigned>(n));
-        Table& t = tables[n % 3];
+        Rng r(seed + static_cast<unsigned>(n));
+        Table& t = *tables[static_cast<std::size_t>(n) % tables.size()];
         t.g.m.order = static_cast<core::i16>(r.in(0, 1));
-        place_balls(t, r, false);
+        place_balls(t, r, by_hand);
         set_shot(t, r);
         const std::string before = describe(t);
         int outside = 0;
         const int ran = run_shot(t, &outside);
         if (ran < 0 || outside != 0) {
             ++failures;
-            ADD_FAILURE() << "shot " << n << ": " << (ran < 0 ? "never ends" : "off the table")
-                          << " at step " << outside << "; " << before;
+            ADD_FAILURE() << "seed " << seed + static_cast<unsigned>(n) << ": "
+                          << (ran < 0 ? "never ends" : "off the table") << " at step " << outside
+                          << "; " << before;
         }
         steps += ran > 0 ? ran : kStepCap;
     }
-    RecordProperty("steps", static_cast<int>(steps));
-    EXPECT_GT(steps, 30LL * shots);
+    EXPECT_GE(steps, 30LL * shots);
+}
+
+TEST(SoakRandomShots, EveryShotEndsOnTheTable) {
+    Table four(4, false), three(3, false), practice(4, true);
+    soak({&four, &three, &practice}, 1000, shots_wanted(3000), false);
+}
+
+// The practice table's ball setting puts balls anywhere up to the cushion line,
+// also on top of each other.
+TEST(SoakRandomShots, BallsPlacedByHand) {
+    Table practice(4, true);
+    soak({&practice}, 500000, shots_wanted(3000) / 2, true);
 }
 
 }  // namespace

@@ -54,9 +54,13 @@ done
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-# The plain software renderer: Mesa's software OpenGL leaves allocations behind in
-# libraries it unloads, which the leak checker of a sanitized build cannot place.
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+# Without a graphics card the program draws with SDL's own renderer. With one, Xvfb's
+# OpenGL is still Mesa's software one, which leaves allocations behind in libraries it
+# unloads where the leak checker of a sanitized build cannot place them: use SDL's own
+# renderer there too.
+if [ -e /dev/dri ]; then
+    export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+fi
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repo/tests/lsan.supp:print_suppressions=0}
 
 win=""
