@@ -42,8 +42,7 @@ struct Table {
           g(io, prog, rules) {
         io.initgraph();
         core::compute_geometry(g.geo, 640, 480, 10000, 10000);
-        // Ball images: 21 x 21 squares of three colours, cut from the screen.
-        io.gfx().setfillstyle(plat::SOLID_FILL, 15);
+        // Ball images: 21 x 21 square outlines of colours 1, 2 and 3, cut from the screen.
         for (int k = 0; k < 3; ++k) {
             io.gfx().setcolor(k + 1);
             io.gfx().rectangle(0, 0, 20, 20);
@@ -54,7 +53,6 @@ struct Table {
             for (int x = 0; x <= 20; ++x) io.gfx().putpixel(x, y, 0);
         g.spr.pointball = {&g.spr.block[0], &g.spr.block[1]};
         g.spr.balls = {&g.spr.block[0], &g.spr.block[2], &g.spr.block[2], &g.spr.block[2]};
-        g.geo.ratio = 1.0f;
         g.dt = 0;
         // Far apart, away from the cushions.
         for (int i = 0; i < nballs; ++i) place(i, -300000 + 200000 * i, 0);

@@ -102,11 +102,11 @@ TEST(BallLoop, TouchingBallsAtRestMeetInEveryStep) {
     for (int s = 0; s < 30; ++s) EXPECT_EQ(t.rules.contacts[s], std::make_tuple(s + 1, 0, 1));
 }
 
-// Pixels of the screen that are not 0.
-int lit(const plat::Platform& io, int colour, int* other) {
+// Pixels of `colour` on the screen; `other` gets those of any other colour but 0.
+int lit(plat::Platform& io, int colour, int* other) {
     int n = 0;
     *other = 0;
-    const auto& px = const_cast<plat::Platform&>(io).gfx().pixels();
+    const auto& px = io.gfx().pixels();
     for (auto p : px) {
         if (p == colour)
             ++n;

@@ -26,4 +26,19 @@ KEYS
 shoot qorin3-ega qorin3 --adapter ega <<'KEYS'
 "120" Enter "200" Enter Left*2 Up
 KEYS
+# A match under way: a few shots played, player 2 aiming with a spin set.
+shoot qorin3-match qorin3 <<'KEYS'
+"120" Enter "200" Enter
+Up*3 Tab             # player 1
+Down*4 Left*6 f Right*8 Tab
+d Left*5 s Left Down*2 d
+KEYS
+# The three-cushion match at its opening.
+shoot dorva-table dorva <<'KEYS'
+"150" Enter "300" Enter Up*2 Left
+KEYS
+# The practice table after a shot, a ball being placed by hand.
+shoot vuzuvivi-setting vuzuvivi <<'KEYS'
+Left*4 Up Tab r Space Space Left*3 Up*2
+KEYS
 echo "screenshots written to $out"
