@@ -41,16 +41,17 @@ TEST_P(GeometryTest, MatchesTheTableOfModes) {
     EXPECT_EQ(g.spyf, c.spyf);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, GeometryTest,
-    ::testing::Values(ModeCase{640, 480, 10000, 1.0f, 10, 10.0f, 24, 600, 141, 420, 440, 570, 3, 115},
-                      ModeCase{640, 350, 7750, 0.775f, 10, 7.75f, 24, 600, 102, 306, 440, 570, 2, 83},
-                      ModeCase{720, 348, 7500, 0.75f, 11, 8.25f, 27, 675, 102, 304, 495, 641, 2,
-                               83}));
+INSTANTIATE_TEST_SUITE_P(Modes, GeometryTest,
+                         ::testing::Values(ModeCase{640, 480, 10000, 1.0f, 10, 10.0f, 24, 600, 141,
+                                                    420, 440, 570, 3, 115},
+                                           ModeCase{640, 350, 7750, 0.775f, 10, 7.75f, 24, 600, 102,
+                                                    306, 440, 570, 2, 83},
+                                           ModeCase{720, 348, 7500, 0.75f, 11, 8.25f, 27, 675, 102,
+                                                    304, 495, 641, 2, 83}));
 
 TEST(Mapping, CornersOfThePlayingAreaMapBothWays) {
-    for (const Geometry& g : {geometry(640, 480, 10000), geometry(640, 350, 7750),
-                              geometry(720, 348, 7500)}) {
+    for (const Geometry& g :
+         {geometry(640, 480, 10000), geometry(640, 350, 7750), geometry(720, 348, 7500)}) {
         EXPECT_EQ(screen_x(g, -468800), g.recx);
         EXPECT_EQ(screen_y(g, -208000), g.recy);
         EXPECT_EQ(screen_x(g, 468800), g.recxf);
@@ -69,8 +70,8 @@ TEST(Mapping, BallAgainstTheCushionsOnVga) {
 }
 
 TEST(Mapping, TableThenScreenNeverGoesPastTheStartPixel) {
-    for (const Geometry& g : {geometry(640, 480, 10000), geometry(640, 350, 7750),
-                              geometry(720, 348, 7500)}) {
+    for (const Geometry& g :
+         {geometry(640, 480, 10000), geometry(640, 350, 7750), geometry(720, 348, 7500)}) {
         for (int sx = g.recx; sx <= g.recxf; ++sx) {
             const i32 back = screen_x(g, table_x(g, sx));
             EXPECT_TRUE(back == sx || back == sx - 1) << sx;

@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
+#include "tests/rules_fixture.h"
 
 namespace {
 
@@ -49,22 +50,7 @@ class RecordingBackend final : public plat::Backend {
     std::shared_ptr<Record> r_;
 };
 
-// A block of w x h pixels of one colour, four planes.
-plat::Image solid(int w, int h, int colour) {
-    const int row = (w + 7) / 8;
-    plat::Image img(6 + 4 * row * h, 0);
-    img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
-    img[1] = static_cast<std::uint8_t>((w - 1) >> 8);
-    img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
-    img[3] = static_cast<std::uint8_t>((h - 1) >> 8);
-    for (int y = 0; y < h; ++y)
-        for (int k = 0; k < 4; ++k)
-            if (colour & (1 << k))
-                for (int x = 0; x < w; ++x)
-                    img[4 + (y * 4 + k) * row + x / 8] |=
-                        static_cast<std::uint8_t>(0x80 >> (x % 8));
-    return img;
-}
+using rules_fixture::solid;
 
 constexpr int kCloth = 2, kMarker = 1;
 constexpr int kColour[4] = {14, 12, 4, 4};  // the cue ball, the other white, two reds
@@ -316,22 +302,7 @@ TEST(VuzuviviRules, NothingIsJudged) {
 
 // --- A practice session through the built program ---
 
-std::vector<nlohmann::json> run_headless(const std::string& prog, const std::string& keys) {
-    const std::string base = ::testing::TempDir() + prog + "_session";
-    {
-        std::ofstream k(base + ".keys");
-        k << keys << "\n";
-    }
-    const std::string cmd = std::string(BILLIARD_BIN_DIR) + "/" + prog + " --headless --keys " +
-                            base + ".keys --trace " + base + ".jsonl > /dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::vector<nlohmann::json> evs;
-    std::ifstream in(base + ".jsonl");
-    for (std::string line; std::getline(in, line);) evs.push_back(nlohmann::json::parse(line));
-    std::remove((base + ".keys").c_str());
-    std::remove((base + ".jsonl").c_str());
-    return evs;
-}
+using rules_fixture::run_headless;
 
 // The screen pixel of a drawn table position and the table position the setting
 // mode fixes for a pixel, exact in integers, on 640 x 480.

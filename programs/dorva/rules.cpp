@@ -5,6 +5,7 @@
 
 #include "core/display.h"
 #include "core/mapping.h"
+#include "core/panel.h"
 #include "programs/dorva/dorva.h"
 
 namespace dorva {
@@ -81,68 +82,21 @@ void Rules::end_of_shot(core::Game& g) {
     } else {
         win_display(g, o);
     }
-    if (g.io.trace.on()) {
-        g.io.trace.write({{"ev", "judged"},
-                          {"score", {g.m.score[0], g.m.score[1]}},
-                          {"order", g.m.order},
-                          {"win", g.m.win}});
-    }
+    core::trace_judged(g);
 }
 
 void win_display(core::Game& g, int p) {
-    for (int i = 0; i <= 20; ++i) {
-        g.io.sound(100 * i + 50);
-        g.io.delay(50);
-    }
-    g.io.nosound();
-    auto& fb = g.io.gfx();
-    fb.putimage(core::score_field_x(g.geo, p), core::score_field_y(g.geo), *g.spr.eraser,
-                plat::NOT_PUT);
-    const int x = core::design_x(g.geo, 180 + 260 * p);
-    const int y = core::score_field_y(g.geo) + 3;
-    while (!g.io.kbhit()) {
-        fb.setcolor(15);
-        fb.outtextxy(x, y, "WIN !");
-        g.io.delay(400);
-        fb.setcolor(0);
-        fb.outtextxy(x, y, "WIN !");
-        g.io.delay(500);
-    }
-    g.m.win = 1;
-    g.io.bioskey_read();
+    core::rising_tones(g, 21);
+    core::invert_score_field(g, p);
+    core::blink_win(g, p);
 }
 
 void Rules::score_display(core::Game& g) {
-    auto& fb = g.io.gfx();
-    std::array<std::string, 2> text;
-    for (int p = 0; p < 2; ++p) {
-        fb.putimage(core::score_field_x(g.geo, p), core::score_field_y(g.geo), *g.spr.eraser,
-                    plat::COPY_PUT);
-        text[p] = std::to_string(g.m.score[p]);
-        // At or below 0: a bank shot can take the count from 10 to -10.
-        if (g.m.score[p] <= 0 && gara[p] == 0) {
-            g.io.sound(500);
-            g.io.delay(250);
-            g.io.nosound();
-            g.io.delay(500);
-            gara[p] = 1;
-        }
-        if (gara[p] == 1) text[p] = kFinishText;
-        fb.outtextxy(core::score_text_x(g.geo, p), core::score_text_y(g.geo), text[p].c_str());
-    }
-    if (g.io.trace.on()) {
-        g.io.trace.write({{"ev", "panel"},
-                          {"score", {g.m.score[0], g.m.score[1]}},
-                          {g.prog.finish_field, {gara[0], gara[1]}},
-                          {"text", {text[0], text[1]}}});
-    }
+    core::score_panel(g, gara, kFinishText);
 }
 
 void Rules::trace_shot(const core::Game& g, nlohmann::json& ev) const {
-    ev["order"] = g.m.order;
-    ev["num"] = {g.m.num[0], g.m.num[1]};
-    ev["score"] = {g.m.score[0], g.m.score[1]};
-    ev[g.prog.finish_field] = {gara[0], gara[1]};
+    core::trace_match(g, gara, ev);
 }
 
 }  // namespace dorva

@@ -5,6 +5,7 @@
 
 #include "core/display.h"
 #include "core/mapping.h"
+#include "core/panel.h"
 #include "programs/qorin3/qorin3.h"
 
 namespace qorin3 {
@@ -79,69 +80,21 @@ void Rules::end_of_shot(core::Game& g) {
     } else {
         win_display(g, p);
     }
-    if (g.io.trace.on()) {
-        g.io.trace.write({{"ev", "judged"},
-                          {"score", {g.m.score[0], g.m.score[1]}},
-                          {"order", g.m.order},
-                          {"win", g.m.win}});
-    }
+    core::trace_judged(g);
 }
 
 void win_display(core::Game& g, int p) {
-    auto& fb = g.io.gfx();
-    fb.putimage(core::score_field_x(g.geo, p), core::score_field_y(g.geo), *g.spr.eraser,
-                plat::NOT_PUT);
-    for (int k = 0; k <= 25; ++k) {
-        g.io.sound(100 * k + 50);
-        g.io.delay(50);
-    }
-    g.io.nosound();
-    const int x = core::design_x(g.geo, 180 + 260 * p);
-    const int y = core::score_field_y(g.geo) + 3;
-    while (!g.io.kbhit()) {
-        fb.setcolor(15);
-        fb.outtextxy(x, y, "WIN !");
-        g.io.delay(400);
-        fb.setcolor(0);
-        fb.outtextxy(x, y, "WIN !");
-        g.io.delay(500);
-    }
-    g.m.win = 1;
-    g.io.bioskey_read();
+    core::invert_score_field(g, p);
+    core::rising_tones(g, 26);
+    core::blink_win(g, p);
 }
 
 void Rules::score_display(core::Game& g) {
-    auto& fb = g.io.gfx();
-    std::array<std::string, 2> text;
-    for (int p = 0; p < 2; ++p) {
-        fb.putimage(core::score_field_x(g.geo, p), core::score_field_y(g.geo), *g.spr.eraser,
-                    plat::COPY_PUT);
-        text[p] = std::to_string(g.m.score[p]);
-        // The finish phase begins with the first count at or below 0: a handicap
-        // that is not a multiple of 10 steps over 0 and must still reach it.
-        if (g.m.score[p] <= 0 && cush[p] == 0) {
-            g.io.sound(500);
-            g.io.delay(250);
-            g.io.nosound();
-            g.io.delay(500);
-            cush[p] = 1;
-        }
-        if (cush[p] == 1) text[p] = kFinishText;
-        fb.outtextxy(core::score_text_x(g.geo, p), core::score_text_y(g.geo), text[p].c_str());
-    }
-    if (g.io.trace.on()) {
-        g.io.trace.write({{"ev", "panel"},
-                          {"score", {g.m.score[0], g.m.score[1]}},
-                          {g.prog.finish_field, {cush[0], cush[1]}},
-                          {"text", {text[0], text[1]}}});
-    }
+    core::score_panel(g, cush, kFinishText);
 }
 
 void Rules::trace_shot(const core::Game& g, nlohmann::json& ev) const {
-    ev["order"] = g.m.order;
-    ev["num"] = {g.m.num[0], g.m.num[1]};
-    ev["score"] = {g.m.score[0], g.m.score[1]};
-    ev[g.prog.finish_field] = {cush[0], cush[1]};
+    core::trace_match(g, cush, ev);
 }
 
 }  // namespace qorin3
