@@ -62,17 +62,22 @@ struct Bench {
         physics::shot_start(g);
         physics::launch(g);
         time = 0;
+        steps = 0;
     }
-    // One step of the loop for all balls; false once the shot has ended.
+    // One step of the loop for all balls; false once the shot has ended. The end
+    // test is the shot's own: its 16-bit counter wraps, and a shot still moving when
+    // the counter is back at 30 (step 65566) ends there.
     bool step() {
         core::Balls& b = g.b;
         b.flagmove = 0;
-        ++time;
+        time = core::wrap16(time + 1);
+        ++steps;
         b.her = static_cast<core::i16>(1 - b.her);
         for (int i = 0; i < b.n; ++i) {
             if (physics::move_physics(g, i)) ++b.flagmove;
             physics::spin_decay(b, i);
         }
+        if (steps == 65536 + 30) return false;
         return time < 30 || b.her == 1 || b.flagmove != 0;
     }
 
@@ -81,7 +86,8 @@ struct Bench {
     core::Rules rules;
     core::Game g;
     std::vector<Start> starts;
-    int time = 0;
+    core::i16 time = 0;
+    int steps = 0;
 };
 
 void BallSteps(benchmark::State& state) {

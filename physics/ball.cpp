@@ -10,7 +10,12 @@ namespace {
 
 using nlohmann::json;
 
-constexpr core::i16 kLastStep = 32767;  // the step counter's range
+// The step counter is a 16-bit int: after step 32767 it wraps to -32768, and the
+// loop, which runs while it is below 30, goes on until it is back at 30, in step
+// 65566. A shot whose balls still move then would never rest (two balls held
+// together against a cushion can feed each other rolling spin at every contact):
+// it ends there, every ball stopped.
+constexpr int kForcedEnd = 65536 + 30;
 
 void trace_shot(core::Game& g) {
     const core::Balls& b = g.b;
@@ -103,24 +108,23 @@ void ball(core::Game& g) {
     if (tracing) trace_launch(g);
 
     core::i16 time = 0;
+    int steps = 0;  // the steps of this shot, for the trace and the forced end
     do {
         g.io.delay(g.dt + g.prog.step_extra_ms);
         b.flagmove = 0;
-        ++time;
+        time = core::wrap16(time + 1);
+        ++steps;
         b.her = static_cast<core::i16>(1 - b.her);
-        g.step = time;
+        g.step = steps;
         if (g.io.kbhit()) g.io.bioskey_read();  // keys during the roll are lost
         for (int i = 0; i < b.n; ++i) move(g, i);
         if (tracing && g.io.trace.steps) trace_step(g);
-        if (time == kLastStep) {
-            // Two balls held together against a cushion can feed each other rolling
-            // spin at every contact and never come to rest. A shot ends at the
-            // latest when its 16-bit step counter is full: every ball stops.
+        if (steps == kForcedEnd && b.flagmove != 0) {
             for (int i = 0; i < b.n; ++i) b.dx[i] = b.dy[i] = 0;
             break;
         }
     } while (time < 30 || b.her == 1 || b.flagmove != 0);
-    if (tracing) trace_rest(g, time);
+    if (tracing) trace_rest(g, steps);
 
     g.s.sp = 0;
     g.s.ro = 0;

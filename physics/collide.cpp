@@ -34,12 +34,10 @@ i32 contact_point(float a, float b, i32 rx, i32 ry) {
     return trunc32((-(A * rx + B * ry) - 16000 * core::root(arg)) / (A * A + B * B) * 10000);
 }
 
-// A coordinate limited to the playing area.
-i32 on_table_x(i32 x) {
-    return std::clamp(x, -core::kHalfX, core::kHalfX);
-}
-i32 on_table_y(i32 y) {
-    return std::clamp(y, -core::kHalfY, core::kHalfY);
+// A coordinate the put-back moves from `from` to `to`, kept within `edge` of the
+// table centre, or within `from` where the ball already stood beyond the edge.
+i32 kept_on_table(i32 to, i32 from, i32 edge) {
+    return std::clamp(to, std::min(-edge, from), std::max(edge, from));
 }
 
 void click(plat::Platform& io) {
@@ -63,9 +61,12 @@ void collide(core::Game& g, int i, int j) {
         // Balls that already overlap, ball i slow or moving away from ball j, have
         // their earlier touching point far back along ball i's path, on the far
         // side of ball j; near a cushion that point can lie off the playing area.
-        // Ball i then stops on the edge of the playing area.
-        b.bx[i] = on_table_x(wrap32(static_cast<i64>(b.bx[i]) + mul(b.dx[i], nn) / 10000));
-        b.by[i] = on_table_y(wrap32(static_cast<i64>(b.by[i]) + mul(b.dy[i], nn) / 10000));
+        // Ball i then stops on the edge of the playing area. A ball placed by hand
+        // one unit beyond the far edge line is not carried further out.
+        b.bx[i] = kept_on_table(wrap32(static_cast<i64>(b.bx[i]) + mul(b.dx[i], nn) / 10000),
+                                b.bx[i], core::kHalfX);
+        b.by[i] = kept_on_table(wrap32(static_cast<i64>(b.by[i]) + mul(b.dy[i], nn) / 10000),
+                                b.by[i], core::kHalfY);
     }
 
     const i32 rx = sub(b.bx[i], b.bx[j]);

@@ -29,6 +29,12 @@ i32 mul(i32 a, i32 b) {
     return wrap32(static_cast<i64>(a) * b);
 }
 
+// A coordinate a put-back moves from `from` to `to`, kept within `edge` of the
+// table centre, or within `from` where the ball already stood beyond the edge.
+i32 kept_on_table(i32 to, i32 from, i32 edge) {
+    return std::clamp(to, std::min(-edge, from), std::max(edge, from));
+}
+
 // The cushion's measure: twice the distance of the look-ahead centre from the
 // cushion edge, squared, in 32 bits as the game computes it.
 i32 cushion_measure(i32 w) {
@@ -163,9 +169,11 @@ void cushion_contact(core::Game& g, int i, int direc) {
     }
     // A slow ball driven by its spin creeps past the contact line a little at every
     // contact; put back along its path from far beyond it, moving mostly along the
-    // cushion, it could land off the playing area. It stops on its edge instead.
-    b.bx[i] = std::clamp(x, -core::kHalfX, core::kHalfX);
-    b.by[i] = std::clamp(y, -core::kHalfY, core::kHalfY);
+    // cushion, it could land off the playing area. It stops on its edge instead. A
+    // ball placed by hand on the far edge line stands one unit beyond it: it is
+    // left there, never carried further out.
+    b.bx[i] = kept_on_table(x, b.bx[i], core::kHalfX);
+    b.by[i] = kept_on_table(y, b.by[i], core::kHalfY);
 
     const bool at_side = b.bx[i] <= -452350 || b.bx[i] >= 452350;
     const bool at_end = b.by[i] <= -191550 || b.by[i] >= 191550;

@@ -49,22 +49,28 @@ TEST(BallLoop, NothingMovingRunsThirtyStepsThenTheRules) {
     }
 }
 
-// Rules that give ball 3 a speed of 28 in every step up to k: it moves 28 in each
-// of them (28 decays to 0 at once) and is found at rest in step k + 1. Ball 0,
-// resting against the left cushion, calls the cushion hook in every step before
-// ball 3 moves.
+// Rules that give ball 3 a speed of 28 in every step up to k, to the right in odd
+// steps and back in even ones: it moves 28 in each of them (28 decays to 0 at
+// once) and is found at rest in step k + 1. Ball 0, resting against the left
+// cushion, calls the cushion hook in every step before ball 3 moves; the hook
+// reads the step from the shot's own count, which does not wrap.
 struct Nudge : RecordingRules {
     int k = 0;
     void cushion(core::Game& g, int i, bool corner) override {
         RecordingRules::cushion(g, i, corner);
-        if (g.step <= k) g.b.dx[3] = 28;
+        if (g.step <= k) g.b.dx[3] = g.step % 2 == 1 ? 28 : -28;
     }
 };
 
 TEST(BallLoop, EndsOnlyAfterADrawingStepWithNothingMoving) {
     // Last moving step 5: the minimum of 30. Step 31 (odd): step 32 ends it.
     // Step 32 (even): 33 is odd, so 34. Step 33: 34.
-    const int cases[][2] = {{5, 30}, {31, 32}, {32, 34}, {33, 34}};
+    // The step counter is a 16-bit int. Last moving step 32765: 32766 ends it.
+    // 32766: step 32767 is odd, and in step 32768 the counter wraps to -32768, below
+    // 30: the loop runs on until it is 30 again, in step 65536 + 30 = 65566. The same
+    // for a ball that stops in step 40000.
+    const int cases[][2] = {{5, 30},        {31, 32},       {32, 34},      {33, 34},
+                            {32765, 32766}, {32766, 65566}, {40000, 65566}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
         Table t;
@@ -80,7 +86,9 @@ TEST(BallLoop, EndsOnlyAfterADrawingStepWithNothingMoving) {
         g.s.fx = 0;
         physics::ball(g);
         EXPECT_EQ(g.step, c[1]);
-        EXPECT_EQ(g.b.bx[3], 300000 + 28 * c[0]);
+        EXPECT_EQ(g.b.bx[3], 300000 + (c[0] % 2 == 1 ? 28 : 0));
+        // Ball 0 is found on the cushion in every step, the wrapped ones included.
+        EXPECT_EQ(rules.cushions.size(), static_cast<std::size_t>(c[1]));
     }
 }
 
@@ -227,9 +235,10 @@ namespace {
 
 // A shot found by the random soak: cue ball 0 on the bottom contact line, ball 1
 // touching it from above; both spin towards the cushion and feed each other
-// rolling spin at every contact, so the balls never come to rest. The shot ends
-// when the 16-bit step counter is full, with every ball stopped.
-TEST(BallLoop, AShotThatNeverRestsEndsWhenTheStepCounterIsFull) {
+// rolling spin at every contact, so the balls never come to rest. The 16-bit step
+// counter wraps after step 32767 and is back at 30 in step 65566: the shot ends
+// there, with every ball stopped where it was drawn in that (drawing) step.
+TEST(BallLoop, AShotThatNeverRestsEndsWhenTheStepCounterComesRound) {
     Table t;
     t.place(0, -229229, 192000);
     t.place(1, -236970, 160951);
@@ -242,11 +251,13 @@ TEST(BallLoop, AShotThatNeverRestsEndsWhenTheStepCounterIsFull) {
     t.g.s.sp = 18;
     t.g.s.ro = 17;
     physics::ball(t.g);
-    EXPECT_EQ(t.g.step, 32767);
+    EXPECT_EQ(t.g.step, 65566);
     EXPECT_EQ(t.rules.end_of_shots, 1);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(t.g.b.dx[i], 0);
         EXPECT_EQ(t.g.b.dy[i], 0);
+        EXPECT_EQ(t.g.b.obx[i], t.g.b.bx[i]);
+        EXPECT_EQ(t.g.b.oby[i], t.g.b.by[i]);
     }
 }
 

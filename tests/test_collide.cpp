@@ -149,3 +149,25 @@ TEST(CollideApart, TheTouchingPointIsKeptOnThePlayingArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ball placed by hand on the right edge line stands at 468801 (the practice
+// table's right-most pixel). Its touching point is never put further out:
+//  - at rest, nn = 0: it stays;
+//  - moving at -100 into ball 1 at 448801, 20000 away: A = -100, C = 0,
+//    sqrt(4 * 10000) = 200, nn = (2000000 - 3200000) / 10000 * 10000 = -1200000:
+//    the earlier touching point is 12000 further out, at 480801: it stays at 468801.
+TEST(CollideApart, ABallBeyondTheEdgeIsNotPutFurtherOut) {
+    for (core::i32 dx : {0, -100}) {
+        SCOPED_TRACE(dx);
+        Table t;
+        t.set(0, 468801, 0, dx, 0);
+        t.place(1, 448801, 0);
+        physics::collide(t.g, 0, 1);
+        EXPECT_EQ(t.g.b.bx[0], 468801);
+        EXPECT_EQ(t.g.b.by[0], 0);
+    }
+}
+
+}  // namespace

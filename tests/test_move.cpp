@@ -256,3 +256,38 @@ TEST(MoveCushion, APutBackNeverLeavesThePlayingArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The practice table's ball setting puts a ball on the far edge lines one unit
+// beyond them: the right-most pixel is (576 * 937600 / 576) - 468800 + 1 = 468801,
+// the lowest (279 * 416000 / 279) - 208000 + 1 = 208001. A step there must leave
+// it where it was placed, and never carry it further out.
+//  - At rest in the corner: the right cushion (w = -1, measure 4; the bottom one,
+//    also 4, is not smaller); 0 across: the full step, which is no step; a corner:
+//    nothing to reverse; it stays at rest.
+//  - Moving out at 50: measure 4 * 51^2; 50 across: the full step to 468851, not
+//    further out than 468801; rebound 50 * -85 / 100 = -42; friction: 42 / 700 = 0,
+//    squa2 42, 272727 / 42 = 6493, -42 * 3506 / 10000 = -14.
+TEST(MoveCushion, ABallPlacedOnTheFarEdgeLineIsLeftThere) {
+    const struct {
+        const char* what;
+        core::i32 bx, by, dx;
+        bool moving, corner;
+        std::vector<core::i32> want;
+    } cases[] = {
+        {"at rest in the corner", 468801, 208001, 0, false, true, {468801, 208001, 0, 0, 0, 0, 0}},
+        {"moving out", 468801, 0, 50, true, false, {468801, 0, -14, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t;
+        t.set(0, c.bx, c.by, c.dx, 0);
+        EXPECT_EQ(physics::move_physics(t.g, 0), c.moving);
+        EXPECT_EQ(t.state(0), c.want);
+        ASSERT_EQ(t.rules.cushions.size(), 1u);
+        EXPECT_EQ(std::get<2>(t.rules.cushions[0]), c.corner);
+    }
+}
+
+}  // namespace
