@@ -46,7 +46,7 @@ public:
     // Every resolved contact of ball i (being moved) with ball j.
     virtual void contact(Game&, int /*i*/, int /*j*/) {}
     // Every cushion contact of ball i, `corner` for a corner contact.
-    virtual void cushion(Game&, int /*i*/, bool /*corner*/) {}
+    virtual void cushion_counter(Game&, int /*i*/, bool /*corner*/) {}
     // After the balls have stopped and the spin marker is back.
     virtual void end_of_shot(Game&) {}
     // After `ball` returns, in the turn loop.

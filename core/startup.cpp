@@ -88,12 +88,15 @@ int parse_number(std::string_view text) {
     long long lead = 0;
     for (; i < n && is_digit(text[i]); ++i, ++digits)
         if (nonzero || text[i] != '0') nonzero = true, ++lead;
-    if (i < n && text[i] == '.')
-        for (++i; i < n && is_digit(text[i]); ++i, ++digits)
-            if (!nonzero && text[i] == '0')
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && is_digit(text[i]); ++i, ++digits) {
+            if (!nonzero && text[i] == '0') {
                 --lead;
-            else
+            } else {
                 nonzero = true;
+            }
+        }
+    }
     if (digits == 0) return 0;  // a word, a lone sign or point, inf, nan
     std::size_t end = i;
 

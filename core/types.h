@@ -14,8 +14,22 @@ using i64 = std::int64_t;
 using ext = long double;  // 64-bit significand, rounded after each operation
 
 // A 32-bit result formed in 64 bits and wrapped to 32 as the 32-bit machine did.
-constexpr i32 wrap32(i64 v) { return static_cast<i32>(static_cast<std::uint32_t>(v)); }
-constexpr i16 wrap16(i64 v) { return static_cast<i16>(static_cast<std::uint16_t>(v)); }
+constexpr i32 wrap32(i64 v) {
+    return static_cast<i32>(static_cast<std::uint32_t>(v));
+}
+constexpr i16 wrap16(i64 v) {
+    return static_cast<i16>(static_cast<std::uint16_t>(v));
+}
+// The three 32-bit operations of the physics, wrapping.
+constexpr i32 add32(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) + b);
+}
+constexpr i32 sub32(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) - b);
+}
+constexpr i32 mul32(i32 a, i32 b) {
+    return wrap32(static_cast<i64>(a) * b);
+}
 
 // Floating point to a 32-bit integer, truncating toward zero. A value outside the
 // 32-bit range (or NaN) gives 0x80000000, the integer-indefinite value the
@@ -25,10 +39,14 @@ inline i32 trunc32(ext v) {
     return static_cast<i32>(v);
 }
 // Floating point to a 16-bit int, truncating toward zero (through 32 bits).
-inline i16 trunc16(ext v) { return wrap16(trunc32(v)); }
+inline i16 trunc16(ext v) {
+    return wrap16(trunc32(v));
+}
 
 // The square root the game uses: its argument rounded to double, the root in
 // extended precision.
-inline ext root(ext v) { return sqrtl(static_cast<double>(v)); }
+inline ext root(ext v) {
+    return sqrtl(static_cast<double>(v));
+}
 
 }  // namespace core

@@ -5,23 +5,19 @@
 
 #include "core/mapping.h"
 #include "physics/physics.h"
+#include "physics/table_edge.h"
 
 namespace physics {
 
 using core::ext;
 using core::i32;
 using core::i64;
+using core::mul32;
+using core::sub32;
 using core::trunc32;
 using core::wrap32;
 
 namespace {
-
-i32 sub(i32 a, i32 b) {
-    return wrap32(static_cast<i64>(a) - b);
-}
-i32 mul(i32 a, i32 b) {
-    return wrap32(static_cast<i64>(a) * b);
-}
 
 // The fraction of ball i's step, in 1/10000, at which it first touches ball j
 // standing still; negative when they already overlap.
@@ -32,12 +28,6 @@ i32 contact_point(float a, float b, i32 rx, i32 ry) {
     ext arg = 4 * (A * A + B * B) - c * c;
     if (arg < 0) arg = 0;  // rounding only: the search found the balls within reach
     return trunc32((-(A * rx + B * ry) - 16000 * core::root(arg)) / (A * A + B * B) * 10000);
-}
-
-// A coordinate the put-back moves from `from` to `to`, kept within `edge` of the
-// table centre, or within `from` where the ball already stood beyond the edge.
-i32 kept_on_table(i32 to, i32 from, i32 edge) {
-    return std::clamp(to, std::min(-edge, from), std::max(edge, from));
 }
 
 void click(plat::Platform& io) {
@@ -53,8 +43,8 @@ void click(plat::Platform& io) {
 void collide(core::Game& g, int i, int j) {
     core::Balls& b = g.b;
     {
-        const i32 rx = sub(b.bx[i], b.bx[j]);
-        const i32 ry = sub(b.by[i], b.by[j]);
+        const i32 rx = sub32(b.bx[i], b.bx[j]);
+        const i32 ry = sub32(b.by[i], b.by[j]);
         const float tmpdx = static_cast<float>(b.dx[i]);
         const float tmpdy = static_cast<float>(b.dy[i]);
         const i32 nn = contact_point(tmpdx, tmpdy, rx, ry);
@@ -63,16 +53,16 @@ void collide(core::Game& g, int i, int j) {
         // side of ball j; near a cushion that point can lie off the playing area.
         // Ball i then stops on the edge of the playing area. A ball placed by hand
         // one unit beyond the far edge line is not carried further out.
-        b.bx[i] = kept_on_table(wrap32(static_cast<i64>(b.bx[i]) + mul(b.dx[i], nn) / 10000),
+        b.bx[i] = kept_on_table(wrap32(static_cast<i64>(b.bx[i]) + mul32(b.dx[i], nn) / 10000),
                                 b.bx[i], core::kHalfX);
-        b.by[i] = kept_on_table(wrap32(static_cast<i64>(b.by[i]) + mul(b.dy[i], nn) / 10000),
+        b.by[i] = kept_on_table(wrap32(static_cast<i64>(b.by[i]) + mul32(b.dy[i], nn) / 10000),
                                 b.by[i], core::kHalfY);
     }
 
-    const i32 rx = sub(b.bx[i], b.bx[j]);
-    const i32 ry = sub(b.by[i], b.by[j]);
-    const i32 rdx = sub(b.dx[i], b.dx[j]);
-    const i32 rdy = sub(b.dy[i], b.dy[j]);
+    const i32 rx = sub32(b.bx[i], b.bx[j]);
+    const i32 ry = sub32(b.by[i], b.by[j]);
+    const i32 rdx = sub32(b.dx[i], b.dx[j]);
+    const i32 rdy = sub32(b.dy[i], b.dy[j]);
     const i64 innerp = -(static_cast<i64>(rx) * rdx + static_cast<i64>(ry) * rdy);
 
     g.rules.contact(g, i, j);
@@ -86,8 +76,8 @@ void collide(core::Game& g, int i, int j) {
     b.flag[j] = 1;
 
     const i32 share = wrap32(static_cast<i64>(b.spn[i]) + b.spn[j]) / 6;
-    b.spn[i] = sub(b.spn[i], share);
-    b.spn[j] = sub(b.spn[j], share);
+    b.spn[i] = sub32(b.spn[i], share);
+    b.spn[j] = sub32(b.spn[j], share);
 
     const i32 square = wrap32(static_cast<i64>(rx) * rx + static_cast<i64>(ry) * ry);
     const i64 X = rx, Y = ry, DX = rdx, DY = rdy;
@@ -98,16 +88,16 @@ void collide(core::Game& g, int i, int j) {
         b.dy[i] = wrap32(djy + (DY * X - DX * Y) / q * X / 30000);
         b.dx[j] = wrap32(djx + (DX * X + DY * Y) / q * X / 30000);
         b.dy[j] = wrap32(djy + (DY * Y + DX * X) / q * Y / 30000);
-        b.dx[i] = mul(b.dx[i], 85) / 100;
-        b.dy[i] = mul(b.dy[i], 85) / 100;
-        b.dx[j] = mul(b.dx[j], 80) / 100;
-        b.dy[j] = mul(b.dy[j], 80) / 100;
+        b.dx[i] = mul32(b.dx[i], 85) / 100;
+        b.dy[i] = mul32(b.dy[i], 85) / 100;
+        b.dx[j] = mul32(b.dx[j], 80) / 100;
+        b.dy[j] = mul32(b.dy[j], 80) / 100;
     }
 
     const i32 q2 = square / 160000;
     if (q2 != 0) {  // centres closer than about 400 units: no transfer
-        const i64 tmps = static_cast<i64>(sub(b.rly[i], b.rly[j]) / 10) * X -
-                         static_cast<i64>(sub(b.rlx[i], b.rlx[j]) / 10) * Y;
+        const i64 tmps = static_cast<i64>(sub32(b.rly[i], b.rly[j]) / 10) * X -
+                         static_cast<i64>(sub32(b.rlx[i], b.rlx[j]) / 10) * Y;
         const i64 u = tmps / 160000;
         const i64 cx = u * Y / q2, cy = u * X / q2;
         b.rlx[i] = wrap32(b.rlx[i] + cx);

@@ -7,14 +7,11 @@ namespace physics {
 using core::ext;
 using core::i32;
 using core::i64;
+using core::sub32;
 using core::trunc32;
 using core::wrap32;
 
 namespace {
-
-i32 diff(i32 a, i32 b) {
-    return wrap32(static_cast<i64>(a) - b);
-}
 
 // A normal shot towards the aim point, with side spin and top or back spin from
 // the hit point on the spin selector.
@@ -23,8 +20,8 @@ void normal_shot(core::Game& g, int o) {
     const core::ShotSettings& s = g.s;
     const i32 cxx = core::table_x(g.geo, s.cx);
     const i32 cyy = core::table_y(g.geo, s.cy);
-    const i32 ax = diff(cxx, b.bx[o]);  // cue ball centre to the aim point
-    const i32 ay = diff(cyy, b.by[o]);
+    const i32 ax = sub32(cxx, b.bx[o]);  // cue ball centre to the aim point
+    const i32 ay = sub32(cyy, b.by[o]);
     const ext ex = ax, ey = ay;
     float squa = static_cast<float>(core::root(ex * ex + ey * ey));
     if (squa == 0) squa = 1;
@@ -50,8 +47,8 @@ void normal_shot(core::Game& g, int o) {
     const ext roll = g.prog.practice ? force_term + static_cast<ext>(0.35)
                                      : num / 500 * force_term + static_cast<ext>(0.35);
     const ext k = roll * s.ro * 16000 / (static_cast<ext>(g.geo.ratio) * 4);
-    b.rlx[o] = trunc32(k * static_cast<ext>(diff(b.by[o], cyy)) / sq);
-    b.rly[o] = trunc32(k * static_cast<ext>(diff(cxx, b.bx[o])) / sq);
+    b.rlx[o] = trunc32(k * static_cast<ext>(sub32(b.by[o], cyy)) / sq);
+    b.rly[o] = trunc32(k * static_cast<ext>(sub32(cxx, b.bx[o])) / sq);
 }
 
 // A massé: the cue from the cue point to the hit point, the curve from the hit
@@ -65,19 +62,19 @@ void masse_shot(core::Game& g, int o) {
     const i32 lcyy = core::table_y(g.geo, s.lcy);
 
     const ext f = static_cast<ext>(s.fx) / 128000;
-    b.dx[o] = trunc32((static_cast<ext>(diff(b.bx[o], scxx)) * static_cast<ext>(0.8) +
-                       static_cast<ext>(diff(scxx, lcxx))) *
+    b.dx[o] = trunc32((static_cast<ext>(sub32(b.bx[o], scxx)) * static_cast<ext>(0.8) +
+                       static_cast<ext>(sub32(scxx, lcxx))) *
                       f);
-    b.dy[o] = trunc32((static_cast<ext>(diff(b.by[o], scyy)) * static_cast<ext>(0.8) +
-                       static_cast<ext>(diff(scyy, lcyy))) *
+    b.dy[o] = trunc32((static_cast<ext>(sub32(b.by[o], scyy)) * static_cast<ext>(0.8) +
+                       static_cast<ext>(sub32(scyy, lcyy))) *
                       f);
 
     const ext m = static_cast<ext>(s.fx) * 10 / 16000;
     const ext h = g.prog.practice ? static_cast<ext>(1)
                                   : static_cast<ext>(g.m.num[o]) * static_cast<ext>(0.7) / 500 +
                                         static_cast<ext>(0.3);
-    b.rlx[o] = trunc32(static_cast<ext>(diff(scyy, b.by[o])) * m * h);
-    b.rly[o] = trunc32(static_cast<ext>(diff(b.bx[o], scxx)) * m * h);
+    b.rlx[o] = trunc32(static_cast<ext>(sub32(scyy, b.by[o])) * m * h);
+    b.rly[o] = trunc32(static_cast<ext>(sub32(b.bx[o], scxx)) * m * h);
 }
 
 }  // namespace

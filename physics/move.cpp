@@ -4,12 +4,16 @@
 
 #include "core/mapping.h"
 #include "physics/physics.h"
+#include "physics/table_edge.h"
 
 namespace physics {
 
+using core::add32;
 using core::ext;
 using core::i32;
 using core::i64;
+using core::mul32;
+using core::sub32;
 using core::trunc32;
 using core::wrap32;
 
@@ -19,26 +23,10 @@ constexpr i32 kNoContact = 2140000000;  // the measure before any candidate
 constexpr i32 kTouch = 1024000000;      // 32000 squared: touching
 constexpr i32 kReach = 32000;           // one ball diameter
 
-i32 add(i32 a, i32 b) {
-    return wrap32(static_cast<i64>(a) + b);
-}
-i32 sub(i32 a, i32 b) {
-    return wrap32(static_cast<i64>(a) - b);
-}
-i32 mul(i32 a, i32 b) {
-    return wrap32(static_cast<i64>(a) * b);
-}
-
-// A coordinate a put-back moves from `from` to `to`, kept within `edge` of the
-// table centre, or within `from` where the ball already stood beyond the edge.
-i32 kept_on_table(i32 to, i32 from, i32 edge) {
-    return std::clamp(to, std::min(-edge, from), std::max(edge, from));
-}
-
 // The cushion's measure: twice the distance of the look-ahead centre from the
 // cushion edge, squared, in 32 bits as the game computes it.
 i32 cushion_measure(i32 w) {
-    return mul(mul(4, w), w);
+    return mul32(mul32(4, w), w);
 }
 
 // The nearest contact of ball i in this step: a ball index, a cushion (10 left,
@@ -53,8 +41,8 @@ int contact_search(core::Balls& b, int i) {
             b.flag[j] = 0;
             continue;
         }
-        const i32 rx = sub(add(b.bx[i], b.dx[i]), b.bx[j]);
-        const i32 ry = sub(add(b.by[i], b.dy[i]), b.by[j]);
+        const i32 rx = sub32(add32(b.bx[i], b.dx[i]), b.bx[j]);
+        const i32 ry = sub32(add32(b.by[i], b.dy[i]), b.by[j]);
         if (rx >= -kReach && rx <= kReach && ry >= -kReach && ry <= kReach) {
             const i32 square = rx * rx + ry * ry;  // at most 2 * 32000^2: no overflow
             if (square < min) {
@@ -63,10 +51,10 @@ int contact_search(core::Balls& b, int i) {
             }
         }
     }
-    const i32 px = add(b.bx[i], b.dx[i]);
-    const i32 py = add(b.by[i], b.dy[i]);
-    const i32 wall[4] = {add(px, core::kHalfX), sub(core::kHalfX, px), add(py, core::kHalfY),
-                         sub(core::kHalfY, py)};
+    const i32 px = add32(b.bx[i], b.dx[i]);
+    const i32 py = add32(b.by[i], b.dy[i]);
+    const i32 wall[4] = {add32(px, core::kHalfX), sub32(core::kHalfX, px), add32(py, core::kHalfY),
+                         sub32(core::kHalfY, py)};
     for (int k = 0; k < 4; ++k) {
         const i32 w = wall[k];
         if (w > core::kRadius) continue;
@@ -85,12 +73,12 @@ int contact_search(core::Balls& b, int i) {
 
 // Friction, deceleration and the stop test. True while the ball moves.
 bool friction(core::Balls& b, int i) {
-    const i32 tmps = add(b.rly[i], b.dx[i]);  // sliding velocity of the contact point
-    const i32 tmpr = sub(b.rlx[i], b.dy[i]);
-    b.dx[i] = sub(b.dx[i], tmps / 700);
-    b.rly[i] = sub(b.rly[i], mul(tmps / 700, 5) / 3);
-    b.rlx[i] = sub(b.rlx[i], mul(tmpr / 700, 5) / 3);
-    b.dy[i] = add(b.dy[i], tmpr / 700);
+    const i32 tmps = add32(b.rly[i], b.dx[i]);  // sliding velocity of the contact point
+    const i32 tmpr = sub32(b.rlx[i], b.dy[i]);
+    b.dx[i] = sub32(b.dx[i], tmps / 700);
+    b.rly[i] = sub32(b.rly[i], mul32(tmps / 700, 5) / 3);
+    b.rlx[i] = sub32(b.rlx[i], mul32(tmpr / 700, 5) / 3);
+    b.dy[i] = add32(b.dy[i], tmpr / 700);
 
     // The exact sum of squares (up to 2^63) is exact in extended precision.
     const ext ex = b.dx[i], ey = b.dy[i];
@@ -102,15 +90,15 @@ bool friction(core::Balls& b, int i) {
     }
     const i32 del = 272727;
     const i32 keep = 9999 - del / squa2;
-    b.dx[i] = mul(b.dx[i], keep) / 10000;
-    b.dy[i] = mul(b.dy[i], keep) / 10000;
+    b.dx[i] = mul32(b.dx[i], keep) / 10000;
+    b.dy[i] = mul32(b.dy[i], keep) / 10000;
 
     const i32 sx = b.rlx[i] / 10, sy = b.rly[i] / 10;
-    const i32 square = trunc32(core::root(add(mul(sx, sx), mul(sy, sy))));
+    const i32 square = trunc32(core::root(add32(mul32(sx, sx), mul32(sy, sy))));
     if (square > 54) {
         const i32 keep_r = 999 - (del / 10) / square;
-        b.rlx[i] = mul(b.rlx[i], keep_r) / 1000;
-        b.rly[i] = mul(b.rly[i], keep_r) / 1000;
+        b.rlx[i] = mul32(b.rlx[i], keep_r) / 1000;
+        b.rly[i] = mul32(b.rly[i], keep_r) / 1000;
     }
     return true;
 }
@@ -125,24 +113,24 @@ void rebound(core::Balls& b, int i, bool end) {
 
     const ext check = (static_cast<ext>(spn) / static_cast<ext>(10.0)) * b.dx[i] * b.dy[i];
     if (end ? check > 0 : check < 0) {  // the side spin works against the motion
-        b.dx[i] = mul(b.dx[i], 75) / 100;
-        b.dy[i] = mul(b.dy[i], 75) / 100;
-        spn = mul(spn, 8) / 10;
+        b.dx[i] = mul32(b.dx[i], 75) / 100;
+        b.dy[i] = mul32(b.dy[i], 75) / 100;
+        spn = mul32(spn, 8) / 10;
     }
     if (across > 500 || across < -500) {
         // Left and bottom take the side spin off the speed along the cushion,
         // right and top add it.
         const bool adds = end ? b.by[i] <= -191550 : b.bx[i] > -452350;
-        along = adds ? add(along, spn / 20) : sub(along, spn / 20);
+        along = adds ? add32(along, spn / 20) : sub32(along, spn / 20);
         const i32 q = roll / across;
         if (q > 1)
-            roll = sub(roll, across);
+            roll = sub32(roll, across);
         else if (q < -1)
-            roll = add(roll, across);
+            roll = add32(roll, across);
         else
             roll = 0;
     }
-    across = mul(across, -85) / 100;
+    across = mul32(across, -85) / 100;
 }
 
 void trace_cushion(core::Game& g, int i, bool corner) {
@@ -160,12 +148,12 @@ void cushion_contact(core::Game& g, int i, int direc) {
     i32 x, y;
     if (d > 80 || d < -80) {
         const i32 line = side ? (direc == 10 ? -452800 : 452800) : (direc == 12 ? -192000 : 192000);
-        const i32 nn = mul(sub(line, side ? b.bx[i] : b.by[i]), 10000) / d;
-        x = add(b.bx[i], mul(b.dx[i], nn) / 10000);
-        y = add(b.by[i], mul(b.dy[i], nn) / 10000);
+        const i32 nn = mul32(sub32(line, side ? b.bx[i] : b.by[i]), 10000) / d;
+        x = add32(b.bx[i], mul32(b.dx[i], nn) / 10000);
+        y = add32(b.by[i], mul32(b.dy[i], nn) / 10000);
     } else {
-        x = add(b.bx[i], b.dx[i]);
-        y = add(b.by[i], b.dy[i]);
+        x = add32(b.bx[i], b.dx[i]);
+        y = add32(b.by[i], b.dy[i]);
     }
     // A slow ball driven by its spin creeps past the contact line a little at every
     // contact; put back along its path from far beyond it, moving mostly along the
@@ -178,27 +166,27 @@ void cushion_contact(core::Game& g, int i, int direc) {
     const bool at_side = b.bx[i] <= -452350 || b.bx[i] >= 452350;
     const bool at_end = b.by[i] <= -191550 || b.by[i] >= 191550;
     if (at_side && at_end) {  // a corner: both components back at 70 %
-        b.dx[i] = mul(b.dx[i], -7) / 10;
-        b.dy[i] = mul(b.dy[i], -7) / 10;
+        b.dx[i] = mul32(b.dx[i], -7) / 10;
+        b.dy[i] = mul32(b.dy[i], -7) / 10;
         b.spn[i] /= 2;
         b.rlx[i] /= 2;
         b.rly[i] /= 2;
-        g.rules.cushion(g, i, true);
+        g.rules.cushion_counter(g, i, true);
         trace_cushion(g, i, true);
         return;
     }
-    g.rules.cushion(g, i, false);
+    g.rules.cushion_counter(g, i, false);
     trace_cushion(g, i, false);
     rebound(b, i, !at_side);
-    b.spn[i] = mul(b.spn[i], 9) / 10;
+    b.spn[i] = mul32(b.spn[i], 9) / 10;
 }
 
 bool move_physics(core::Game& g, int i) {
     core::Balls& b = g.b;
     const int direc = contact_search(b, i);
     if (direc < 0) {
-        b.bx[i] = add(b.bx[i], b.dx[i]);
-        b.by[i] = add(b.by[i], b.dy[i]);
+        b.bx[i] = add32(b.bx[i], b.dx[i]);
+        b.by[i] = add32(b.by[i], b.dy[i]);
     } else if (direc < 10) {
         collide(g, i, direc);
     } else {
@@ -208,7 +196,7 @@ bool move_physics(core::Game& g, int i) {
 }
 
 void spin_decay(core::Balls& b, int i) {
-    b.spn[i] = mul(b.spn[i], 991) / 1000;
+    b.spn[i] = mul32(b.spn[i], 991) / 1000;
 }
 
 void move(core::Game& g, int i) {

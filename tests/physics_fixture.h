@@ -21,7 +21,7 @@ struct RecordingRules : core::Rules {
     std::vector<std::tuple<int, int, bool>> cushions;  // (step, ball, corner)
     void shot_start(core::Game&) override { ++shot_starts; }
     void contact(core::Game& g, int i, int j) override { contacts.emplace_back(g.step, i, j); }
-    void cushion(core::Game& g, int i, bool corner) override {
+    void cushion_counter(core::Game& g, int i, bool corner) override {
         cushions.emplace_back(g.step, i, corner);
     }
     void end_of_shot(core::Game&) override { ++end_of_shots; }

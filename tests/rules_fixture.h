@@ -127,7 +127,7 @@ void shoot(T& t, const std::vector<Ev>& evs) {
         if (e.kind == 'b')
             t.rules.contact(t.g, e.a, e.b);
         else
-            t.rules.cushion(t.g, e.a, e.kind == 'k');
+            t.rules.cushion_counter(t.g, e.a, e.kind == 'k');
     }
     t.rules.end_of_shot(t.g);
 }

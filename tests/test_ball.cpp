@@ -56,8 +56,8 @@ TEST(BallLoop, NothingMovingRunsThirtyStepsThenTheRules) {
 // reads the step from the shot's own count, which does not wrap.
 struct Nudge : RecordingRules {
     int k = 0;
-    void cushion(core::Game& g, int i, bool corner) override {
-        RecordingRules::cushion(g, i, corner);
+    void cushion_counter(core::Game& g, int i, bool corner) override {
+        RecordingRules::cushion_counter(g, i, corner);
         if (g.step <= k) g.b.dx[3] = g.step % 2 == 1 ? 28 : -28;
     }
 };

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DorvaRules, JudgedOnceBothObjectBallsAreTouched) {
     Table t(120, 120);
     t.rules.shot_start(t.g);
-    t.rules.cushion(t.g, 0, false);
+    t.rules.cushion_counter(t.g, 0, false);
     t.rules.contact(t.g, 0, 2);
     t.rules.contact(t.g, 0, 1);
     EXPECT_EQ(t.rules.end, 1);
@@ -148,7 +148,7 @@ TEST(DorvaRules, JudgedOnceBothObjectBallsAreTouched) {
     EXPECT_EQ(t.rules.ga, 1);
     t.rules.contact(t.g, 2, 1);  // no contact counts after the judgement
     EXPECT_EQ(t.rules.colli, 2);
-    t.rules.cushion(t.g, 0, true);  // the cushions go on counting
+    t.rules.cushion_counter(t.g, 0, true);  // the cushions go on counting
     EXPECT_EQ(t.rules.cushionr, 3);
     EXPECT_EQ(t.g.m.score[0], 60);
 }

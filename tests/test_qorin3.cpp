@@ -83,7 +83,7 @@ TEST_P(Qorin3Shot, Judged) {
     EXPECT_EQ(t.g.m.score[c.order], c.score);
     EXPECT_EQ(t.g.m.score[1 - c.order], 120) << "the other player's score never changes";
     EXPECT_EQ(t.g.m.order, c.next);
-    EXPECT_EQ(t.rules.cushion_at_point[c.order], c.counted);
+    EXPECT_EQ(t.rules.cushion[c.order], c.counted);
     EXPECT_EQ(t.g.m.win, 0);
 }
 

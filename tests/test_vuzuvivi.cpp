@@ -287,7 +287,7 @@ TEST(VuzuviviRules, NothingIsJudged) {
     r.match_start(t.g);
     r.shot_start(t.g);
     r.contact(t.g, 0, 2);
-    r.cushion(t.g, 0, true);
+    r.cushion_counter(t.g, 0, true);
     r.contact(t.g, 0, 3);
     r.end_of_shot(t.g);
     r.score_display(t.g);

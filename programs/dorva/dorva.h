@@ -30,7 +30,7 @@ struct Rules final : core::Rules {
     void match_start(core::Game& g) override;
     void shot_start(core::Game& g) override;
     void contact(core::Game& g, int i, int j) override;
-    void cushion(core::Game& g, int i, bool corner) override;
+    void cushion_counter(core::Game& g, int i, bool corner) override;
     void end_of_shot(core::Game& g) override;
     void score_display(core::Game& g) override;
     void trace_shot(const core::Game& g, nlohmann::json& ev) const override;

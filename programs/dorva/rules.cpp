@@ -47,7 +47,7 @@ void Rules::shot_start(core::Game& g) {
     g.m.oscore = g.m.score;
 }
 
-void Rules::cushion(core::Game& g, int i, bool corner) {
+void Rules::cushion_counter(core::Game& g, int i, bool corner) {
     if (i == g.m.order) add(cushionr, corner ? 2 : 1);
 }
 

@@ -22,14 +22,12 @@ struct Rules final : core::Rules {
     core::i16 ored = 0;                   // first red touched (2 or 3), 0 for none
     std::array<core::i16, 2> colli{};     // 1 when a red was touched before the point
     std::array<core::i16, 2> cushionr{};  // cushions of the shooter's ball so far
-    // `cushion`: the cushions counted when the point was made (named apart from the
-    // cushion counter hook).
-    std::array<core::i16, 2> cushion_at_point{};
+    std::array<core::i16, 2> cushion{};   // what cushionr was when the point was made
 
     void match_start(core::Game& g) override;
     void shot_start(core::Game& g) override;
     void contact(core::Game& g, int i, int j) override;
-    void cushion(core::Game& g, int i, bool corner) override;
+    void cushion_counter(core::Game& g, int i, bool corner) override;
     void end_of_shot(core::Game& g) override;
     void score_display(core::Game& g) override;
     void trace_shot(const core::Game& g, nlohmann::json& ev) const override;

@@ -37,7 +37,7 @@ void Rules::shot_start(core::Game& g) {
     ored = 0;
     g.m.oscore = g.m.score;
     cushionr = {0, 0};
-    cushion_at_point = {0, 0};
+    cushion = {0, 0};
     colli = {0, 0};
 }
 
@@ -57,11 +57,11 @@ void Rules::contact(core::Game& g, int i, int j) {
     } else if (r != ored) {  // the other red: the point
         swit2 = 0;
         add(g.m.score[p], -10);
-        cushion_at_point[p] = cushionr[p];
+        cushion[p] = cushionr[p];
     }
 }
 
-void Rules::cushion(core::Game& g, int i, bool corner) {
+void Rules::cushion_counter(core::Game& g, int i, bool corner) {
     if (i == g.m.order) add(cushionr[g.m.order], corner ? 2 : 1);
 }
 
@@ -75,7 +75,7 @@ void Rules::end_of_shot(core::Game& g) {
         pass();
     } else if (cush[p] != 1) {
         // a point: the same player again
-    } else if (cushion_at_point[p] < 3) {
+    } else if (cushion[p] < 3) {
         pass();
     } else {
         win_display(g, p);
