@@ -14,6 +14,8 @@ enum Code { QUIT = 1, AIM = 2, SPIN = 3, SHOOT = 4, FORCE = 5, RESET = 6, MASSE 
 int key(core::i16* x, core::i16* y, std::uint16_t ch, core::i16 step);
 
 // Whether the shift byte has either Shift key held.
-inline bool shift_held(int shift) { return (shift & 3) != 0; }
+inline bool shift_held(int shift) {
+    return (shift & 3) != 0;
+}
 
 }  // namespace controls

@@ -21,10 +21,10 @@ std::optional<std::string> find_sprite_file(const char* file, const plat::Adapte
 // otherwise the message saying what is wrong with the file.
 std::string load_sprites(Game& g, const std::string& path, const char* file);
 
-void draw_table(Game& g);        // rails, cushions, diamonds
-void draw_legend(Game& g);       // the key legend and credit lines
-void draw_spin_panel(Game& g);   // the cue ball face, cross-hairs; marker at its centre
-void draw_gauge(Game& g);        // the force gauge at level 150
+void draw_table(Game& g);       // rails, cushions, diamonds
+void draw_legend(Game& g);      // the key legend and credit lines
+void draw_spin_panel(Game& g);  // the cue ball face, cross-hairs; marker at its centre
+void draw_gauge(Game& g);       // the force gauge at level 150
 
 // Score field of player p with `text` in it (the drawing colour).
 void score_field(Game& g, int p, const char* text);

@@ -21,11 +21,11 @@ struct Game {
     ShotSettings s;
     Match m;
     Sprites spr;
-    i16 dt = 0;            // wait in ms before each simulation step
-    int gd = 0, gm = 0;    // detected driver and mode
+    i16 dt = 0;          // wait in ms before each simulation step
+    int gd = 0, gm = 0;  // detected driver and mode
 
-    int shots = 0;         // shots made in this run (trace)
-    int step = 0;          // current step of the shot (trace)
+    int shots = 0;  // shots made in this run (trace)
+    int step = 0;   // current step of the shot (trace)
 
     // The cue ball of the shot to come.
     int cue() const { return prog.practice ? 0 : m.order; }

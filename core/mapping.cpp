@@ -4,7 +4,9 @@ namespace core {
 
 namespace {
 // t(...): floating point truncated toward zero.
-i16 t16(ext v) { return trunc16(v); }
+i16 t16(ext v) {
+    return trunc16(v);
+}
 }  // namespace
 
 void compute_geometry(Geometry& g, int maxx, int maxy, int xasp, int yasp) {
@@ -26,8 +28,12 @@ void compute_geometry(Geometry& g, int maxx, int maxy, int xasp, int yasp) {
     g.rry = static_cast<float>(static_cast<ext>(g.ratio) * g.rr);
 }
 
-i16 design_x(const Geometry& g, ext v) { return t16(static_cast<ext>(g.maxx) * v / 640); }
-i16 design_y(const Geometry& g, ext v) { return t16(static_cast<ext>(g.maxy) * v / 480); }
+i16 design_x(const Geometry& g, ext v) {
+    return t16(static_cast<ext>(g.maxx) * v / 640);
+}
+i16 design_y(const Geometry& g, ext v) {
+    return t16(static_cast<ext>(g.maxy) * v / 480);
+}
 
 i32 screen_x(const Geometry& g, i32 x) {
     const i32 span = g.recxf - g.recx;
@@ -53,7 +59,9 @@ i32 table_y(const Geometry& g, i32 sy) {
                   kHalfY);
 }
 
-int sprite_left(const Geometry& g, i32 sx) { return sx - g.rr; }
+int sprite_left(const Geometry& g, i32 sx) {
+    return sx - g.rr;
+}
 int sprite_top(const Geometry& g, i32 sy) {
     return trunc32(static_cast<ext>(sy) - static_cast<ext>(g.rry));
 }
@@ -73,9 +81,15 @@ unsigned block_size(const Rect& r, int planes) {
     return 6u + static_cast<unsigned>(planes) * ((r.w() + 7) / 8) * static_cast<unsigned>(r.h());
 }
 
-int score_field_x(const Geometry& g, int p) { return design_x(g, 160 + 260 * p); }
-int score_field_y(const Geometry& g) { return g.recyf + g.maxy * 28 / 480; }
-int score_text_x(const Geometry& g, int p) { return design_x(g, 170 + 260 * p); }
+int score_field_x(const Geometry& g, int p) {
+    return design_x(g, 160 + 260 * p);
+}
+int score_field_y(const Geometry& g) {
+    return g.recyf + g.maxy * 28 / 480;
+}
+int score_text_x(const Geometry& g, int p) {
+    return design_x(g, 170 + 260 * p);
+}
 int score_text_y(const Geometry& g) {
     return trunc32(static_cast<ext>(g.recyf) + static_cast<ext>(g.maxy) * 32 / 480);
 }

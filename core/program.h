@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-
 #include <nlohmann/json.hpp>
 
 #include "core/types.h"
@@ -16,7 +15,7 @@ struct Game;
 enum class ResetKind { new_match, ball_setting };
 
 struct Program {
-    const char* name = "";            // the program's name, as in the trace
+    const char* name = "";  // the program's name, as in the trace
     int nballs = 4;
     int step_extra_ms = 0;            // each simulation step waits dt + this
     bool handicap_entry = true;       // welcome screen and handicap entry
@@ -37,7 +36,7 @@ struct Program {
 
 // The match rules, called at their fixed points. The default does nothing.
 class Rules {
-public:
+  public:
     virtual ~Rules() = default;
     // Match start: the scores and flags of a new match, and the score fields.
     virtual void match_start(Game&) {}

@@ -6,16 +6,16 @@
 namespace plat {
 
 struct Adapter {
-    const char* name;       // "vga", "ega", ... as given to --adapter
-    int gd;                 // driver code the detection reports
-    int gm;                 // highest-resolution mode of that driver
-    int width;              // screen size of that mode (0 for adapters we refuse)
+    const char* name;  // "vga", "ega", ... as given to --adapter
+    int gd;            // driver code the detection reports
+    int gm;            // highest-resolution mode of that driver
+    int width;         // screen size of that mode (0 for adapters we refuse)
     int height;
-    int maxcolour;          // highest colour number of the mode (15, 3 or 1)
-    int xasp;               // aspect ratio xasp / yasp of the mode
+    int maxcolour;  // highest colour number of the mode (15, 3 or 1)
+    int xasp;       // aspect ratio xasp / yasp of the mode
     int yasp;
-    int planes;             // bit planes of an image block: 4 on EGA/VGA, 1 on Hercules
-    const char* data_dir;   // folder of the sprite data files made for this mode
+    int planes;            // bit planes of an image block: 4 on EGA/VGA, 1 on Hercules
+    const char* data_dir;  // folder of the sprite data files made for this mode
 };
 
 // The adapter named `name`, or nullptr when there is none of that name.

@@ -30,7 +30,7 @@ struct Screen {
 
 struct KeyRead {
     std::uint16_t code = 0;
-    std::uint8_t shift = 0;   // shift byte at the moment the key was read
+    std::uint8_t shift = 0;  // shift byte at the moment the key was read
 };
 
 struct TimeOfDay {
@@ -38,7 +38,7 @@ struct TimeOfDay {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // The screen this backend shows; called once, before anything else.
     virtual void attach(const Screen& screen) = 0;
@@ -58,10 +58,10 @@ public:
 };
 
 struct BackendOptions {
-    std::string name = "sdl";          // "sdl" or "headless"
-    std::vector<ScriptKey> keys;       // headless: the key script
+    std::string name = "sdl";     // "sdl" or "headless"
+    std::vector<ScriptKey> keys;  // headless: the key script
     bool fullscreen = false;
-    int scale = 0;                     // 0: the largest whole scale that fits
+    int scale = 0;  // 0: the largest whole scale that fits
     bool mute = false;
     std::string title;
 };

@@ -8,7 +8,7 @@
 
 namespace plat {
 
-const std::uint8_t* glyph8x8(unsigned char c);    // 8 bytes
-const std::uint8_t* glyph8x16(unsigned char c);   // 16 bytes
+const std::uint8_t* glyph8x8(unsigned char c);   // 8 bytes
+const std::uint8_t* glyph8x16(unsigned char c);  // 16 bytes
 
 }  // namespace plat

@@ -24,7 +24,7 @@ enum PutOp { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
 enum FillPattern { EMPTY_FILL = 0, SOLID_FILL = 1, INTERLEAVE_FILL = 9 };
 
 class Framebuffer {
-public:
+  public:
     // Enter the mode of `a`: the screen is cleared to colour 0, the drawing colour
     // becomes the mode's highest colour, the fill style solid in that colour.
     void init(const Adapter& a);
@@ -49,8 +49,8 @@ public:
     }
 
     // Colour numbers keep only the bits the mode has (c & maxcolour).
-    int getpixel(int x, int y) const;   // 0 outside the screen
-    void putpixel(int x, int y, int c); // nothing outside the screen
+    int getpixel(int x, int y) const;    // 0 outside the screen
+    void putpixel(int x, int y, int c);  // nothing outside the screen
     void setcolor(int c);
     int getcolor() const { return colour_; }
     void setfillstyle(int pattern, int colour);
@@ -67,7 +67,7 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return pix_; }
     std::uint8_t at(int x, int y) const { return pix_[static_cast<std::size_t>(y) * width_ + x]; }
 
-private:
+  private:
     int width_ = 0, height_ = 0, maxcolour_ = 15, planes_ = 4;
     int xasp_ = 10000, yasp_ = 10000;
     int colour_ = 15, fill_pattern_ = SOLID_FILL, fill_colour_ = 15;

@@ -8,8 +8,8 @@ namespace plat {
 namespace key {
 constexpr std::uint16_t Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, Space = 0x3920,
                         Backspace = 0x0E08, Left = 0x4B00, Right = 0x4D00, Up = 0x4800,
-                        Down = 0x5000, Home = 0x4700, End = 0x4F00, PgUp = 0x4900,
-                        PgDn = 0x5100, Ins = 0x5200, Del = 0x5300, F1 = 0x3B00;
+                        Down = 0x5000, Home = 0x4700, End = 0x4F00, PgUp = 0x4900, PgDn = 0x5100,
+                        Ins = 0x5200, Del = 0x5300, F1 = 0x3B00;
 }
 
 // Shift state bits of the BIOS shift byte.

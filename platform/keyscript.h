@@ -36,13 +36,13 @@ namespace plat {
 
 struct ScriptKey {
     std::uint16_t code = 0;
-    std::uint8_t shift = 0;   // shift byte while the key is read (bit 1 with S-)
-    bool busy = false;        // '!': pressed while the program is busy
+    std::uint8_t shift = 0;     // shift byte while the key is read (bit 1 with S-)
+    bool busy = false;          // '!': pressed while the program is busy
     std::int64_t after_ms = 0;  // '@MS': seen from MS after the previous key was taken
 };
 
 struct ScriptError {
-    int line = 0;             // 1-based line of the offending token
+    int line = 0;  // 1-based line of the offending token
     std::string token;
     std::string what;
 };

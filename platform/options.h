@@ -8,9 +8,9 @@
 namespace plat {
 
 struct Options {
-    BackendOptions backend;        // name, keys, fullscreen, scale, mute
+    BackendOptions backend;  // name, keys, fullscreen, scale, mute
     std::string adapter = "vga";
-    std::string keys_path;         // --keys (headless)
+    std::string keys_path;  // --keys (headless)
     std::string trace_path;
     bool trace_steps = false;
     std::string screenshot_path;
@@ -20,7 +20,6 @@ struct Options {
 // Parse the command line. Returns -1 to go on; otherwise the exit status to end
 // with at once (0 after --help or --version, 2 after a bad option, value or key
 // script, with one line on standard error).
-int parse_options(int argc, char** argv, const char* program, const char* version,
-                  Options* out);
+int parse_options(int argc, char** argv, const char* program, const char* version, Options* out);
 
 }  // namespace plat

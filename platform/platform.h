@@ -15,7 +15,7 @@
 namespace plat {
 
 class Platform {
-public:
+  public:
     // `adapter` is what the adapter detection will report.
     Platform(std::unique_ptr<Backend> backend, const Adapter& adapter);
     ~Platform();
@@ -42,7 +42,7 @@ public:
     std::string read_line(std::size_t max);
 
     // --- keyboard ---
-    std::uint16_t bioskey_read();   // blocking
+    std::uint16_t bioskey_read();                 // blocking
     int bioskey_shift() const { return shift_; }  // shift byte of the last key read
     bool kbhit();
 
@@ -56,13 +56,13 @@ public:
 
     // --- the run's end ---
     Trace trace;
-    std::string screenshot_path;    // --screenshot
-    std::string text_screen_path;   // --text-screen
+    std::string screenshot_path;   // --screenshot
+    std::string text_screen_path;  // --text-screen
     // Write the final "end" event, screenshot and text screen. Keeps a start-up
     // message shown first when `hold` is set.
     void finish(int status, bool hold);
 
-private:
+  private:
     void end_tone();
     std::unique_ptr<Backend> backend_;
     const Adapter& adapter_;

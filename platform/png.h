@@ -11,7 +11,9 @@
 
 namespace plat {
 
-struct Rgb { std::uint8_t r, g, b; };
+struct Rgb {
+    std::uint8_t r, g, b;
+};
 // The 16 standard EGA/VGA colours.
 extern const Rgb kPalette16[16];
 // The palette a mode shows its colour numbers in (16 entries; unused entries black):

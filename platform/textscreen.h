@@ -8,7 +8,7 @@
 namespace plat {
 
 class TextScreen {
-public:
+  public:
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
 
@@ -29,7 +29,7 @@ public:
     // Row `row` (1..25) with trailing blanks dropped.
     std::string line(int row) const;
 
-private:
+  private:
     void newline();
     std::array<std::array<char, kCols>, kRows> cells_{};
     int col_ = 1, row_ = 1;

@@ -2,14 +2,13 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace plat {
 
 class Trace {
-public:
+  public:
     Trace() = default;
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -26,7 +25,7 @@ public:
     // number (a whole one prints with ".0").
     static nlohmann::json number(float f);
 
-private:
+  private:
     std::FILE* f_ = nullptr;
 };
 
