@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Make the README's screenshots with the headless runner: tools/make_screenshots.sh BUILD_DIR
+# Make the README's screenshots with the headless runner:
+#   tools/make_screenshots.sh BUILD_DIR [OUT_DIR]   (OUT_DIR defaults to docs/images)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build}/bin
-out=$here/docs/images
+out=${2:-$here/docs/images}
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -41,4 +42,4 @@ KEYS
 shoot vuzuvivi-setting vuzuvivi <<'KEYS'
 Left*4 Up Tab r Space Space Left*3 Up*2
 KEYS
-echo "screenshots written to $out"
+echo "screenshots written to $out" >&2
