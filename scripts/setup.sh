@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
           nlohmann-json3-dev libcli11-dev console-setup-linux
-          libgtest-dev libbenchmark-dev xvfb xdotool python3-xlib)
+          libgtest-dev libbenchmark-dev xvfb xdotool python3-xlib python3-numpy)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
