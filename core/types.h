@@ -20,6 +20,10 @@ constexpr i32 wrap32(i64 v) {
 constexpr i16 wrap16(i64 v) {
     return static_cast<i16>(static_cast<std::uint16_t>(v));
 }
+// A 16-bit counter or score moved by d, wrapping.
+constexpr void add16(i16& v, int d) {
+    v = wrap16(static_cast<i64>(v) + d);
+}
 // The three 32-bit operations of the physics, wrapping.
 constexpr i32 add32(i32 a, i32 b) {
     return wrap32(static_cast<i64>(a) + b);

@@ -5,18 +5,11 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "tests/headless_fixture.h"
 
 namespace {
 
-std::unique_ptr<plat::Backend> headless(const std::string& script) {
-    plat::ScriptError err;
-    auto keys = plat::parse_keyscript(script, &err);
-    EXPECT_TRUE(keys.has_value()) << err.token;
-    plat::BackendOptions opts;
-    opts.name = "headless";
-    opts.keys = keys.value_or(std::vector<plat::ScriptKey>{});
-    return plat::open_backend(opts);
-}
+using headless_fixture::headless;
 
 // The virtual clock, in milliseconds (to the hundredth of a second it shows).
 long long now_ms(plat::Backend& b) {

@@ -13,18 +13,11 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
+#include "tests/headless_fixture.h"
 
 namespace {
 
-std::unique_ptr<plat::Backend> headless(const std::string& script) {
-    plat::ScriptError err;
-    auto keys = plat::parse_keyscript(script, &err);
-    EXPECT_TRUE(keys.has_value()) << err.token;
-    plat::BackendOptions opts;
-    opts.name = "headless";
-    opts.keys = keys.value_or(std::vector<plat::ScriptKey>{});
-    return plat::open_backend(opts);
-}
+using headless_fixture::headless;
 
 struct PlatformRun {
     explicit PlatformRun(const std::string& script, const char* adapter = "vga")

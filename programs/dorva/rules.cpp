@@ -10,16 +10,13 @@
 
 namespace dorva {
 
+using core::add16;
 using core::i16;
 using core::wrap16;
 
 namespace {
 
 constexpr const char* kFinishText = " GARAC";
-
-void add(i16& v, int d) {
-    v = wrap16(static_cast<core::i64>(v) + d);
-}
 
 }  // namespace
 
@@ -48,24 +45,24 @@ void Rules::shot_start(core::Game& g) {
 }
 
 void Rules::cushion_counter(core::Game& g, int i, bool corner) {
-    if (i == g.m.order) add(cushionr, corner ? 2 : 1);
+    if (i == g.m.order) add16(cushionr, corner ? 2 : 1);
 }
 
 void Rules::contact(core::Game& g, int i, int j) {
     if (end == 1) return;
-    add(colli, 1);
+    add16(colli, 1);
     const int o = g.m.order;
     if (i == o || j == o) {
         if (i == 2 || j == 2) {
-            add(red, 1);
+            add16(red, 1);
         } else {
-            add(white, 1);
+            add16(white, 1);
         }
         if (colli == 1 && cushionr != 0) ga = 1;
     }
     if (wrap16(static_cast<core::i64>(red) * white) != 0) {
         end = 1;
-        if (cushionr >= 3) add(g.m.score[o], ga == 1 ? -20 : -10);
+        if (cushionr >= 3) add16(g.m.score[o], ga == 1 ? -20 : -10);
     }
 }
 
@@ -73,7 +70,7 @@ void Rules::end_of_shot(core::Game& g) {
     const int o = g.m.order;
     const auto pass = [&] { g.m.order = static_cast<i16>(1 - o); };
     if (g.m.score[o] == g.m.oscore[o]) {
-        if (colli == 0) add(g.m.score[o], 10);  // no ball touched
+        if (colli == 0) add16(g.m.score[o], 10);  // no ball touched
         pass();
     } else if (gara[o] != 1) {
         // a point: the same player again

@@ -10,16 +10,13 @@
 
 namespace qorin3 {
 
+using core::add16;
 using core::i16;
 using core::wrap16;
 
 namespace {
 
 constexpr const char* kFinishText = "3 CUSHION";
-
-void add(i16& v, int d) {
-    v = wrap16(static_cast<core::i64>(v) + d);
-}
 
 }  // namespace
 
@@ -46,7 +43,7 @@ void Rules::contact(core::Game& g, int i, int j) {
     if (swit == 0 || (i != p && j != p)) return;
     if (i + j == 1) {  // the two cue balls: a foul, and nothing counts after it
         swit = 0;
-        add(g.m.score[p], swit2 == 1 ? 10 : 20);
+        add16(g.m.score[p], swit2 == 1 ? 10 : 20);
         return;
     }
     const int r = (i == p) ? j : i;  // a red ball
@@ -56,20 +53,20 @@ void Rules::contact(core::Game& g, int i, int j) {
         ored = static_cast<i16>(r);
     } else if (r != ored) {  // the other red: the point
         swit2 = 0;
-        add(g.m.score[p], -10);
+        add16(g.m.score[p], -10);
         cushion[p] = cushionr[p];
     }
 }
 
 void Rules::cushion_counter(core::Game& g, int i, bool corner) {
-    if (i == g.m.order) add(cushionr[g.m.order], corner ? 2 : 1);
+    if (i == g.m.order) add16(cushionr[g.m.order], corner ? 2 : 1);
 }
 
 void Rules::end_of_shot(core::Game& g) {
     const int p = g.m.order;
     const auto pass = [&] { g.m.order = static_cast<i16>(1 - p); };
     if (g.m.score[p] == g.m.oscore[p]) {
-        if (colli[p] == 0) add(g.m.score[p], 10);  // a miss
+        if (colli[p] == 0) add16(g.m.score[p], 10);  // a miss
         pass();
     } else if (g.m.score[p] > g.m.oscore[p]) {  // a foul, or a point taken back
         pass();
