@@ -12,7 +12,6 @@ namespace qorin3 {
 
 using core::add16;
 using core::i16;
-using core::wrap16;
 
 namespace {
 
