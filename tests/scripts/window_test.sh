@@ -201,3 +201,12 @@ type_keys x
 wait_exit refused "a key"
 grep -q "are not available for" "$work/refused.txt" || fail "refused: no message on the text screen"
 echo "ok: a start-up message is held until a key"
+
+# --- 6. no display at all: one line saying so, and no invisible window waiting ---
+set +e
+out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$game" 2>&1 >/dev/null)
+status=$?
+set -e
+[ $status -eq 1 ] || fail "no display: status $status, expected 1"
+echo "$out" | grep -q "no display to open the window on" || fail "no display: message missing: $out"
+echo "ok: without a display the program says so and ends"
