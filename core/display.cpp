@@ -102,8 +102,8 @@ void put_ball(Game& g, int i) {
     const i32 sy = screen_y(g.geo, g.b.oby[i]);
     g.b.scrx[i] = static_cast<i16>(sx);
     g.b.scry[i] = static_cast<i16>(sy);
-    g.io.gfx().putimage(sprite_left(g.geo, sx), sprite_top(g.geo, sy), *g.spr.balls[i],
-                        plat::XOR_PUT);
+    if (const plat::Image* img = g.spr.balls[i])
+        g.io.gfx().putimage(sprite_left(g.geo, sx), sprite_top(g.geo, sy), *img, plat::XOR_PUT);
 }
 
 void place_balls(Game& g) {

@@ -1,6 +1,7 @@
 // The shot: shot start, launch, the step loop until every ball is at rest, the
 // spin marker back to its centre and the end-of-shot rule; and the redraw of a
 // moving ball by exclusive-or.
+#include "core/display.h"
 #include "core/mapping.h"
 #include "physics/physics.h"
 
@@ -55,19 +56,6 @@ void trace_rest(core::Game& g, int steps) {
     g.io.trace.write({{"ev", "rest"}, {"steps", steps}, {"b", all}});
 }
 
-// Put ball i's image by exclusive-or centred on its drawn position, keeping the
-// screen centre used.
-void put_ball(core::Game& g, int i) {
-    core::Balls& b = g.b;
-    const core::i32 sx = core::screen_x(g.geo, b.obx[i]);
-    const core::i32 sy = core::screen_y(g.geo, b.oby[i]);
-    b.scrx[i] = static_cast<core::i16>(sx);
-    b.scry[i] = static_cast<core::i16>(sy);
-    if (const plat::Image* img = g.spr.balls[i])
-        g.io.gfx().putimage(core::sprite_left(g.geo, sx), core::sprite_top(g.geo, sy), *img,
-                            plat::XOR_PUT);
-}
-
 }  // namespace
 
 void shot_start(core::Game& g) {
@@ -88,14 +76,14 @@ void redraw(core::Game& g, int i) {
     core::Balls& b = g.b;
     core::Sprites& spr = g.spr;
     spr.balls[0] = spr.pointball[b.him / 10];  // the frame last drawn for ball 0
-    put_ball(g, i);                            // erase
+    core::put_ball(g, i);                      // erase
     b.obx[i] = b.bx[i];
     b.oby[i] = b.by[i];
     if (i == 0) {
         b.him = b.him == 0 ? 19 : b.him - 1;
         spr.balls[0] = spr.pointball[b.him / 10];
     }
-    put_ball(g, i);  // draw
+    core::put_ball(g, i);  // draw
 }
 
 void ball(core::Game& g) {
