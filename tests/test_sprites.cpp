@@ -14,6 +14,7 @@
 #include "core/display.h"
 #include "core/game.h"
 #include "core/mapping.h"
+#include "platform/adapter.h"
 
 namespace fs = std::filesystem;
 
@@ -217,6 +218,26 @@ TEST(SpriteColours, BallsShowTheirColoursOnTheGreenCloth) {
         EXPECT_TRUE(reds.count(4) && reds.count(12)) << "a red ball shaded in both reds";
         // The cursor turns the cloth white (2 ^ 13) and the white spin disc green.
         EXPECT_EQ(bl[4].at(0, cy), 13);
+    }
+}
+
+// The EGA with 64 KB reads the EGA file in four colours, keeping the two low bits of a
+// pixel: a picture put by XOR on the cloth (2) shows (2 ^ p) & 3 there. Every ball,
+// the cursor and both massé markers must still show: yellow and brown alone would
+// come out as the cloth's own green.
+TEST(SpriteColours, EveryPictureShowsOnTheClothInFourColours) {
+    const ModeFile& m = kModes[1];
+    ASSERT_STREQ(plat::find_adapter("ega64")->data_dir, m.dir);
+    const auto bl = blocks_of(m, read_all(data_file(m)));
+    for (int i = 0; i < 7; ++i) {
+        int shown = 0, drawn = 0;
+        for (int p : bl[static_cast<std::size_t>(i)].px) {
+            drawn += p != 0;
+            shown += p != 0 && ((2 ^ p) & 3) != 2;
+        }
+        const int need = i < 5 ? 2 * m.rr : m.rr;
+        EXPECT_GT(shown, need) << "block " << i + 1 << ": " << shown << " of " << drawn
+                               << " pixels show in four colours";
     }
 }
 

@@ -9,11 +9,18 @@
 // they land on the green cloth (colour 2), so a pixel that must show colour c holds
 // c ^ 2, and a 0 leaves the cloth as it is. On a monochrome screen the cloth is black
 // and a 1 shows white.
+//
+// The EGA with 64 KB reads the EGA file in its four-colour mode, which keeps only the
+// two low bits of every pixel: over the cloth a picture of colour c shows c & 3 (black,
+// blue, green or white). Yellow and brown (14 and 6) come out as the cloth's green
+// there, so in that file the yellow ball gets a dark grey outline and the outer massé
+// marker is light cyan: both show on the cloth in either mode.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/mapping.h"
@@ -30,8 +37,9 @@ struct Canvas {
     plat::Framebuffer& fb;
     core::Rect r;
     bool mono;
-    int cx, cy;     // centre, screen pixels
-    double ax, ay;  // radii of the shape, pixels
+    int cx, cy;                // centre, screen pixels
+    double ax, ay;             // radii of the shape, pixels
+    bool four_colour = false;  // the file is also read in a four-colour mode
 };
 
 void clear(plat::Framebuffer& fb, const core::Rect& r) {
@@ -62,7 +70,14 @@ double norm2(double dx, double dy, double rx, double ry) {
 
 struct Shade {
     int body, rim, highlight;
+    int outline = -1;  // the ball's edge pixels, when not -1
 };
+
+// Whether the ball's pixel (dx, dy) lies on its edge: a pixel beside it is off the ball.
+bool on_edge(double dx, double dy, double rx, double ry) {
+    return !in_ball(dx - 1, dy, rx, ry) || !in_ball(dx + 1, dy, rx, ry) ||
+           !in_ball(dx, dy - 1, rx, ry) || !in_ball(dx, dy + 1, rx, ry);
+}
 
 // A round shaded ball: a highlight up and left of the centre, a darker rim that is
 // wider on the side away from the light. `dot` (when dot_c >= 0) is a small mark at
@@ -76,6 +91,7 @@ void draw_colour_ball(const Canvas& cv, Shade s, double dotx = 0, double doty = 
             const double d = u * u + v * v;
             int c = s.body;
             if (d > 0.62 || u + v > 0.95) c = s.rim;
+            if (s.outline >= 0 && on_edge(dx, dy, cv.ax, cv.ay)) c = s.outline;
             const double hu = u + 0.35, hv = v + 0.35;
             if (hu * hu + hv * hv < 0.07) c = s.highlight;
             if (dot_c >= 0) {
@@ -133,9 +149,10 @@ void draw_cursor(const Canvas& cv) {
         }
 }
 
-// The outer massé marker (the cue point): a small yellow ring with its centre pixel.
+// The outer massé marker (the cue point): a small yellow ring with its centre pixel,
+// light cyan where yellow would vanish in four colours.
 void draw_outer_marker(const Canvas& cv) {
-    const int v = cv.mono ? 1 : (14 ^ kCloth);
+    const int v = cv.mono ? 1 : ((cv.four_colour ? 11 : 14) ^ kCloth);
     for (int y = cv.r.t; y <= cv.r.b; ++y)
         for (int x = cv.r.l; x <= cv.r.r; ++x) {
             const int dx = x - cv.cx, dy = y - cv.cy;
@@ -218,6 +235,8 @@ int main(int argc, char** argv) {
     // Adapters that share a data folder share its file (EGA with 64 KB reads the EGA
     // file): draw it in the mode that folder is named after, with all its colours.
     if (const plat::Adapter* owner = plat::find_adapter(a->data_dir)) a = owner;
+    const plat::Adapter* ega64 = plat::find_adapter("ega64");
+    const bool four_colour = ega64 && std::string_view(a->name) == ega64->data_dir;
     plat::Framebuffer fb;
     fb.init(*a);
     int xasp = 0, yasp = 0;
@@ -234,11 +253,13 @@ int main(int argc, char** argv) {
         // The shape's centre where the game puts it: a ball centred on screen (sx, sy)
         // has its top-left corner at (sx - rr, sy - rry truncated).
         Canvas cv{fb, r, mono, r.l + (r.w() - 1) / 2, g.imy, static_cast<double>(g.rr), g.rry};
+        cv.four_colour = four_colour;
         if (i == 5 || i == 6) {  // massé markers, half a ball
             cv.ax = g.rr / 2;
             cv.ay = g.rry / 2;
         }
-        const Shade white{15, 7, 15}, yellow{14, 6, 15}, red{12, 4, 15};
+        const Shade white{15, 7, 15}, red{12, 4, 15};
+        const Shade yellow{14, 6, 15, four_colour ? 8 : -1};
         switch (i) {
             case 0:  // player 2's cue ball
                 if (mono)
