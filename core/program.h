@@ -16,6 +16,7 @@ enum class ResetKind { new_match, ball_setting };
 
 struct Program {
     const char* name = "";  // the program's name, as in the trace
+    const char* about = "";  // one line for --help: what the program is
     int nballs = 4;
     int step_extra_ms = 0;            // each simulation step waits dt + this
     bool handicap_entry = true;       // welcome screen and handicap entry

@@ -79,7 +79,8 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
 int run_program(int argc, char** argv, const Program& prog, Rules& rules) {
     try {
         plat::Options opts;
-        const int status = plat::parse_options(argc, argv, prog.name, BILLIARD_VERSION, &opts);
+        const int status = plat::parse_options(argc, argv, prog.name, BILLIARD_VERSION, &opts,
+                                                prog.about, keys_help(prog));
         if (status >= 0) return status;
         return run(opts, prog, rules);
     } catch (const std::exception& e) {

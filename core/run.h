@@ -2,9 +2,14 @@
 // the turn loop, and the run's end.
 #pragma once
 
+#include <string>
+
 #include "core/program.h"
 
 namespace core {
+
+// The keys the program answers to, for --help.
+std::string keys_help(const Program& prog);
 
 int run_program(int argc, char** argv, const Program& prog, Rules& rules);
 

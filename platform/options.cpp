@@ -64,7 +64,8 @@ bool read_all(const std::string& path, std::string* out) {
 
 }  // namespace
 
-int parse_options(int argc, char** argv, const char* program, const char* version, Options* out) {
+int parse_options(int argc, char** argv, const char* program, const char* version, Options* out,
+                  const std::string& about, const std::string& keys) {
     Options o;
     bool help = false, show_version = false, headless = false;
     std::string adapter, scale;
@@ -93,7 +94,9 @@ int parse_options(int argc, char** argv, const char* program, const char* versio
     }
 
     if (help) {
+        if (!about.empty()) std::printf("%s\n\n", about.c_str());
         std::fputs(usage(program).c_str(), stdout);
+        if (!keys.empty()) std::printf("\n%s", keys.c_str());
         return 0;
     }
     if (show_version) {

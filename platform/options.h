@@ -19,7 +19,9 @@ struct Options {
 
 // Parse the command line. Returns -1 to go on; otherwise the exit status to end
 // with at once (0 after --help or --version, 2 after a bad option, value or key
-// script, with one line on standard error).
-int parse_options(int argc, char** argv, const char* program, const char* version, Options* out);
+// script, with one line on standard error). --help prints `about` (one line) before the
+// options and `keys` after them.
+int parse_options(int argc, char** argv, const char* program, const char* version, Options* out,
+                  const std::string& about = {}, const std::string& keys = {});
 
 }  // namespace plat

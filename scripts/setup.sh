@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
           nlohmann-json3-dev libcli11-dev console-setup-linux
-          libgtest-dev libbenchmark-dev xvfb xdotool python3-xlib python3-numpy)
+          libgtest-dev libbenchmark-dev xvfb xdotool python3-xlib python3-numpy
+          clang libclang-rt-14-dev desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -160,3 +160,44 @@ TEST(Options, BadKeyScriptNamesTheLineAndToken) {
     EXPECT_EQ(p.status, 2);
     EXPECT_EQ(p.err, "qorin3: " + keys + ":3: bad key 'Foo': unknown key name\n");
 }
+
+// Each program's own --help: its line, every option, and the keys it has (the ball
+// setting mode only on the practice table, the massé gate only in the matches).
+TEST(ProgramHelp, ListsTheOptionsAndTheProgramsKeys) {
+    struct Case {
+        const char* prog;
+        std::vector<std::string> has, lacks;
+    };
+    const std::vector<Case> cases = {
+        {"qorin3",
+         {"four-ball match", "massé (from handicap 200)", "a new match", "(30 to 500)"},
+         {"ball setting", "(100 to 500)"}},
+        {"dorva",
+         {"three-cushion match", "massé (from handicap 200)", "a new match", "(100 to 500)"},
+         {"ball setting", "(30 to 500)"}},
+        {"vuzuvivi",
+         {"practice table", "the ball setting mode", "Space marks the next ball"},
+         {"from handicap 200", "a new match", "handicap ("}},
+    };
+    const std::vector<std::string> common = {
+        "--adapter KIND", "--fullscreen",  "--scale N",  "--mute",  "--trace FILE", "--trace-steps",
+        "--screenshot",   "--text-screen", "--headless", "--keys",  "--version",    "Keys:",
+        "Tab, Enter",     "Esc",           "d, PgDn",    "s, PgUp", "f, Home",      "g, Ins"};
+    for (const Case& c : cases) {
+        const std::string cmd = std::string(BILLIARD_BIN_DIR) + "/" + c.prog + " --help";
+        std::FILE* p = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr) << cmd;
+        std::string out;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0) << cmd;
+        EXPECT_EQ(out.rfind(std::string(c.prog) + ": ", 0), 0u) << out;
+        for (const auto& s : common)
+            EXPECT_NE(out.find(s), std::string::npos) << c.prog << ": " << s;
+        for (const auto& s : c.has)
+            EXPECT_NE(out.find(s), std::string::npos) << c.prog << ": " << s;
+        for (const auto& s : c.lacks)
+            EXPECT_EQ(out.find(s), std::string::npos) << c.prog << ": " << s;
+    }
+}

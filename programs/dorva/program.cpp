@@ -6,6 +6,7 @@ namespace dorva {
 const core::Program& program() {
     static const core::Program p{
         .name = "dorva",
+        .about = "dorva: the two-player three-cushion match, handicaps 100 to 500.",
         .nballs = 3,
         .step_extra_ms = 2,
         .handicap_entry = true,

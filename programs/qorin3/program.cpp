@@ -12,6 +12,7 @@ const core::Program& program() {
     static constexpr core::i32 x1 = x3 + 123600, y1 = y3;
     static const core::Program p{
         .name = "qorin3",
+        .about = "qorin3: the two-player four-ball match, handicaps 30 to 500.",
         .nballs = 4,
         .step_extra_ms = 0,
         .handicap_entry = true,

@@ -6,6 +6,7 @@ namespace vuzuvivi {
 const core::Program& program() {
     static const core::Program p{
         .name = "vuzuvivi",
+        .about = "vuzuvivi: the one-player practice table; the balls are placed by hand.",
         .nballs = 4,
         .step_extra_ms = 0,
         .handicap_entry = false,

@@ -1,0 +1,39 @@
+// The keys part of --help, from what the program's constants say it has.
+#include <string>
+
+#include "core/run.h"
+
+namespace core {
+
+std::string keys_help(const Program& prog) {
+    const bool setting = prog.reset == ResetKind::ball_setting;
+    std::string s = "Keys:\n";
+    auto row = [&s](const char* keys, const std::string& what) {
+        std::string k = keys;
+        k.resize(25, ' ');
+        s += "  " + k + what + "\n";
+    };
+    row("arrows, keypad, i j k l",
+        std::string("move the aiming cursor (12 pixels), the spin marker (4), the force gauge,\n") +
+            std::string(27, ' ') + "a massé marker" + (setting ? " or the ball being placed" : ""));
+    row("Shift + a movement key",
+        "a fine step (1 pixel); in the massé control, the marker on the ball");
+    row("d, PgDn", "aim");
+    row("s, PgUp", "spin: the point where the cue strikes the ball");
+    row("f, Home", "the force gauge");
+    row("g, Ins", prog.masse_gate ? "massé (from handicap 200)" : "massé");
+    row("Tab, Enter", "shoot");
+    if (setting) {
+        row("r, Del", "the ball setting mode: Space marks the next ball, the movement keys");
+        row("", "move it, any command key fixes it");
+    } else {
+        row("r, Del", "a new match with the same handicaps");
+    }
+    row("Esc", "quit");
+    if (prog.handicap_entry)
+        s += "\nEach player first types his handicap (" + std::to_string(prog.num_min) + " to " +
+             std::to_string(prog.num_max) + ") and Enter.\n";
+    return s;
+}
+
+}  // namespace core
