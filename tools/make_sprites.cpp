@@ -1,14 +1,10 @@
 // make_sprites MODE OUT: draws the ten sprite images of one display mode and writes
 // them back to back as its sprite data file (color.dat or mono.dat).
+// make_sprites icon PROGRAM SIZE OUT.png: draws the program's desktop icon.
 //
 // Every picture is drawn into a framebuffer in the mode itself, at the rectangle the
 // game reads it for, and cut out with getimage, so the blocks have the layout and the
 // sizes the game's image services use.
-//
-// Balls, the cursor and the massé markers are put by exclusive-or. On a colour screen
-// they land on the green cloth (colour 2), so a pixel that must show colour c holds
-// c ^ 2, and a 0 leaves the cloth as it is. On a monochrome screen the cloth is black
-// and a 1 shows white.
 //
 // The EGA with 64 KB reads the EGA file in its four-colour mode, which keeps only the
 // two low bits of every pixel: over the cloth a picture of colour c shows c & 3 (black,
@@ -16,8 +12,8 @@
 // there, so in that file the yellow ball gets a dark grey outline and the outer massé
 // marker is light cyan: both show on the cloth in either mode.
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,212 +22,27 @@
 #include "core/mapping.h"
 #include "platform/adapter.h"
 #include "platform/framebuffer.h"
+#include "tools/sprite_icon.h"
+#include "tools/sprite_pictures.h"
 
 namespace {
 
-constexpr int kCloth = 2;  // colour of the cloth on colour screens
-
-// Where a picture goes and how big it is: the block's rectangle on the screen and the
-// centre pixel and radii of the ball-like shape inside it.
-struct Canvas {
-    plat::Framebuffer& fb;
-    core::Rect r;
-    bool mono;
-    int cx, cy;                // centre, screen pixels
-    double ax, ay;             // radii of the shape, pixels
-    bool four_colour = false;  // the file is also read in a four-colour mode
-};
-
-void clear(plat::Framebuffer& fb, const core::Rect& r) {
-    for (int y = r.t; y <= r.b; ++y)
-        for (int x = r.l; x <= r.r; ++x) fb.putpixel(x, y, 0);
-}
-
-// The colour c as an exclusive-or image over the cloth: c ^ 2 in colour, white (1)
-// for any colour but black in monochrome.
-int over_cloth(const Canvas& cv, int c) {
-    return cv.mono ? (c != 0 ? 1 : 0) : (c ^ kCloth);
-}
-
-// A ball's pixel: the ellipse of radii (rx, ry) around the centre, tested on pixel
-// centres. The horizontal radius is widened a little so that the disc has flat sides
-// instead of single pixels sticking out; the vertical extent stays within ry so that
-// the picture is symmetric in its block.
-bool in_ball(double dx, double dy, double rx, double ry) {
-    if (std::fabs(dy) > ry + 1e-9 || std::fabs(dx) > rx + 1e-9) return false;
-    const double ex = rx + 0.4, ey = ry + 0.4;
-    return dx * dx / (ex * ex) + dy * dy / (ey * ey) <= 1.0;
-}
-
-// Normalised distance from the centre: 1 on the ball's outline.
-double norm2(double dx, double dy, double rx, double ry) {
-    return dx * dx / (rx * rx) + dy * dy / (ry * ry);
-}
-
-struct Shade {
-    int body, rim, highlight;
-    int outline = -1;  // the ball's edge pixels, when not -1
-};
-
-// Whether the ball's pixel (dx, dy) lies on its edge: a pixel beside it is off the ball.
-bool on_edge(double dx, double dy, double rx, double ry) {
-    return !in_ball(dx - 1, dy, rx, ry) || !in_ball(dx + 1, dy, rx, ry) ||
-           !in_ball(dx, dy - 1, rx, ry) || !in_ball(dx, dy + 1, rx, ry);
-}
-
-// A round shaded ball: a highlight up and left of the centre, a darker rim that is
-// wider on the side away from the light. `dot` (when dot_c >= 0) is a small mark at
-// the offset (dotx, doty) from the centre, in ball radii.
-void draw_colour_ball(const Canvas& cv, Shade s, double dotx = 0, double doty = 0, int dot_c = -1) {
-    for (int y = cv.r.t; y <= cv.r.b; ++y)
-        for (int x = cv.r.l; x <= cv.r.r; ++x) {
-            const double dx = x - cv.cx, dy = y - cv.cy;
-            if (!in_ball(dx, dy, cv.ax, cv.ay)) continue;
-            const double u = dx / cv.ax, v = dy / cv.ay;
-            const double d = u * u + v * v;
-            int c = s.body;
-            if (d > 0.62 || u + v > 0.95) c = s.rim;
-            if (s.outline >= 0 && on_edge(dx, dy, cv.ax, cv.ay)) c = s.outline;
-            const double hu = u + 0.35, hv = v + 0.35;
-            if (hu * hu + hv * hv < 0.07) c = s.highlight;
-            if (dot_c >= 0) {
-                const double du = u - dotx, dv = v - doty;
-                if (du * du + dv * dv < 0.045) c = dot_c;
-            }
-            cv.fb.putpixel(x, y, over_cloth(cv, c));
-        }
-}
-
-enum class MonoBall { solid, ring, hatched };
-
-// A monochrome ball: a white disc with a black mark, a white ring, or a white rim
-// around a checkered face, so that the three balls tell apart on the black cloth.
-void draw_mono_ball(const Canvas& cv, MonoBall kind, double dotx = 0, double doty = 0) {
-    for (int y = cv.r.t; y <= cv.r.b; ++y)
-        for (int x = cv.r.l; x <= cv.r.r; ++x) {
-            const double dx = x - cv.cx, dy = y - cv.cy;
-            if (!in_ball(dx, dy, cv.ax, cv.ay)) continue;
-            const double u = dx / cv.ax, v = dy / cv.ay;
-            const double d = u * u + v * v;
-            int c = 1;
-            switch (kind) {
-                case MonoBall::solid: {
-                    const double du = u - dotx, dv = v - doty;
-                    if (du * du + dv * dv < 0.045) c = 0;
-                    break;
-                }
-                case MonoBall::ring:
-                    if (in_ball(dx, dy, cv.ax * 0.6, cv.ay * 0.6)) c = 0;
-                    break;
-                case MonoBall::hatched:
-                    if (d < 0.55 && (x + y) % 2 != 0) c = 0;
-                    break;
-            }
-            cv.fb.putpixel(x, y, c);
-        }
-}
-
-// The aiming cursor, also the spin marker: a thin ring of the ball's size and a
-// cross-hair with a gap around the centre pixel. In colour it is put with 13: white
-// on the green cloth, green on the white spin disc, light magenta over black lines.
-void draw_cursor(const Canvas& cv) {
-    const int v = cv.mono ? 1 : 13;
-    const double rx = cv.ax, ry = cv.ay;
-    for (int y = cv.r.t; y <= cv.r.b; ++y)
-        for (int x = cv.r.l; x <= cv.r.r; ++x) {
-            const int dx = x - cv.cx, dy = y - cv.cy;
-            if (!in_ball(dx, dy, rx, ry)) continue;
-            const bool ring = !in_ball(dx, dy, rx - 1.2, ry - 1.2);
-            const bool centre = dx == 0 && dy == 0;
-            const bool hair =
-                (dx == 0 && std::abs(dy) >= ry * 0.35) || (dy == 0 && std::abs(dx) >= rx * 0.35);
-            if (ring || centre || hair) cv.fb.putpixel(x, y, v);
-        }
-}
-
-// The outer massé marker (the cue point): a small yellow ring with its centre pixel,
-// light cyan where yellow would vanish in four colours.
-void draw_outer_marker(const Canvas& cv) {
-    const int v = cv.mono ? 1 : ((cv.four_colour ? 11 : 14) ^ kCloth);
-    for (int y = cv.r.t; y <= cv.r.b; ++y)
-        for (int x = cv.r.l; x <= cv.r.r; ++x) {
-            const int dx = x - cv.cx, dy = y - cv.cy;
-            const double d = norm2(dx, dy, cv.ax + 0.4, cv.ay + 0.4);
-            const double din = norm2(dx, dy, cv.ax - 0.8, cv.ay - 0.8);
-            const bool ring = d <= 1.0 && din > 1.0;
-            if (ring || (dx == 0 && dy == 0)) cv.fb.putpixel(x, y, v);
-        }
-}
-
-// The inner massé marker (the hit point on the ball): a small filled cross, white on
-// the cloth, green on a white ball.
-void draw_inner_marker(const Canvas& cv) {
-    const int v = cv.mono ? 1 : 13;
-    const int arm_x = static_cast<int>(cv.ax), arm_y = static_cast<int>(cv.ay);
-    for (int y = cv.r.t; y <= cv.r.b; ++y)
-        for (int x = cv.r.l; x <= cv.r.r; ++x) {
-            const int dx = x - cv.cx, dy = y - cv.cy;
-            if ((dx == 0 && std::abs(dy) <= arm_y) || (dy == 0 && std::abs(dx) <= arm_x))
-                cv.fb.putpixel(x, y, v);
-        }
-}
-
-// A force gauge cell, copied onto the black panel above the table: a frame, and the
-// inside dark (empty) or bright (filled). Neighbouring cells overlap by a column, so
-// both cells share one frame colour.
-void draw_cell(const Canvas& cv, bool filled) {
-    const core::Rect& r = cv.r;
-    for (int y = r.t; y <= r.b; ++y)
-        for (int x = r.l; x <= r.r; ++x) {
-            const bool frame = x == r.l || x == r.r || y == r.t || y == r.b;
-            int c;
-            if (cv.mono) {
-                const bool gap = x == r.l + 1 || x == r.r - 1 || y == r.t + 1 || y == r.b - 1;
-                c = frame ? 1 : (filled && !gap ? 1 : 0);
-            } else if (frame) {
-                c = 7;
-            } else if (filled) {
-                c = (y == r.t + 1) ? 15 : 14;
-            } else {
-                c = 0;
-            }
-            cv.fb.putpixel(x, y, c);
-        }
-}
-
-// The score field: a light field with a bevelled edge; black digits are written on it.
-void draw_score_field(const Canvas& cv) {
-    const core::Rect& r = cv.r;
-    for (int y = r.t; y <= r.b; ++y)
-        for (int x = r.l; x <= r.r; ++x) {
-            int c;
-            if (cv.mono) {
-                const bool inset = (x == r.l + 1 || x == r.r - 1) && y > r.t && y < r.b;
-                const bool inset_h = (y == r.t + 1 || y == r.b - 1) && x > r.l && x < r.r;
-                c = (inset || inset_h) ? 0 : 1;
-            } else if (y == r.t || x == r.l) {
-                c = 15;
-            } else if (y == r.b || x == r.r) {
-                c = 8;
-            } else {
-                c = 7;
-            }
-            cv.fb.putpixel(x, y, c);
-        }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_sprites vga|ega|ega64|egamono|herc OUT\n");
-        return 2;
+bool write_file(const char* path, const std::vector<std::uint8_t>& out) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", path, std::strerror(errno));
+        return false;
     }
-    const plat::Adapter* a = plat::find_adapter(argv[1]);
-    if (!a || a->width == 0) {
-        std::fprintf(stderr, "make_sprites: unknown display mode %s\n", argv[1]);
-        return 2;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (std::fclose(f) != 0 || !ok) {
+        std::fprintf(stderr, "make_sprites: cannot write %s\n", path);
+        return false;
     }
+    return true;
+}
+
+// The ten images of the mode, back to back.
+bool draw_sprites(const plat::Adapter* a, std::vector<std::uint8_t>& out) {
     // Adapters that share a data folder share its file (EGA with 64 KB reads the EGA
     // file): draw it in the mode that folder is named after, with all its colours.
     if (const plat::Adapter* owner = plat::find_adapter(a->data_dir)) a = owner;
@@ -246,79 +57,97 @@ int main(int argc, char** argv) {
     const bool mono = a->maxcolour == 1;
     const auto rects = core::sprite_rects(g);
 
-    std::vector<std::uint8_t> out;
     for (int i = 0; i < 10; ++i) {
         const core::Rect& r = rects[i];
-        clear(fb, r);
+        pictures::clear(fb, r);
         // The shape's centre where the game puts it: a ball centred on screen (sx, sy)
         // has its top-left corner at (sx - rr, sy - rry truncated).
-        Canvas cv{fb, r, mono, r.l + (r.w() - 1) / 2, g.imy, static_cast<double>(g.rr), g.rry};
+        pictures::Canvas cv{fb,   r, mono, r.l + (r.w() - 1) / 2, g.imy, static_cast<double>(g.rr),
+                            g.rry};
         cv.four_colour = four_colour;
         if (i == 5 || i == 6) {  // massé markers, half a ball
             cv.ax = g.rr / 2;
             cv.ay = g.rry / 2;
         }
-        const Shade white{15, 7, 15}, red{12, 4, 15};
-        const Shade yellow{14, 6, 15, four_colour ? 8 : -1};
+        const pictures::Shade white{15, 7, 15}, red{12, 4, 15};
+        const pictures::Shade yellow{14, 6, 15, four_colour ? 8 : -1};
         switch (i) {
             case 0:  // player 2's cue ball
                 if (mono)
-                    draw_mono_ball(cv, MonoBall::ring);
+                    pictures::draw_mono_ball(cv, pictures::MonoBall::ring);
                 else
-                    draw_colour_ball(cv, yellow);
+                    pictures::draw_colour_ball(cv, yellow);
                 break;
             case 1:  // player 1's cue ball, two frames with a mark that rolls
             case 2: {
                 const double mx = i == 1 ? 0.3 : -0.2, my = i == 1 ? -0.2 : 0.35;
                 if (mono)
-                    draw_mono_ball(cv, MonoBall::solid, mx, my);
+                    pictures::draw_mono_ball(cv, pictures::MonoBall::solid, mx, my);
                 else
-                    draw_colour_ball(cv, white, mx, my, 1);
+                    pictures::draw_colour_ball(cv, white, mx, my, 1);
                 break;
             }
             case 3:  // the red balls
                 if (mono)
-                    draw_mono_ball(cv, MonoBall::hatched);
+                    pictures::draw_mono_ball(cv, pictures::MonoBall::hatched);
                 else
-                    draw_colour_ball(cv, red);
+                    pictures::draw_colour_ball(cv, red);
                 break;
             case 4:
-                draw_cursor(cv);
+                pictures::draw_cursor(cv);
                 break;
             case 5:
-                draw_outer_marker(cv);
+                pictures::draw_outer_marker(cv);
                 break;
             case 6:
-                draw_inner_marker(cv);
+                pictures::draw_inner_marker(cv);
                 break;
             case 7:
-                draw_cell(cv, false);
+                pictures::draw_cell(cv, false);
                 break;
             case 8:
-                draw_cell(cv, true);
+                pictures::draw_cell(cv, true);
                 break;
             case 9:
-                draw_score_field(cv);
+                pictures::draw_score_field(cv);
                 break;
         }
         const plat::Image img = fb.getimage(r.l, r.t, r.r, r.b);
         if (img.size() != core::block_size(r, fb.planes())) {
             std::fprintf(stderr, "make_sprites: image %d is %zu bytes, not %u\n", i + 1, img.size(),
                          core::block_size(r, fb.planes()));
-            return 1;
+            return false;
         }
         out.insert(out.end(), img.begin(), img.end());
     }
 
-    std::FILE* f = std::fopen(argv[2], "wb");
-    if (!f) {
-        std::fprintf(stderr, "make_sprites: cannot write %s: %s\n", argv[2], std::strerror(errno));
-        return 1;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "icon") {
+        const int size = std::atoi(argv[3]);
+        if (!tools::is_icon_program(argv[2]) || size < 16 || size > 256) {
+            std::fprintf(stderr, "make_sprites: no icon for %s at size %s\n", argv[2], argv[3]);
+            return 2;
+        }
+        return tools::write_icon(argv[2], size, argv[4]) ? 0 : 1;
     }
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::fprintf(stderr, "make_sprites: cannot write %s\n", argv[2]);
-        return 1;
+    if (argc != 3) {
+        std::fprintf(stderr,
+                     "usage: make_sprites vga|ega|ega64|egamono|herc OUT\n"
+                     "       make_sprites icon qorin3|dorva|vuzuvivi SIZE OUT.png\n");
+        return 2;
     }
-    return 0;
+    const plat::Adapter* a = plat::find_adapter(argv[1]);
+    if (!a || a->width == 0) {
+        std::fprintf(stderr, "make_sprites: unknown display mode %s\n", argv[1]);
+        return 2;
+    }
+
+    std::vector<std::uint8_t> out;
+    if (!draw_sprites(a, out)) return 1;
+    return write_file(argv[2], out) ? 0 : 1;
 }

@@ -1,0 +1,30 @@
+# Remove every file the last `cmake --install` listed in its manifest, then our own
+# folders (share/vuzuvivi, share/doc/vuzuvivi) once they are empty; the shared ones
+# (bin, share/applications, share/icons) stay.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (run cmake --install first)")
+endif()
+file(STRINGS "${MANIFEST}" _files)
+set(_dirs)
+foreach(f ${_files})
+  if(EXISTS "${f}" OR IS_SYMLINK "${f}")
+    message(STATUS "Removing ${f}")
+    file(REMOVE "${f}")
+  endif()
+  # Every folder from the file's own up to the top of ours.
+  get_filename_component(d "${f}" DIRECTORY)
+  while(d MATCHES "/share/(doc/)?vuzuvivi(/|$)")
+    list(APPEND _dirs "${d}")
+    get_filename_component(d "${d}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES _dirs)
+# Deepest first, so that a folder is empty once its own folders are gone.
+list(SORT _dirs ORDER DESCENDING)
+foreach(d ${_dirs})
+  file(GLOB _left "${d}/*")
+  if(IS_DIRECTORY "${d}" AND NOT _left)
+    file(REMOVE "${d}")
+    file(REMOVE_RECURSE "${d}")
+  endif()
+endforeach()

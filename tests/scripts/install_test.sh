@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The install: `cmake --install` into a fresh prefix puts the three programs, their data
+# folders, a menu entry and icons in the usual places; the installed programs start from
+# any directory and find their data next to themselves; the uninstall target removes it
+# all again.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install: $(cat "$work/install.log")"
+
+programs=(qorin3 dorva vuzuvivi)
+for p in "${programs[@]}"; do
+    [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
+    desktop=$prefix/share/applications/$p.desktop
+    [ -f "$desktop" ] || fail "$desktop is missing"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$desktop" || fail "$desktop does not validate"
+    fi
+    grep -qx "Exec=$p" "$desktop" || fail "$desktop does not start $p"
+    grep -qx "Icon=$p" "$desktop" || fail "$desktop does not name the icon $p"
+    for size in 48 64 128 256; do
+        icon=$prefix/share/icons/hicolor/${size}x$size/apps/$p.png
+        [ -f "$icon" ] || fail "$icon is missing"
+        # The PNG's own header gives its size.
+        dims=$(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+        [ "$dims" = "$size $size" ] || fail "$icon is $dims, not $size x $size"
+    done
+done
+for f in vga/color.dat ega/color.dat egamono/mono.dat herc/mono.dat; do
+    cmp -s "$build/share/vuzuvivi/data/$f" "$prefix/share/vuzuvivi/data/$f" ||
+        fail "share/vuzuvivi/data/$f is not the built sprite file"
+done
+[ -f "$prefix/share/doc/vuzuvivi/README.md" ] || fail "the README is not installed"
+
+# From an empty folder elsewhere: the table is drawn (the data was found), for every
+# adapter folder, and --help answers.
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+keys() { case $1 in vuzuvivi) echo 'Esc' ;; qorin3) echo '"30" Enter "30" Enter Esc' ;; *) echo '"100" Enter "100" Enter Esc' ;; esac; }
+for p in "${programs[@]}"; do
+    for adapter in vga ega ega64 egamono herc; do
+        keys "$p" >keys.txt
+        "$prefix/bin/$p" --headless --keys keys.txt --adapter "$adapter" --trace t.jsonl ||
+            fail "$p --adapter $adapter: exit status $?"
+        grep -q '"ev":"display"' t.jsonl || fail "$p --adapter $adapter: the table was not drawn"
+    done
+    "$prefix/bin/$p" --help | grep -q '^Keys:' || fail "$p --help lists no keys"
+done
+[ -z "$(ls -A | grep -v -e '^keys.txt$' -e '^t.jsonl$')" ] || fail "the programs left files behind: $(ls -A)"
+
+# Without its data the installed program says so: what it read was the installed copy.
+mv "$prefix/share/vuzuvivi" "$prefix/share/moved"
+echo '"30" Enter "30" Enter x' >keys.txt
+"$prefix/bin/qorin3" --headless --keys keys.txt --text-screen screen.txt 2>/dev/null || fail "missing data: exit status $?"
+grep -q "There isn't  color.dat  file" screen.txt || fail "missing data: no message: $(cat screen.txt)"
+mv "$prefix/share/moved" "$prefix/share/vuzuvivi"
+
+# The uninstall (what `cmake --build BUILD --target uninstall` runs) removes every
+# installed file and our own folders.
+cmake -DMANIFEST="$build/install_manifest.txt" -P "$here/../../dist/uninstall.cmake" \
+    >"$work/uninstall.log" || fail "uninstall: $(cat "$work/uninstall.log")"
+left=$(find "$prefix" -type f)
+[ -z "$left" ] || fail "the uninstall left files: $left"
+[ ! -e "$prefix/share/vuzuvivi" ] || fail "the uninstall left share/vuzuvivi"
+[ ! -e "$prefix/share/doc/vuzuvivi" ] || fail "the uninstall left share/doc/vuzuvivi"
+echo "ok: installed, started from elsewhere on every adapter, uninstalled"
