@@ -3,8 +3,10 @@
 
   pngcmp.py same A.png B.png           the two pictures have the same pixels
   pngcmp.py shows SHOT.png GRAB.png S  the window grab GRAB shows the screenshot SHOT
-                                       at the whole scale S: every screen pixel as an
-                                       S x S block of its colour
+                                       as the 4:3 picture S times its width: every
+                                       screen pixel an S x S block of its colour, or
+                                       for the 350- and 348-line modes S wide and
+                                       stretched to the 4:3 height
 Exit status 0 when it holds, 1 (with the first difference on standard error) when not.
 """
 import struct
@@ -81,18 +83,54 @@ def same(a, b):
     return 0
 
 
+def allowed_rows(y, h, big_h):
+    """The screen rows window row y of big_h may show when h rows are stretched over
+    big_h: the row under its centre, or a neighbour when the centre is within 1/16 of a
+    screen row of their boundary (a scaler's fixed-point steps may round it either
+    way)."""
+    centre = (2 * y + 1) * h  # the centre in screen rows, times 2 * big_h
+    first = max(0, centre // (2 * big_h) - 1)
+    return [r for r in range(first, min(h, first + 3))
+            if 16 * r * 2 * big_h < 16 * centre + 2 * big_h and
+            16 * (r + 1) * 2 * big_h > 16 * centre - 2 * big_h]
+
+
 def shows(shot, grab, scale):
+    """The window is the 4:3 picture of the screen, `scale` times its width: every
+    screen pixel `scale` pixels wide; `scale` rows high where the screen is 3/4 as
+    high as wide, else stretched: every window row a copy of the screen row under its
+    centre (or of its neighbour right at their boundary), in order, and every screen
+    row shown."""
     w, h, rs = decode(shot)
     gw, gh, rg = decode(grab)
-    if (gw, gh) != (w * scale, h * scale):
-        sys.stderr.write("window is %dx%d, not %dx%d\n" % (gw, gh, w * scale, h * scale))
+    big_w = w * scale
+    big_h = big_w * 3 // 4
+    if (gw, gh) != (big_w, big_h):
+        sys.stderr.write("window is %dx%d, not %dx%d\n" % (gw, gh, big_w, big_h))
         return 1
+    wide = [b"".join(src[3 * x:3 * x + 3] * scale for x in range(w)) for src in rs]
+    if big_h == h * scale:
+        for y in range(gh):
+            want = wide[y // scale]
+            if rg[y] != want:
+                x = next(i for i in range(len(want)) if want[i] != rg[y][i]) // 3
+                sys.stderr.write("window differs at x %d, y %d\n" % (x, y))
+                return 1
+        return 0
+    shown = [False] * h
+    last = 0
     for y in range(gh):
-        src = rs[y // scale]
-        want = b"".join(src[3 * x:3 * x + 3] * scale for x in range(w))
-        if rg[y] != want:
-            x = next(i for i in range(len(want)) if want[i] != rg[y][i]) // 3
-            sys.stderr.write("window differs at x %d, y %d\n" % (x, y))
+        rows = [r for r in allowed_rows(y, h, big_h) if r >= last and rg[y] == wide[r]]
+        if not rows:
+            sys.stderr.write("window row %d is none of the screen rows %s (in order)\n" %
+                             (y, allowed_rows(y, h, big_h)))
+            return 1
+        last = rows[0]
+        shown[last] = True
+    for r in range(h):
+        if not shown[r] and not any(rg[y] == wide[r] for y in range(gh)
+                                    if r in allowed_rows(y, h, big_h)):
+            sys.stderr.write("screen row %d is not shown\n" % r)
             return 1
     return 0
 
