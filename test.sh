@@ -19,3 +19,6 @@ for kind in release sanitize; do
     echo "=== tests ($kind) ==="
     (cd "$dir" && ctest --output-on-failure -j "$jobs")
 done
+# The input readers under libFuzzer: a minute for each target, as many at once as
+# there are cores.
+"$here/scripts/fuzz.sh" 60

@@ -3,7 +3,9 @@
 // Also the drawing of score fields and balls that the turn loop uses.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/game.h"
@@ -20,6 +22,9 @@ std::optional<std::string> find_sprite_file(const char* file, const plat::Adapte
 // Read the program's blocks from `path` into g.spr. An empty result means success;
 // otherwise the message saying what is wrong with the file.
 std::string load_sprites(Game& g, const std::string& path, const char* file);
+// The same from the bytes of a sprite file (any length: what follows the blocks is
+// not looked at).
+std::string load_sprites(Game& g, std::span<const std::uint8_t> data, const char* file);
 
 void draw_table(Game& g);       // rails, cushions, diamonds
 void draw_legend(Game& g);      // the key legend and credit lines

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "core/display.h"
 #include "core/mapping.h"
@@ -49,6 +51,16 @@ int word(const plat::Image& b, int at) {
     return b[at] | (b[at + 1] << 8);
 }
 
+// The bytes of all the blocks the program reads, in this mode.
+unsigned sprite_file_size(const Game& g) {
+    const int n = std::clamp(g.prog.sprite_blocks, 0, 10);
+    const int planes = g.io.gfx().planes();
+    const auto rects = sprite_rects(g.geo);
+    unsigned total = 0;
+    for (int i = 0; i < n; ++i) total += block_size(rects[i], planes);
+    return total;
+}
+
 }  // namespace
 
 std::optional<std::string> find_sprite_file(const char* file, const plat::Adapter& a) {
@@ -63,42 +75,46 @@ std::optional<std::string> find_sprite_file(const char* file, const plat::Adapte
 }
 
 std::string load_sprites(Game& g, const std::string& path, const char* file) {
-    const int n = std::clamp(g.prog.sprite_blocks, 0, 10);
-    const int planes = g.io.gfx().planes();
-    const auto rects = sprite_rects(g.geo);
-    unsigned total = 0;
-    for (int i = 0; i < n; ++i) total += block_size(rects[i], planes);
-
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(errno) +
                ".\n";
+    // The blocks need no more than this; a shorter file is read to its end, so that
+    // the message can say how many bytes it has.
+    std::vector<std::uint8_t> data(sprite_file_size(g));
+    const std::size_t got = std::fread(data.data(), 1, data.size(), f);
+    const bool failed = std::ferror(f) != 0;
+    const int error = errno;
+    std::fclose(f);
+    if (failed)
+        return "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(error) +
+               ".\n";
+    data.resize(got);
+    return load_sprites(g, std::span<const std::uint8_t>(data), file);
+}
+
+std::string load_sprites(Game& g, std::span<const std::uint8_t> data, const char* file) {
+    const int n = std::clamp(g.prog.sprite_blocks, 0, 10);
+    const int planes = g.io.gfx().planes();
+    const auto rects = sprite_rects(g.geo);
+    const unsigned total = sprite_file_size(g);
 
     Sprites s;
-    unsigned got = 0;
-    std::string fault;
-    for (int i = 0; i < n && fault.empty(); ++i) {
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t size = block_size(rects[i], planes);
+        if (data.size() - at < size)
+            return not_sprite_file(file, g) + needs(total, n) + "         but it has only " +
+                   std::to_string(data.size()) + " bytes.\n";
         plat::Image& b = s.block[i];
-        b.resize(block_size(rects[i], planes));
-        const std::size_t r = std::fread(b.data(), 1, b.size(), f);
-        got += static_cast<unsigned>(r);
-        if (std::ferror(f)) {
-            fault = "\n\n\n         " + std::string(file) +
-                    " cannot be read: " + std::strerror(errno) + ".\n";
-        } else if (r < b.size()) {
-            // Count what the rest of the file holds, for the message.
-            while (std::fgetc(f) != EOF) ++got;
-            fault = not_sprite_file(file, g) + needs(total, n) + "         but it has only " +
-                    std::to_string(got) + " bytes.\n";
-        } else if (word(b, 0) != rects[i].w() - 1 || word(b, 2) != rects[i].h() - 1) {
-            fault = not_sprite_file(file, g) + needs(total, n) + "         but image " +
-                    std::to_string(i + 1) + " is " + std::to_string(word(b, 0) + 1) + " x " +
-                    std::to_string(word(b, 2) + 1) + " pixels instead of " +
-                    std::to_string(rects[i].w()) + " x " + std::to_string(rects[i].h()) + ".\n";
-        }
+        b.assign(data.begin() + at, data.begin() + at + size);
+        at += size;
+        if (word(b, 0) != rects[i].w() - 1 || word(b, 2) != rects[i].h() - 1)
+            return not_sprite_file(file, g) + needs(total, n) + "         but image " +
+                   std::to_string(i + 1) + " is " + std::to_string(word(b, 0) + 1) + " x " +
+                   std::to_string(word(b, 2) + 1) + " pixels instead of " +
+                   std::to_string(rects[i].w()) + " x " + std::to_string(rects[i].h()) + ".\n";
     }
-    std::fclose(f);
-    if (!fault.empty()) return fault;
 
     g.spr = std::move(s);
     Sprites& p = g.spr;

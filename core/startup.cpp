@@ -114,8 +114,9 @@ int parse_number(std::string_view text) {
         }
     }
     if (!nonzero) return 0;
-    const long long mag = lead + exp;               // digits before the point
-    if (mag <= 0) return 0;                         // below 1: truncates to 0
+    const long long mag = lead + exp;  // digits before the point
+    // Below 0.1 truncates to 0; from 0.1 to 1 the double may still round up to 1.
+    if (mag < 0) return 0;
     if (mag > 5) return negative ? -32768 : 32767;  // 100000 or more
 
     // The literal read as a double, rounded the way the C library rounds it.

@@ -17,8 +17,9 @@ i16 colour_correction(i16 dt);
 // Time 51 calls of `process` (or take 1 ms on a PC XT) and give the wait per step.
 i16 calibrate(plat::Platform& io);
 
-// The number a typed line starts with, as a decimal literal, truncated toward zero;
-// 0 when the line does not begin with one. Values beyond the 16-bit range keep
+// The number a typed line starts with, as a decimal literal read into a double the
+// way the C library reads it, truncated toward zero; 0 when the line does not begin
+// with one. Values beyond the 16-bit range keep
 // their sign and come back as -32768 or 32767.
 int parse_number(std::string_view text);
 

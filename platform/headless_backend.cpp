@@ -44,7 +44,8 @@ class HeadlessBackend final : public Backend {
         }
         if (next_ >= keys_.size()) return false;
         const ScriptKey& k = keys_[next_];
-        return k.busy && now_ >= taken_ + k.after_ms;
+        // Measured from T: a script may give any delay up to the largest 64-bit number.
+        return k.busy && now_ - taken_ >= k.after_ms;
     }
 
     void wait(int ms) override {

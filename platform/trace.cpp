@@ -94,12 +94,27 @@ void Trace::close() {
 // The shortest decimal of the float, read back as a double: the double nearest to a
 // decimal of at most nine digits has that decimal as its own shortest form, so the
 // trace prints it again.
+//
+// A reader that takes the decimal as a double and rounds that to a float must get the
+// same float as one that reads a float. The shortest decimal of +-7.038531e-26 lies so
+// close to the half-way point to the next float up that its double rounds there; such
+// a float gets the shortest decimal of more digits that reads back both ways.
 nlohmann::json Trace::number(float f) {
+    if (!std::isfinite(f)) return static_cast<double>(f);
     char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    double d = static_cast<double>(f);
-    if (ec == std::errc()) std::from_chars(buf, end, d);
-    return d;
+    for (int digits = 0; digits <= 9; ++digits) {
+        // 0: the shortest form; then 1 to 9 significant digits.
+        const auto [end, ec] = digits == 0 ? std::to_chars(buf, buf + sizeof buf, f)
+                                           : std::to_chars(buf, buf + sizeof buf, f,
+                                                           std::chars_format::general, digits);
+        if (ec != std::errc()) break;
+        double d = 0;
+        float back = 0;
+        std::from_chars(buf, end, d);
+        std::from_chars(buf, end, back);
+        if (static_cast<float>(d) == f && back == f) return d;
+    }
+    return static_cast<double>(f);  // its exact value reads back both ways
 }
 
 }  // namespace plat

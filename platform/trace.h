@@ -21,8 +21,9 @@ class Trace {
     void write(const nlohmann::json& event);
     void close();
 
-    // A float as the shortest decimal that reads back as the same float, as a JSON
-    // number (a whole one prints with ".0").
+    // A float as the shortest decimal that reads back as the same float (read as a
+    // float, or as a double rounded to a float), as a JSON number (a whole one prints
+    // with ".0"); NaN and the infinities print as null.
     static nlohmann::json number(float f);
 
   private:

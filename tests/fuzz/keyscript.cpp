@@ -1,0 +1,113 @@
+// The key-script reader on any text. A script it takes must give keys within the
+// script's limits, and those keys written back as hex-code tokens (with their runs
+// as *N and their marks) must read back the same. A refused script must name a token
+// that stands in the script on the line the error gives.
+#include "platform/keyscript.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+#include "tests/fuzz/check.h"
+
+namespace {
+
+constexpr std::size_t kMaxRepeat = 10000;
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool same(const plat::ScriptKey& a, const plat::ScriptKey& b) {
+    return a.code == b.code && a.shift == b.shift && a.busy == b.busy && a.after_ms == b.after_ms;
+}
+
+std::string describe(const plat::ScriptKey& k) {
+    return "code " + std::to_string(k.code) + " shift " + std::to_string(k.shift) + " busy " +
+           std::to_string(k.busy) + " after " + std::to_string(k.after_ms);
+}
+
+// The keys as a script of `[!][S-]0xHHHH[*N][@MS]` tokens, one run of equal keys each.
+std::string write_back(const std::vector<plat::ScriptKey>& keys) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t run = 1;
+        while (i + run < keys.size() && run < kMaxRepeat && same(keys[i + run], keys[i])) ++run;
+        const plat::ScriptKey& k = keys[i];
+        if (k.busy) out += '!';
+        if (k.shift != 0) out += "S-";
+        out += "0x";
+        for (int s = 12; s >= 0; s -= 4) out += kHex[(k.code >> s) & 0xF];
+        if (run > 1) out += "*" + std::to_string(run);
+        if (k.busy) out += "@" + std::to_string(k.after_ms);
+        out += '\n';
+        i += run;
+    }
+    return out;
+}
+
+// Runs of characters between white space: each holds at most one key token or one
+// quoted text, so a script gives at most 10000 keys a run plus one a quoted character.
+std::size_t word_runs(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!is_space(text[i]) && (i == 0 || is_space(text[i - 1]))) ++n;
+    return n;
+}
+
+// Whether `token` stands in `text` starting on line `line` (1-based).
+bool on_line(std::string_view text, const std::string& token, int line) {
+    int at_line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (at_line == line && text.compare(i, token.size(), token) == 0) return true;
+        if (text[i] == '\n') ++at_line;
+    }
+    return false;
+}
+
+void check_refusal(std::string_view text, const plat::ScriptError& err) {
+    FUZZ_CHECK(!err.what.empty(), "no reason given");
+    FUZZ_CHECK(!err.token.empty(), "no token named: " + err.what);
+    FUZZ_CHECK(err.token.find('\n') == std::string::npos, "token across lines: " + err.token);
+    FUZZ_CHECK(on_line(text, err.token, err.line),
+               "token '" + err.token + "' not on line " + std::to_string(err.line));
+    FUZZ_CHECK(!plat::parse_keyscript(text, nullptr).has_value(), "refused only with err");
+}
+
+void check_keys(std::string_view text, const std::vector<plat::ScriptKey>& keys) {
+    FUZZ_CHECK(keys.size() <= word_runs(text) * kMaxRepeat + text.size(),
+               std::to_string(keys.size()) + " keys");
+    for (const plat::ScriptKey& k : keys) {
+        FUZZ_CHECK(k.shift == 0 || k.shift == plat::kLeftShift, describe(k));
+        FUZZ_CHECK(k.after_ms >= 0, describe(k));
+        FUZZ_CHECK(k.busy || k.after_ms == 0, describe(k));
+    }
+    const std::string again = write_back(keys);
+    plat::ScriptError err;
+    const auto back = plat::parse_keyscript(again, &err);
+    FUZZ_CHECK(back.has_value(), "written back: line " + std::to_string(err.line) + " '" +
+                                     err.token + "': " + err.what);
+    FUZZ_CHECK(back->size() == keys.size(),
+               std::to_string(back->size()) + " keys back of " + std::to_string(keys.size()));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        FUZZ_CHECK(same((*back)[i], keys[i]), "key " + std::to_string(i) + ": " +
+                                                  describe(keys[i]) + " came back as " +
+                                                  describe((*back)[i]));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    plat::ScriptError err;
+    const auto keys = plat::parse_keyscript(text, &err);
+    if (keys)
+        check_keys(text, *keys);
+    else
+        check_refusal(text, err);
+    return 0;
+}

@@ -1,0 +1,122 @@
+// The command line on any words: each line of the input (or each part between NULs)
+// is one argument after the program's name. The run happens in a folder of its own holding two key
+// scripts, `keys` (a good one) and `bad`; a '/' in a word becomes '_', so that --keys reads nothing
+// else, and standard input is empty. The parser must end with -1 (go on), 0 (after --help or
+// --version) or 2, leave the options untouched unless it goes on, and then give options that hold
+// together: a known adapter, the right backend, and for a headless run the keys of its script.
+#include "platform/options.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/adapter.h"
+#include "platform/keyscript.h"
+#include "tests/fuzz/check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kGoodScript[] = "\"120\" Enter \"250\" Enter S-Left*3 !Space@500 0x011B\n";
+const char kBadScript[] = "Enter Foo\n";
+
+fs::path& folder() {
+    static fs::path dir;
+    return dir;
+}
+
+void remove_folder() {
+    std::error_code ec;
+    fs::remove_all(folder(), ec);
+}
+
+void write_file(const char* name, const char* text) {
+    std::FILE* f = std::fopen(name, "wb");
+    FUZZ_CHECK(f != nullptr, name);
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+bool same_keys(const std::vector<plat::ScriptKey>& a, const std::vector<plat::ScriptKey>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].code != b[i].code || a[i].shift != b[i].shift || a[i].busy != b[i].busy ||
+            a[i].after_ms != b[i].after_ms)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string tmpl = (fs::temp_directory_path() / "options_fuzz_XXXXXX").string();
+    FUZZ_CHECK(::mkdtemp(tmpl.data()) != nullptr, tmpl);
+    folder() = tmpl;
+    std::atexit(remove_folder);
+    FUZZ_CHECK(::chdir(tmpl.c_str()) == 0, tmpl);
+    write_file("keys", kGoodScript);
+    write_file("bad", kBadScript);
+    FUZZ_CHECK(std::freopen("/dev/null", "rb", stdin) != nullptr, "stdin");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> words{"qorin3"};
+    std::string word;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = static_cast<char>(data[i]);
+        if (c == '\n' || c == '\0') {  // no argument holds a NUL
+            words.push_back(word);
+            word.clear();
+        } else {
+            word += c == '/' ? '_' : c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    plat::Options o;
+    o.adapter = "untouched";
+    const int rc =
+        plat::parse_options(static_cast<int>(words.size()), argv.data(), "qorin3", "1.0.0", &o);
+    FUZZ_CHECK(rc == -1 || rc == 0 || rc == 2, std::to_string(rc));
+    if (rc != -1) {
+        FUZZ_CHECK(o.adapter == "untouched" && o.backend.keys.empty(), "options changed");
+        if (rc == 0) {
+            // CLI11 takes "--help=" and "--help=true" for the bare flag.
+            bool asked = false;
+            for (const std::string& w : words)
+                for (const std::string flag : {"--help", "--version"})
+                    asked = asked || w == flag || w.starts_with(flag + "=");
+            FUZZ_CHECK(asked, "status 0 without --help or --version");
+        }
+        return 0;
+    }
+    FUZZ_CHECK(plat::find_adapter(o.adapter) != nullptr, "adapter '" + o.adapter + "'");
+    FUZZ_CHECK(o.backend.scale >= 0, std::to_string(o.backend.scale));
+    FUZZ_CHECK(o.backend.title == "qorin3", o.backend.title);
+    if (o.backend.name == "headless") {
+        FUZZ_CHECK(!o.backend.fullscreen && !o.backend.mute && o.backend.scale == 0,
+                   "a window option in a headless run");
+        FUZZ_CHECK(o.keys_path != "bad", "a bad key script taken");
+        std::vector<plat::ScriptKey> want;  // standard input is empty
+        if (o.keys_path == "keys")
+            want = *plat::parse_keyscript(kGoodScript, nullptr);
+        else
+            FUZZ_CHECK(o.keys_path == "-", "keys from '" + o.keys_path + "'");
+        FUZZ_CHECK(same_keys(o.backend.keys, want), "keys of '" + o.keys_path + "'");
+    } else {
+        FUZZ_CHECK(o.backend.name == "sdl", o.backend.name);
+        FUZZ_CHECK(o.keys_path.empty() && o.backend.keys.empty(), "keys in a window run");
+    }
+    return 0;
+}
