@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""The soak: many random key scripts per program, run headless with step traces, each
+run checked by check_trace.py.
+
+usage: soak.py BUILD_DIR [--scripts N] [--seed S] [--jobs J] [--program P]
+                         [--guided F] [--keep DIR] [--keep-all DIR] [--timeout SEC]
+
+Script k of a program has the seed S + k; a share F of them (chosen by the seed) is
+written guided, played through the build's program so that matches reach the finish
+phase and are won, the others blind. Prints a line per program and a total: scripts run,
+shots, steps, wins, finish phases entered, new matches by R, ball settings, findings.
+Every failing run's script and trace are kept in a folder (--keep, or one it names),
+with the command that replays it; the exit status is 1 if there is any finding.
+"""
+
+import argparse
+import multiprocessing
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, HERE)
+import check_trace  # noqa: E402
+import gen_keys  # noqa: E402
+
+PROGRAMS = ["qorin3", "dorva", "vuzuvivi"]
+FIGURES = ["scripts", "shots", "steps", "wins", "finish", "resets", "settings", "findings"]
+
+
+def is_guided(program, seed, share):
+    return random.Random("%s-%d-guided?" % (program, seed)).random() < share
+
+
+def play(cmd, timeout):
+    """Runs a program; (exit status, standard error, timed out). The watchdog kills a
+    run that takes too long (waiting with a timeout would poll)."""
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    killed = []
+
+    def kill():
+        killed.append(True)
+        proc.kill()
+
+    timer = threading.Timer(timeout, kill)
+    timer.start()
+    try:
+        _, err = proc.communicate()
+    finally:
+        timer.cancel()
+    return proc.returncode, err.decode(errors="replace"), bool(killed)
+
+
+def one(job):
+    """Generate, run and check one script. Returns (program, seed, stats, findings,
+    keys path, trace path, command)."""
+    program, seed, build, work, guided, timeout, keep_all = job
+    base = os.path.join(work, "%s-%d" % (program, seed))
+    keys, trace = base + ".keys", base + ".jsonl"
+    adapter, shots = gen_keys.plan(program, seed, guided)
+    try:
+        if guided:
+            import guide
+            text = guide.guided(program, seed, shots, adapter, build)
+        else:
+            text = gen_keys.blind(program, seed, shots, adapter)
+    except Exception as e:  # a generator fault is a finding too
+        return program, seed, {}, ["generator: %r" % e], None, None, ""
+    with open(keys, "w") as f:
+        f.write(text)
+    cmd = [os.path.join(build, "bin", program), "--headless", "--adapter", adapter,
+           "--keys", keys, "--trace", trace, "--trace-steps"]
+    status, err, late = play(cmd, timeout)
+    findings = []
+    if late:
+        findings.append("the run took more than %d s" % timeout)
+    if err.strip():
+        findings.append("standard error: " + err.strip()[-1500:])
+    found, stats = check_trace.check(trace, status, program, check_trace.read_header(keys))
+    findings += found
+    if not findings and not keep_all:
+        os.remove(keys)
+        if os.path.exists(trace):
+            os.remove(trace)
+    return program, seed, stats, findings, keys, trace, cmd
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("build")
+    ap.add_argument("--scripts", type=int, default=20, help="scripts per program")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--program", choices=PROGRAMS, action="append",
+                    help="only this program (may be given more than once)")
+    ap.add_argument("--guided", type=float, default=0.25,
+                    help="share of the scripts played through the program (0 to 1)")
+    ap.add_argument("--keep", help="folder for the failing runs (default: a new one)")
+    ap.add_argument("--timeout", type=int, default=600, help="seconds a run may take")
+    ap.add_argument("--keep-all", help="keep every script and trace in this folder")
+    args = ap.parse_args()
+
+    build = os.path.abspath(args.build)
+    programs = args.program or PROGRAMS
+    for p in programs:
+        if not os.access(os.path.join(build, "bin", p), os.X_OK):
+            print("soak: no program %s in %s/bin" % (p, build))
+            return 2
+    if args.keep_all:
+        work = os.path.abspath(args.keep_all)
+        os.makedirs(work, exist_ok=True)
+    else:
+        work = tempfile.mkdtemp(prefix="soak-")
+    jobs = []
+    for p in programs:
+        for k in range(args.scripts):
+            seed = args.seed + k
+            jobs.append((p, seed, build, work, is_guided(p, seed, args.guided), args.timeout,
+                         bool(args.keep_all)))
+    # the guided ones take longest: start them first
+    jobs.sort(key=lambda j: not j[4])
+    started = time.time()
+    totals = {p: dict.fromkeys(FIGURES, 0) for p in programs}
+    failed = []
+    shown = started
+    done = 0
+    with multiprocessing.Pool(max(1, args.jobs)) as pool:
+        for program, seed, stats, findings, keys, trace, cmd in pool.imap_unordered(one, jobs):
+            done += 1
+            if time.time() - shown > 60:
+                shown = time.time()
+                print("soak: %d of %d scripts, %d with findings, %.0f s"
+                      % (done, len(jobs), len(failed), shown - started), file=sys.stderr,
+                      flush=True)
+            t = totals[program]
+            t["scripts"] += 1
+            for key in FIGURES[1:-1]:
+                t[key] += stats.get(key, 0)
+            if findings:
+                t["findings"] += 1
+                failed.append((program, seed, findings, keys, trace, cmd))
+    keep = report_failures(failed, args.keep, work)
+    if not args.keep_all:
+        shutil.rmtree(work, ignore_errors=True)
+    wall = time.time() - started
+    total = dict.fromkeys(FIGURES, 0)
+    for p in programs:
+        print(line(p, totals[p]))
+        for key in FIGURES:
+            total[key] += totals[p][key]
+    print(line("total", total) + ", %.0f s" % wall)
+    if failed:
+        print("soak: %d failing runs kept in %s" % (len(failed), keep))
+        return 1
+    return 0
+
+
+def line(name, t):
+    return ("soak %-8s: %d scripts, %d shots, %d steps, %d wins, %d finish phases, "
+            "%d new matches by R, %d ball settings, %d with findings"
+            % (name, t["scripts"], t["shots"], t["steps"], t["wins"], t["finish"],
+               t["resets"], t["settings"], t["findings"]))
+
+
+def report_failures(failed, keep, work):
+    if not failed:
+        return None
+    keep = os.path.abspath(keep) if keep else tempfile.mkdtemp(prefix="soak-findings-")
+    os.makedirs(keep, exist_ok=True)
+    for program, seed, findings, keys, trace, cmd in sorted(failed)[:50]:
+        print("FINDING %s seed %d:" % (program, seed))
+        for f in findings[:8]:
+            print("  " + f)
+        if not keys:
+            continue
+        kept = []
+        for path in (keys, trace):
+            if path and os.path.exists(path):
+                shutil.copy(path, keep)
+                kept.append(os.path.join(keep, os.path.basename(path)))
+        if cmd:
+            cmd = [c if c not in (keys, trace) else os.path.join(keep, os.path.basename(c))
+                   for c in cmd]
+            print("  replay: " + " ".join(cmd))
+            print("  check:  /usr/bin/python3 %s %s --script %s"
+                  % (os.path.join(HERE, "check_trace.py"), cmd[cmd.index("--trace") + 1],
+                     cmd[cmd.index("--keys") + 1]))
+    return keep
+
+
+if __name__ == "__main__":
+    sys.exit(main())
