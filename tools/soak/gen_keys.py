@@ -258,7 +258,7 @@ def main():
     adapter = args.adapter or adapter
     shots = args.shots or shots
     if args.build:
-        import guide  # noqa: E402
+        import guide
         text = guide.guided(args.program, args.seed, shots, adapter, args.build)
     else:
         text = blind(args.program, args.seed, shots, adapter)

@@ -13,6 +13,7 @@ import random
 import shutil
 import subprocess
 import tempfile
+import threading
 
 import gen_keys as gk
 from keymodel import Script
@@ -22,6 +23,26 @@ RADIUS = 16000
 # Candidates tried per shot, and the program runs a script may take in all.
 TRIES = {"qorin3": (3, 12), "dorva": (8, 18)}  # (counting down, finish phase)
 BUDGET = 600
+
+
+def play(cmd, timeout):
+    """Runs a program: (exit status, standard error, whether it was stopped for taking
+    more than timeout seconds). A watchdog stops it: waiting with a timeout would poll,
+    which costs more than a short run itself."""
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    killed = []
+
+    def kill():
+        killed.append(True)
+        proc.kill()
+
+    timer = threading.Timer(timeout, kill)
+    timer.start()
+    try:
+        _, err = proc.communicate()
+    finally:
+        timer.cancel()
+    return proc.returncode, err.decode(errors="replace"), bool(killed)
 
 
 class Runner:
@@ -37,10 +58,12 @@ class Runner:
         trace = os.path.join(self.tmp, "t.jsonl")
         with open(keys, "w") as f:
             f.write(text)
-        # no timeout: waiting with one polls, which costs more than the run itself
-        subprocess.run([self.binary, "--headless", "--adapter", self.adapter, "--keys", keys,
-                        "--trace", trace], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        if os.path.exists(trace):
+            os.remove(trace)
+        _, _, late = play([self.binary, "--headless", "--adapter", self.adapter, "--keys", keys,
+                           "--trace", trace], 600)
+        if late:
+            raise RuntimeError("a run of the script so far took more than 600 s")
         events = []
         try:
             with open(trace) as f:
@@ -72,7 +95,7 @@ def balls_after(events, program):
     return balls
 
 
-def match_after(events, program, nums):
+def match_after(events, program):
     """score, finish flags, order and whether the last shot won, after the run."""
     shot = last_shot(events)
     judged = [e for e in shot if e.get("ev") == "judged"]
@@ -249,7 +272,7 @@ def match(program, seed, shots, adapter, build):
             best = None
             for trial, comment in cands:
                 events = run.run(since.text(trial) + gk.WIN_KEY + "\n")
-                after = match_after(events, program, nums)
+                after = match_after(events, program)
                 if after is None:
                     continue
                 before = state["score"][p]

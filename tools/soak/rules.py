@@ -60,8 +60,8 @@ def qorin3_verdict(events, p):
             if len(reds) == 2:
                 at_point = cushions
     if foul:
-        # 10 up, or 20 when the point had been made: that takes the point back
-        return (20 - 10 if at_point is not None else 10), None
+        # 10 up; after the point 20 up, which takes the point's 10 back: 10 up either way
+        return 10, None
     if at_point is not None:
         return -10, at_point
     return (0 if reds else 10), None

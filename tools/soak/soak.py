@@ -18,10 +18,8 @@ import multiprocessing
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,6 +27,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, HERE)
 import check_trace  # noqa: E402
 import gen_keys  # noqa: E402
+import guide  # noqa: E402
 
 PROGRAMS = ["qorin3", "dorva", "vuzuvivi"]
 FIGURES = ["scripts", "shots", "steps", "wins", "finish", "resets", "settings", "findings"]
@@ -36,25 +35,6 @@ FIGURES = ["scripts", "shots", "steps", "wins", "finish", "resets", "settings", 
 
 def is_guided(program, seed, share):
     return random.Random("%s-%d-guided?" % (program, seed)).random() < share
-
-
-def play(cmd, timeout):
-    """Runs a program; (exit status, standard error, timed out). The watchdog kills a
-    run that takes too long (waiting with a timeout would poll)."""
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    killed = []
-
-    def kill():
-        killed.append(True)
-        proc.kill()
-
-    timer = threading.Timer(timeout, kill)
-    timer.start()
-    try:
-        _, err = proc.communicate()
-    finally:
-        timer.cancel()
-    return proc.returncode, err.decode(errors="replace"), bool(killed)
 
 
 def one(job):
@@ -66,7 +46,6 @@ def one(job):
     adapter, shots = gen_keys.plan(program, seed, guided)
     try:
         if guided:
-            import guide
             text = guide.guided(program, seed, shots, adapter, build)
         else:
             text = gen_keys.blind(program, seed, shots, adapter)
@@ -76,7 +55,7 @@ def one(job):
         f.write(text)
     cmd = [os.path.join(build, "bin", program), "--headless", "--adapter", adapter,
            "--keys", keys, "--trace", trace, "--trace-steps"]
-    status, err, late = play(cmd, timeout)
+    status, err, late = guide.play(cmd, timeout)
     findings = []
     if late:
         findings.append("the run took more than %d s" % timeout)
