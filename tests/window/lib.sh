@@ -276,18 +276,25 @@ start_game() {
     timeout 10 xdotool windowfocus --sync "$win" || fail "$cur: cannot focus the window"
 }
 
-# run_headless NAME PROG ARGS -- TOKEN...: the same keys in a headless run; its
-# screenshot and trace are $work/NAME.headless.png and .jsonl.
-run_headless() {
-    local name=$1 prog=$2
-    shift 2
-    local args=()
+# split_args ARGS -- TOKEN...: the program's options into the caller's `args`, the key
+# tokens into its `tokens`.
+split_args() {
     while [ "$1" != "--" ]; do
         args+=("$1")
         shift
     done
     shift
-    script_of "$@" >"$work/$name.keys"
+    tokens=("$@")
+}
+
+# run_headless NAME PROG ARGS -- TOKEN...: the same keys in a headless run; its
+# screenshot and trace are $work/NAME.headless.png and .jsonl.
+run_headless() {
+    local name=$1 prog=$2
+    shift 2
+    local args=() tokens=()
+    split_args "$@"
+    script_of "${tokens[@]}" >"$work/$name.keys"
     (cd "$work" && timeout 120 "$build/bin/$prog" --headless --keys "$name.keys" "${args[@]}" \
         --trace "$name.headless.jsonl" --screenshot "$name.headless.png" \
         >"$name.headless.out" 2>"$name.headless.err") || fail "$name: the headless run failed"
@@ -367,15 +374,11 @@ check_same_run() {
 play_case() {
     local name=$1 prog=$2 scale=$3
     shift 3
-    local args=()
-    while [ "$1" != "--" ]; do
-        args+=("$1")
-        shift
-    done
-    shift
-    run_headless "$name" "$prog" "${args[@]}" -- "$@"
+    local args=() tokens=()
+    split_args "$@"
+    run_headless "$name" "$prog" "${args[@]}" -- "${tokens[@]}"
     start_game "$name" "$prog" --scale "$scale" "${args[@]}"
-    type_tokens "$@"
+    type_tokens "${tokens[@]}"
     check_shows "$work/$name.headless.png" "$scale"
     close_window
     check_same_run "$name"
@@ -402,15 +405,11 @@ close_text_case() {
 close_roll_case() {
     local name=$1 prog=$2
     shift 2
-    local args=()
-    while [ "$1" != "--" ]; do
-        args+=("$1")
-        shift
-    done
-    shift
+    local args=() tokens=()
+    split_args "$@"
     start_game "$name" "$prog" --scale 1 "${args[@]}"
     local rests_before
-    type_tokens "$@"
+    type_tokens "${tokens[@]}"
     rests_before=$(events rest)
     wait_event cushion
     close_window
