@@ -1,10 +1,10 @@
-// A fixture for the match rules of the two-player programs: a backend that records
-// what the speaker, the clock and the keyboard were asked for, and a VGA table with
-// the score fields drawn.
+// A fixture for the programs' rules: a backend that records what the speaker, the
+// clock and the keyboard were asked for, and a VGA table with the score fields drawn.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,14 +20,13 @@ namespace rules_fixture {
 
 using core::i16;
 
-using core::i16;
-
-// What the speaker, the clock and the keyboard were asked for, and whether the
-// winner's field was inverted each time a tone started.
+// What the speaker, the clock and the keyboard were asked for, whether the winner's
+// field was inverted each time a tone started, and the screen at every key read.
 struct Record {
     const plat::Screen* screen = nullptr;
     std::vector<std::string> log;
     std::vector<plat::KeyRead> keys;
+    std::vector<std::vector<std::uint8_t>> at_read;
     int quiet_polls = 0;  // key-waiting tests that see no key before the first key shows
     int probe_x = 0, probe_y = 0;
     std::vector<int> probe_at_tone;
@@ -39,6 +38,7 @@ class RecordingBackend final : public plat::Backend {
     void attach(const plat::Screen& s) override { r_->screen = &s; }
     plat::KeyRead read_key() override {
         if (r_->keys.empty()) throw plat::Quit{};
+        r_->at_read.push_back(r_->screen->fb.pixels());
         const plat::KeyRead k = r_->keys.front();
         r_->keys.erase(r_->keys.begin());
         r_->log.push_back("key");

@@ -22,34 +22,8 @@ using core::i16;
 using core::i32;
 namespace key = plat::key;
 
-// The keys to type, and the screen as it was at every key read.
-struct Record {
-    const plat::Screen* screen = nullptr;
-    std::vector<plat::KeyRead> keys;
-    std::vector<std::vector<std::uint8_t>> at_read;
-};
-
-class RecordingBackend final : public plat::Backend {
-  public:
-    explicit RecordingBackend(std::shared_ptr<Record> r) : r_(std::move(r)) {}
-    void attach(const plat::Screen& s) override { r_->screen = &s; }
-    plat::KeyRead read_key() override {
-        if (r_->keys.empty()) throw plat::Quit{};
-        r_->at_read.push_back(r_->screen->fb.pixels());
-        const plat::KeyRead k = r_->keys.front();
-        r_->keys.erase(r_->keys.begin());
-        return k;
-    }
-    bool key_waiting() override { return !r_->keys.empty(); }
-    void wait(int) override {}
-    plat::TimeOfDay time_of_day() override { return {}; }
-    void sound(int) override {}
-    void hold_message() override {}
-
-  private:
-    std::shared_ptr<Record> r_;
-};
-
+using rules_fixture::Record;
+using rules_fixture::RecordingBackend;
 using rules_fixture::solid;
 
 constexpr int kCloth = 2, kMarker = 1;
