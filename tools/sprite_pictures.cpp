@@ -32,6 +32,17 @@ double norm2(double dx, double dy, double rx, double ry) {
     return dx * dx / (rx * rx) + dy * dy / (ry * ry);
 }
 
+// Call f(x, y, dx, dy) for every pixel of the canvas's ball, (dx, dy) its offset from
+// the centre.
+template <class F>
+void each_ball_pixel(const Canvas& cv, F f) {
+    for (int y = cv.r.t; y <= cv.r.b; ++y)
+        for (int x = cv.r.l; x <= cv.r.r; ++x) {
+            const double dx = x - cv.cx, dy = y - cv.cy;
+            if (in_ball(dx, dy, cv.ax, cv.ay)) f(x, y, dx, dy);
+        }
+}
+
 // Whether the ball's pixel (dx, dy) lies on its edge: a pixel beside it is off the ball.
 bool on_edge(double dx, double dy, double rx, double ry) {
     return !in_ball(dx - 1, dy, rx, ry) || !in_ball(dx + 1, dy, rx, ry) ||
@@ -49,50 +60,44 @@ void clear(plat::Framebuffer& fb, const core::Rect& r) {
 // wider on the side away from the light. `dot` (when dot_c >= 0) is a small mark at
 // the offset (dotx, doty) from the centre, in ball radii.
 void draw_colour_ball(const Canvas& cv, Shade s, double dotx, double doty, int dot_c) {
-    for (int y = cv.r.t; y <= cv.r.b; ++y)
-        for (int x = cv.r.l; x <= cv.r.r; ++x) {
-            const double dx = x - cv.cx, dy = y - cv.cy;
-            if (!in_ball(dx, dy, cv.ax, cv.ay)) continue;
-            const double u = dx / cv.ax, v = dy / cv.ay;
-            const double d = u * u + v * v;
-            int c = s.body;
-            if (d > 0.62 || u + v > 0.95) c = s.rim;
-            if (s.outline >= 0 && on_edge(dx, dy, cv.ax, cv.ay)) c = s.outline;
-            const double hu = u + 0.35, hv = v + 0.35;
-            if (hu * hu + hv * hv < 0.07) c = s.highlight;
-            if (dot_c >= 0) {
-                const double du = u - dotx, dv = v - doty;
-                if (du * du + dv * dv < 0.045) c = dot_c;
-            }
-            cv.fb.putpixel(x, y, over_cloth(cv, c));
+    each_ball_pixel(cv, [&](int x, int y, double dx, double dy) {
+        const double u = dx / cv.ax, v = dy / cv.ay;
+        const double d = u * u + v * v;
+        int c = s.body;
+        if (d > 0.62 || u + v > 0.95) c = s.rim;
+        if (s.outline >= 0 && on_edge(dx, dy, cv.ax, cv.ay)) c = s.outline;
+        const double hu = u + 0.35, hv = v + 0.35;
+        if (hu * hu + hv * hv < 0.07) c = s.highlight;
+        if (dot_c >= 0) {
+            const double du = u - dotx, dv = v - doty;
+            if (du * du + dv * dv < 0.045) c = dot_c;
         }
+        cv.fb.putpixel(x, y, over_cloth(cv, c));
+    });
 }
 
 // A monochrome ball: a white disc with a black mark, a white ring, or a white rim
 // around a checkered face, so that the three balls tell apart on the black cloth.
 void draw_mono_ball(const Canvas& cv, MonoBall kind, double dotx, double doty) {
-    for (int y = cv.r.t; y <= cv.r.b; ++y)
-        for (int x = cv.r.l; x <= cv.r.r; ++x) {
-            const double dx = x - cv.cx, dy = y - cv.cy;
-            if (!in_ball(dx, dy, cv.ax, cv.ay)) continue;
-            const double u = dx / cv.ax, v = dy / cv.ay;
-            const double d = u * u + v * v;
-            int c = 1;
-            switch (kind) {
-                case MonoBall::solid: {
-                    const double du = u - dotx, dv = v - doty;
-                    if (du * du + dv * dv < 0.045) c = 0;
-                    break;
-                }
-                case MonoBall::ring:
-                    if (in_ball(dx, dy, cv.ax * 0.6, cv.ay * 0.6)) c = 0;
-                    break;
-                case MonoBall::hatched:
-                    if (d < 0.55 && (x + y) % 2 != 0) c = 0;
-                    break;
+    each_ball_pixel(cv, [&](int x, int y, double dx, double dy) {
+        const double u = dx / cv.ax, v = dy / cv.ay;
+        const double d = u * u + v * v;
+        int c = 1;
+        switch (kind) {
+            case MonoBall::solid: {
+                const double du = u - dotx, dv = v - doty;
+                if (du * du + dv * dv < 0.045) c = 0;
+                break;
             }
-            cv.fb.putpixel(x, y, c);
+            case MonoBall::ring:
+                if (in_ball(dx, dy, cv.ax * 0.6, cv.ay * 0.6)) c = 0;
+                break;
+            case MonoBall::hatched:
+                if (d < 0.55 && (x + y) % 2 != 0) c = 0;
+                break;
         }
+        cv.fb.putpixel(x, y, c);
+    });
 }
 
 // The aiming cursor, also the spin marker: a thin ring of the ball's size and a
