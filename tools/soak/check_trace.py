@@ -76,6 +76,15 @@ def read_header(script_path):
     return out
 
 
+def tones_from(events, k):
+    """The (hz, ms) of the tone events from events[k] on, and the index after them."""
+    tones = []
+    while k < len(events) and events[k].get("ev") == "tone":
+        tones.append((events[k].get("hz"), events[k].get("ms")))
+        k += 1
+    return tones, k
+
+
 class Checker:
     def __init__(self, program=None, expect=None):
         self.program = program
@@ -363,10 +372,7 @@ class Checker:
         prog = self.program
         m = self.match
         p = m["order"]
-        tones = []
-        while k < len(events) and events[k].get("ev") == "tone":
-            tones.append((events[k].get("hz"), events[k].get("ms")))
-            k += 1
+        tones, k = tones_from(events, k)
         if not (k < len(events) and events[k].get("ev") == "judged"):
             self.fail("no judged event after the rest")
             return k
@@ -406,10 +412,7 @@ class Checker:
                 finish[q] = 1
                 beeps.append(rules.BEEP)
                 self.stats["finish"] += 1
-        tones = []
-        while k < len(events) and events[k].get("ev") == "tone":
-            tones.append((events[k].get("hz"), events[k].get("ms")))
-            k += 1
+        tones, k = tones_from(events, k)
         if not (k < len(events) and events[k].get("ev") == "panel"):
             self.fail("no panel event after the judgement")
             return k
