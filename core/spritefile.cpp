@@ -42,6 +42,11 @@ std::string not_sprite_file(const char* file, const Game& g) {
            std::to_string(g.geo.maxy) + ":\n";
 }
 
+std::string cannot_read(const char* file, int error) {
+    return "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(error) +
+           ".\n";
+}
+
 std::string needs(unsigned bytes, int blocks) {
     return "         it needs " + std::to_string(bytes) + " bytes of " + count_word(blocks) +
            " images,\n";
@@ -76,9 +81,7 @@ std::optional<std::string> find_sprite_file(const char* file, const plat::Adapte
 
 std::string load_sprites(Game& g, const std::string& path, const char* file) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(errno) +
-               ".\n";
+    if (!f) return cannot_read(file, errno);
     // The blocks need no more than this; a shorter file is read to its end, so that
     // the message can say how many bytes it has.
     std::vector<std::uint8_t> data(sprite_file_size(g));
@@ -86,9 +89,7 @@ std::string load_sprites(Game& g, const std::string& path, const char* file) {
     const bool failed = std::ferror(f) != 0;
     const int error = errno;
     std::fclose(f);
-    if (failed)
-        return "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(error) +
-               ".\n";
+    if (failed) return cannot_read(file, error);
     data.resize(got);
     return load_sprites(g, std::span<const std::uint8_t>(data), file);
 }
