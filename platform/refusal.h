@@ -1,0 +1,57 @@
+// The one way the programs say no: a refusal is a single line saying what was not
+// taken and why, and the exit status the run ends with because of it. A call that
+// may refuse returns a Result: its value when it went through, the refusal when not.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace plat {
+
+// Exit statuses: 0 a normal end, 1 a run that could not go on (a file that cannot be
+// read or written, a refused adapter), 2 a command line, option value or key script
+// that is not taken. A signal ends the run with 128 plus its number.
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+
+struct Refusal {
+    std::string line;  // one line: no newline, printable, short enough for a terminal
+    int status = kStatusFailed;
+};
+
+// A value, or the refusal that stands in its place. Result<> carries no value.
+template <class T = std::monostate>
+class Result {
+  public:
+    Result()
+        requires std::is_same_v<T, std::monostate>
+    = default;
+    Result(T value) : v_(std::move(value)) {}  // NOLINT: a value converts
+    Result(Refusal r) : v_(std::move(r)) {}    // NOLINT: so does a refusal
+
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    const T& value() const& { return std::get<0>(v_); }
+    T& value() & { return std::get<0>(v_); }
+    T&& value() && { return std::get<0>(std::move(v_)); }
+    const T& operator*() const& { return value(); }
+    T& operator*() & { return value(); }
+    const T* operator->() const { return &value(); }
+    T* operator->() { return &value(); }
+    const Refusal& refusal() const { return std::get<1>(v_); }
+
+  private:
+    std::variant<T, Refusal> v_;
+};
+
+// A refusal with the usage status (a command line or input not taken).
+inline Refusal usage_refusal(std::string line) {
+    return {std::move(line), kStatusUsage};
+}
+// A refusal with the failure status (the run could not go on).
+inline Refusal failure(std::string line) {
+    return {std::move(line), kStatusFailed};
+}
+
+}  // namespace plat
