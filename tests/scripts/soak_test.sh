@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# The short soak: random key scripts for the three programs (tools/soak/gen_keys.py), run
-# headless with step traces and checked on them (tools/soak/check_trace.py): every shot
+# The short soak: random key scripts for the three programs (tests/soak/gen_keys.py), run
+# headless with step traces and checked on them (tests/soak/check_trace.py): every shot
 # ends, no ball leaves the table, every score and turn as the rules give them from the
 # shot's contacts and cushions. Then faults are put into those traces one at a time
-# (tools/soak/doctor.py), and the check must report each.
+# (tests/soak/doctor.py), and the check must report each.
 #   tests/scripts/soak_test.sh BUILD_DIR
 # Failing runs are kept in BUILD_DIR/soak-findings, with the command to replay them.
 set -euo pipefail
 build=$(cd "${1:?usage: soak_test.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")/../.." && pwd)
-soak=$here/tools/soak
+soak=$here/tests/soak
 py=/usr/bin/python3
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp:print_suppressions=0}

@@ -15,9 +15,9 @@ import subprocess
 import tempfile
 import threading
 
-import gen_keys as gk
 from keymodel import Script
 import rules
+import turns as tn
 
 RADIUS = 16000
 # Candidates tried per shot, and the program runs a script may take in all.
@@ -182,17 +182,17 @@ def aimed_turn(s, rng, target, level, masse_ok):
     if rng.random() < 0.1:
         s.noise()
     if rng.random() < 0.3:
-        gk.random_moves(s, rng, 1, 6)
+        tn.random_moves(s, rng, 1, 6)
     s.aim_to(target)
     if rng.random() < 0.5 or s.px != level:
         s.command("force")
         s.force_to(level)
     if rng.random() < 0.15:
         s.command("spin")
-        gk.random_moves(s, rng, 1, 3, fine_share=0.5)
+        tn.random_moves(s, rng, 1, 3, fine_share=0.5)
     if masse_ok and rng.random() < 0.05:
         s.command("masse")
-        gk.control_moves(s, rng, "masse")
+        tn.control_moves(s, rng, "masse")
     return s.shoot()
 
 
@@ -241,7 +241,7 @@ def match(program, seed, shots, adapter, build):
     run = Runner(build, program, adapter)
     try:
         s = Script(rng, program, adapter)
-        nums = gk.handicaps(s, rng, small=0.6)
+        nums = tn.handicaps(s, rng, small=0.6)
         state = start_match(program, nums)
         balls = [list(b) for b in rules.OPENING[program]]
         since = Since(s)
@@ -261,7 +261,7 @@ def match(program, seed, shots, adapter, build):
                 tries = 1
             if rng.random() < 0.15:
                 trial = s.copy()
-                comment = gk.blind_turn(trial, rng)
+                comment = tn.blind_turn(trial, rng)
                 cands = [(trial, comment)]
             else:
                 cands = []
@@ -271,7 +271,7 @@ def match(program, seed, shots, adapter, build):
                     cands.append((trial, aimed_turn(trial, rng, target, level, s.masse_ok)))
             best = None
             for trial, comment in cands:
-                events = run.run(since.text(trial) + gk.WIN_KEY + "\n")
+                events = run.run(since.text(trial) + tn.WIN_KEY + "\n")
                 after = match_after(events, program)
                 if after is None:
                     continue
@@ -289,7 +289,7 @@ def match(program, seed, shots, adapter, build):
             if after["win"]:
                 s.tok(win_key(rng, after["steps"], events, program))
             elif rng.random() < 0.2:
-                s.tok(gk.WIN_KEY)
+                s.tok(tn.WIN_KEY)
             s.newline(comment)
             balls = balls_after(events, program)
             state = after
@@ -297,7 +297,7 @@ def match(program, seed, shots, adapter, build):
                 since = Since(s)
                 state = start_match(program, nums)
                 balls = [list(b) for b in rules.OPENING[program]]
-        gk.finish(s, rng)
+        tn.finish(s, rng)
         header = ("program=%s seed=%d adapter=%s mode=guided shots=%d num=%d,%d resets=%d"
                   % (program, seed, adapter, s.shots, nums[0], nums[1], s.resets))
         return s.render(header)
@@ -315,7 +315,7 @@ def practice(seed, shots, adapter, build):
         balls = [list(b) for b in rules.OPENING["vuzuvivi"]]
         while s.shots < shots:
             if rng.random() < 0.35:
-                gk.setting_session(s, rng, [to_screen_mapped(s, b) for b in balls])
+                tn.setting_session(s, rng, [to_screen_mapped(s, b) for b in balls])
                 if s.mode == "shoot":
                     s.newline(s.count_shot())
                     balls = balls_after(run.run(s.render("")), "vuzuvivi")
@@ -328,7 +328,7 @@ def practice(seed, shots, adapter, build):
             comment = aimed_turn(s, rng, target, rng.choice([100, 150, 200, 250, 310]), True)
             s.newline(comment)
             balls = balls_after(run.run(s.render("")), "vuzuvivi")
-        gk.finish(s, rng)
+        tn.finish(s, rng)
         header = "program=vuzuvivi seed=%d adapter=%s mode=guided shots=%d settings=%d" % (
             seed, adapter, s.shots, s.settings)
         return s.render(header)
