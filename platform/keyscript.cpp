@@ -26,7 +26,14 @@ constexpr NamedKey kNames[] = {
     {"KP5", 0x4C35},  {"KP6", 0x4D36},   {"KP7", 0x4737},  {"KP8", 0x4838},   {"KP9", 0x4939},
     {"F1", 0x3B00},   {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},    {"F5", 0x3F00},
     {"F6", 0x4000},   {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},    {"F10", 0x4400},
+    {"F11", 0x8500},  {"F12", 0x8600},
 };
+
+// With Shift, F1 to F10 read as codes of their own, as the keyboard gives them.
+std::uint16_t shifted_function_key(std::uint16_t code) {
+    if (code >= key::F1 && code <= key::F10) return static_cast<std::uint16_t>(code + 0x1900);
+    return code;
+}
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -156,7 +163,8 @@ struct Parser {
             while (n < s.size() && is_alnum(s[n])) ++n;
             const int named = find_name(s.substr(0, n));
             if (named >= 0)
-                k.code = static_cast<std::uint16_t>(named);
+                k.code = k.shift != 0 ? shifted_function_key(static_cast<std::uint16_t>(named))
+                                      : static_cast<std::uint16_t>(named);
             else if (n == 1)
                 k.code = ascii_key(s[0]);
             else
@@ -210,6 +218,12 @@ struct Parser {
 };
 
 }  // namespace
+
+std::string_view key_name(std::uint16_t code) {
+    for (const NamedKey& k : kNames)
+        if (k.code == code) return k.name;
+    return {};
+}
 
 std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err) {
     Parser p{text, {}, {}};

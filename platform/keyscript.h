@@ -8,9 +8,10 @@
 //   ['!'] ['S-'] KEY ['*'N] ['@'MS]
 //     KEY    a name (case-sensitive): Esc Enter Tab Space Backspace Left Right Up Down
 //            Home End PgUp PgDn Ins Del, KP0..KP9 (keypad digits with Num Lock on),
-//            F1..F10; or 0x and exactly four hex digits, that code; or one printable
-//            character other than space, " and #, its main-block key on a US keyboard
-//            (with Shift where the character needs it, but shift state 0).
+//            F1..F12 (with S-, F1..F10 read as their Shift codes 0x5400..0x5D00); or 0x and exactly
+//            four hex digits, that code; or one printable character other than space, " and #, its
+//            main-block key on a US keyboard (with Shift where the character needs it, but shift
+//            state 0).
 //     S-     a Shift key is held when the key is read (shift state bit 1, else 0).
 //     *N     the key N times (1 <= N <= 10000), each with the same marks.
 //     !      pressed while the program is busy; @MS (MS >= 0 milliseconds) only after !.
@@ -21,7 +22,7 @@
 // (a prefix with no key), `!@5` is an error (the key `@` followed by a stray `5`), and
 // `!*3` is an error (a busy `*` followed by `3`): type `!` three times as "!!!" or
 // 0x0221*3. A letter run that is not a name is an error unless it is one letter (`Foo`,
-// `F11`, `esc`). Errors: unterminated quotes, bad escapes, non-printable characters in
+// `F13`, `esc`). Errors: unterminated quotes, bad escapes, non-printable characters in
 // quotes, marks on quoted text, N out of range, @MS without !, unknown names, malformed
 // hex codes, stray characters after a key.
 #pragma once
@@ -46,6 +47,9 @@ struct ScriptError {
     std::string token;
     std::string what;
 };
+
+// The script name of a key code (Esc, F3, KP5, ...); empty for a code without one.
+std::string_view key_name(std::uint16_t code);
 
 // Parse a whole script. On failure returns nothing and fills `err`.
 std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err);

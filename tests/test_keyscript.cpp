@@ -68,7 +68,8 @@ TEST(KeyScript, EveryKeyName) {
         {"KP5", 0x4C35},       {"KP6", 0x4D36},   {"KP7", 0x4737},   {"KP8", 0x4838},
         {"KP9", 0x4939},       {"F1", 0x3B00},    {"F2", 0x3C00},    {"F3", 0x3D00},
         {"F4", 0x3E00},        {"F5", 0x3F00},    {"F6", 0x4000},    {"F7", 0x4100},
-        {"F8", 0x4200},        {"F9", 0x4300},    {"F10", 0x4400},
+        {"F8", 0x4200},        {"F9", 0x4300},    {"F10", 0x4400},   {"F11", 0x8500},
+        {"F12", 0x8600},
     };
     for (const auto& n : names) expect_keys(n.name, {k(n.code)});
 }
@@ -98,6 +99,11 @@ TEST(KeyScript, KeyForms) {
         {"Enter # a comment \"with quotes\nTab#tight\n# whole line\nEsc",
          {k(0x1C0D), k(0x0F09), k(0x011B)}},
         {"\"x\"#after a quote", {k(0x2D78)}},
+        // With Shift the function keys the PC keyboard knows read as their Shift codes.
+        {"S-F1 S-F2 S-F3 S-F4 S-F10 !S-F3@40",
+         {k(0x5400, 2), k(0x5500, 2), k(0x5600, 2), k(0x5700, 2), k(0x5D00, 2),
+          k(0x5600, 2, true, 40)}},
+        {"S-F11 S-F12 F3 F4", {k(0x8500, 2), k(0x8600, 2), k(0x3D00), k(0x3E00)}},
     };
     for (const auto& c : cases) expect_keys(c.text, c.keys);
 }
@@ -110,7 +116,8 @@ TEST(KeyScript, ErrorsNameTheirLineAndToken) {
     } cases[] = {
         {"Foo", 1, "Foo"},         // unknown name
         {"Enter\nesc", 2, "esc"},  // names are case-sensitive
-        {"F11", 1, "F11"},
+        {"F13", 1, "F13"},
+        {"F0", 1, "F0"},
         {"KP10", 1, "KP10"},
         {"Tab\n\n  Enter Enterr", 3, "Enterr"},
         {"44", 1, "44"},        // two keys in one token
