@@ -2,6 +2,7 @@
 // one cell; leaving sets the shot force from the level.
 #include "controls/controls.h"
 #include "controls/key.h"
+#include "controls/limits.h"
 
 namespace controls {
 
@@ -37,7 +38,7 @@ int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor
         const std::uint16_t ch = g.io.bioskey_read();
         const int code = key(&x, &dummy, ch, 10);
         if (code != 0) {
-            s.fx = core::trunc32(static_cast<core::ext>(s.px + 10) * 24000 / 300);
+            s.fx = gauge_force(s.px);
             return code;
         }
         if (x > s.px && s.px <= 300)

@@ -3,13 +3,13 @@
 // marker (the cue point) stays within ten ball radii and moves in 2-pixel steps.
 #include "controls/controls.h"
 #include "controls/key.h"
+#include "controls/limits.h"
 #include "core/mapping.h"
 
 namespace controls {
 
 using core::ext;
 using core::i16;
-using core::i32;
 
 namespace {
 
@@ -31,17 +31,12 @@ void put_marker(core::Game& g, const plat::Image& img, i16 x, i16 y) {
 // one as a whole when off the ball's outline, the outer one per axis when past ten
 // radii.
 void limit(const core::Geometry& geo, Markers& m, i16 mbx, i16 mby) {
-    const ext rry = geo.rry;
-    const core::i64 dx = m.x[kInner] - mbx, dy = m.y[kInner] - mby;
-    if (static_cast<ext>(dx * dx) / (geo.rr * geo.rr) + static_cast<ext>(dy * dy) / (rry * rry) >
-        1) {
+    if (!inner_on_ball(geo, mbx, mby, m.x[kInner], m.y[kInner])) {
         m.x[kInner] = m.sox[kInner];
         m.y[kInner] = m.soy[kInner];
     }
-    const i32 ox = m.x[kOuter] - mbx;
-    if (ox > 10 * geo.rr || ox < -10 * geo.rr) m.x[kOuter] = m.sox[kOuter];
-    const ext oy = m.y[kOuter] - mby;
-    if (oy > 10 * rry || oy < -10 * rry) m.y[kOuter] = m.soy[kOuter];
+    if (!outer_x_within(geo, mbx, m.x[kOuter])) m.x[kOuter] = m.sox[kOuter];
+    if (!outer_y_within(geo, mby, m.y[kOuter])) m.y[kOuter] = m.soy[kOuter];
 }
 
 }  // namespace
@@ -61,8 +56,9 @@ int maccei(core::Game& g, const std::array<const plat::Image*, 2>& masor) {
     // so a stored marker that no longer fits the ball (moved by hand in the practice
     // program) falls back to them.
     Markers m;
-    m.sox = {mbx, core::wrap16(mbx + geo.rr)};
-    m.soy = {mby, core::trunc16(static_cast<ext>(mby) + static_cast<ext>(geo.rry))};
+    const MasseStart fresh = masse_start(geo, mbx, mby);
+    m.sox = {fresh.ix, fresh.ox};
+    m.soy = {fresh.iy, fresh.oy};
     if (s.macci == 0) {
         m.x = m.sox;
         m.y = m.soy;

@@ -2,13 +2,12 @@
 // where the cue strikes; its offset from the picture's centre is the spin setting.
 #include "controls/controls.h"
 #include "controls/key.h"
+#include "controls/limits.h"
 #include "core/mapping.h"
 
 namespace controls {
 
-using core::ext;
 using core::i16;
-using core::i32;
 
 int spin(core::Game& g, const plat::Image& cursor) {
     core::ShotSettings& s = g.s;
@@ -19,22 +18,10 @@ int spin(core::Game& g, const plat::Image& cursor) {
     i16 x = core::wrap16(s.sx), y = core::wrap16(s.sy);
     i16 sox = 0, soy = 0;
 
-    const i16 mx = core::wrap16((geo.spx + geo.spxf) / 2);
-    const i16 my = core::wrap16((geo.spy + geo.spyf) / 2);
-    // The picture's radius in x pixels: the panel's half-height over the aspect ratio.
-    const ext ratio = geo.ratio;
-    const ext r = static_cast<ext>((geo.spyf - geo.spy) / 2) / ratio;
-    const ext ax = r - geo.rr;                     // horizontal semi-axis
-    const ext ay = r - static_cast<ext>(geo.rry);  // vertical one, before the aspect
-
     for (;;) {
         // Keep the marker's centre inside the ellipse that keeps the marker on the
         // picture; a step across it is undone.
-        const core::i64 dx = x - mx, dy = y - my;
-        const core::i64 dx2 = dx * dx, dy2 = dy * dy;
-        if (static_cast<ext>(dx2) / (ax * ax) +
-                static_cast<ext>(dy2) / (ay * ay * (ratio * ratio)) >
-            1) {
+        if (!spin_inside(geo, x, y)) {
             x = sox;
             y = soy;
         }
