@@ -9,6 +9,7 @@
 
 #include "controls/limits.h"
 #include "platform/keys.h"
+#include "platform/record.h"
 
 namespace computer {
 
@@ -111,30 +112,13 @@ std::vector<plat::KeyRead> keys_for(const Controls& from, const Setting& set, bo
 }
 
 std::string script_text(const std::vector<plat::KeyRead>& keys) {
-    const auto name = [](std::uint16_t code) -> std::string {
-        switch (code) {
-            case key::Left:
-                return "Left";
-            case key::Right:
-                return "Right";
-            case key::Up:
-                return "Up";
-            case key::Down:
-                return "Down";
-            case key::Tab:
-                return "Tab";
-            default:
-                return std::string(1, static_cast<char>(code & 0xFF));
-        }
-    };
     std::string out;
     for (std::size_t i = 0; i < keys.size();) {
         std::size_t j = i;
         while (j < keys.size() && keys[j].code == keys[i].code && keys[j].shift == keys[i].shift)
             ++j;
         if (!out.empty()) out += ' ';
-        if (keys[i].shift != 0) out += "S-";
-        out += name(keys[i].code);
+        out += plat::key_token({keys[i].code, keys[i].shift, false, 0});
         if (j - i > 1) out += '*' + std::to_string(j - i);
         i = j;
     }
