@@ -1,5 +1,4 @@
-// Screenshots: the palettes of the modes, the text and graphics screens as RGB pictures,
-// and PNG writing.
+// Screenshots: RGB pictures written as PNG files.
 #include "platform/png.h"
 
 #include <png.h>
@@ -7,55 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/fonts.h"
-
 namespace plat {
-
-const Rgb kPalette16[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
-std::vector<Rgb> mode_palette(const Adapter& a) {
-    std::vector<Rgb> p(16, Rgb{0, 0, 0});
-    if (a.maxcolour == 1) {  // egamono, herc
-        p[1] = kPalette16[15];
-    } else if (a.maxcolour == 3) {  // ega64
-        p[1] = kPalette16[1];
-        p[2] = kPalette16[2];
-        p[3] = kPalette16[15];
-    } else {
-        for (int i = 0; i < 16; ++i) p[i] = kPalette16[i];
-    }
-    return p;
-}
-
-std::vector<Rgb> render_text(const TextScreen& t) {
-    constexpr int kW = TextScreen::kCols * 8, kH = TextScreen::kRows * 16;
-    const Rgb fg = kPalette16[7], bg = kPalette16[0];
-    std::vector<Rgb> out(static_cast<std::size_t>(kW) * kH, bg);
-    for (int row = 1; row <= TextScreen::kRows; ++row) {
-        for (int col = 1; col <= TextScreen::kCols; ++col) {
-            const std::uint8_t* g = glyph8x16(static_cast<unsigned char>(t.cell(col, row)));
-            for (int j = 0; j < 16; ++j) {
-                Rgb* line = &out[static_cast<std::size_t>((row - 1) * 16 + j) * kW + (col - 1) * 8];
-                for (int i = 0; i < 8; ++i)
-                    if ((g[j] >> (7 - i)) & 1) line[i] = fg;
-            }
-        }
-    }
-    return out;
-}
-
-std::vector<Rgb> render_graphics(const Framebuffer& fb, const Adapter& a) {
-    const std::vector<Rgb> pal = mode_palette(a);
-    std::vector<Rgb> out;
-    out.reserve(fb.pixels().size());
-    for (const std::uint8_t c : fb.pixels()) out.push_back(pal[c & 15]);
-    return out;
-}
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <thread>
 
 #include "platform/backend.h"
 #include "platform/keys.h"
+#include "platform/local_time.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_view.h"
@@ -106,14 +106,7 @@ class SdlBackend final : public Backend {
         log_pace('W', ms);
     }
 
-    TimeOfDay time_of_day() override {
-        const auto now = std::chrono::system_clock::now();
-        const std::time_t t = std::chrono::system_clock::to_time_t(now);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        const auto ms = std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count();
-        return {tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>((ms % 1000) / 10)};
-    }
+    TimeOfDay time_of_day() override { return local_time_of_day(); }
 
     void sound(int hz) override { speaker_.set(hz, last_end_); }
 
@@ -203,7 +196,7 @@ class SdlBackend final : public Backend {
                     break;
                 }
                 any_key_ = true;
-                const sdl::KeyDown d = sdl::map_keydown(k.scancode, k.sym, k.mod);
+                const KeyDown d = sdl::map_keydown(k.scancode, k.sym, k.mod);
                 text_expected_ = d.text;
                 text_shift_ = sdl::shift_byte(k.mod);
                 push_key(d.code, text_shift_);

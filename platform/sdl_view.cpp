@@ -11,12 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/png.h"
+#include "platform/render.h"
 
 namespace plat::sdl {
 namespace {
-
-constexpr int kTextW = 640, kTextH = 400;  // 80 x 25 cells of 8 x 16
 
 std::uint32_t argb(const Rgb& c) {
     return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
@@ -178,83 +176,38 @@ void View::fit_window(int native_w) {
     SDL_SetWindowSize(win_, set_w_, set_h_);
     SDL_SetWindowPosition(win_, std::max(0, x + (w - set_w_) / 2),
                           std::max(0, y + (h - set_h_) / 2));
-    stale_ = true;
+    shown_.invalidate();
 }
 
 void View::resized(int w, int h) {
     if (!fullscreen_ && (w != set_w_ || h != set_h_)) user_sized_ = true;
-    stale_ = true;
+    shown_.invalidate();
 }
 
 void View::toggle_fullscreen() {
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(win_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullscreen_ && !user_sized_ && set_w_ > 0) SDL_SetWindowSize(win_, set_w_, set_h_);
-    stale_ = true;
+    shown_.invalidate();
 }
 
 bool View::changed(bool cursor_on) const {
-    if (stale_ || screen_ == nullptr) return true;
-    const Screen& s = *screen_;
-    if (s.graphics != shown_.graphics) return true;
-    if (s.graphics) return s.mode != shown_.mode || s.fb.pixels() != shown_.pixels;
-    if (s.text.col() != shown_.col || s.text.row() != shown_.row) return true;
-    if (cursor_on != shown_.cursor_on) return true;
-    std::size_t k = 0;
-    for (int r = 1; r <= TextScreen::kRows; ++r) {
-        for (int c = 1; c <= TextScreen::kCols; ++c) {
-            if (s.text.cell(c, r) != shown_.cells[k++]) return true;
-        }
-    }
-    return false;
+    return screen_ == nullptr || shown_.differs(*screen_, cursor_on);
 }
 
-void View::fill_texture(bool cursor_on, int w, int h) {
+void View::fill_texture(bool cursor_on) {
     void* raw = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(tex_, nullptr, &raw, &pitch) != 0) return;
-    auto row_at = [&](int y) {
-        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(raw) +
-                                                static_cast<std::ptrdiff_t>(y) * pitch);
-    };
-    const Screen& s = *screen_;
-    if (s.graphics) {
-        std::uint32_t lut[16] = {};
-        const std::vector<Rgb> pal = mode_palette(*s.mode);
-        for (std::size_t i = 0; i < 16 && i < pal.size(); ++i) lut[i] = argb(pal[i]);
-        const std::vector<std::uint8_t>& px = s.fb.pixels();
-        for (int y = 0; y < h; ++y) {
-            std::uint32_t* out = row_at(y);
-            const std::uint8_t* in = px.data() + static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x) out[x] = lut[in[x] & 15];
-        }
-    } else {
-        const std::vector<Rgb> rgb = render_text(s.text);
-        for (int y = 0; y < h; ++y) {
-            std::uint32_t* out = row_at(y);
-            const Rgb* in = rgb.data() + static_cast<std::size_t>(y) * w;
-            for (int x = 0; x < w; ++x) out[x] = argb(in[x]);
-        }
-        if (cursor_on) {
-            // The cursor: two lines at the foot of its cell, in the text's colour.
-            const int cx = (std::clamp(s.text.col(), 1, TextScreen::kCols) - 1) * 8;
-            const int cy = (std::clamp(s.text.row(), 1, TextScreen::kRows) - 1) * 16;
-            const std::uint32_t grey = argb(kPalette16[7]);
-            for (int y = cy + 13; y <= cy + 14; ++y) {
-                std::uint32_t* out = row_at(y);
-                for (int x = cx; x < cx + 8; ++x) out[x] = grey;
-            }
-        }
-    }
+    paint_screen(*screen_, cursor_on, static_cast<std::uint32_t*>(raw),
+                 static_cast<std::size_t>(pitch) / sizeof(std::uint32_t), argb);
     SDL_UnlockTexture(tex_);
 }
 
 void View::show(bool cursor_on) {
     if (screen_ == nullptr) return;
     const Screen& s = *screen_;
-    const bool graphics = s.graphics && s.mode != nullptr && s.fb.width() > 0;
-    const int w = graphics ? s.fb.width() : kTextW;
-    const int h = graphics ? s.fb.height() : kTextH;
+    const auto [w, h] = picture_size(s);
     fit_window(w);
     if (tex_ == nullptr || w != tex_w_ || h != tex_h_) {
         if (tex_ != nullptr) SDL_DestroyTexture(tex_);
@@ -265,28 +218,14 @@ void View::show(bool cursor_on) {
     SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
     SDL_RenderClear(ren_);
     if (tex_ != nullptr) {
-        fill_texture(cursor_on && !graphics, w, h);
+        fill_texture(cursor_on);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(ren_, &ow, &oh);
         const SDL_Rect dst = fit_43(ow, oh);
         SDL_RenderCopy(ren_, tex_, nullptr, &dst);
     }
     SDL_RenderPresent(ren_);
-
-    shown_.graphics = s.graphics;
-    shown_.mode = s.mode;
-    if (s.graphics) {
-        shown_.pixels = s.fb.pixels();
-    } else {
-        std::size_t k = 0;
-        for (int r = 1; r <= TextScreen::kRows; ++r) {
-            for (int c = 1; c <= TextScreen::kCols; ++c) shown_.cells[k++] = s.text.cell(c, r);
-        }
-        shown_.col = s.text.col();
-        shown_.row = s.text.row();
-    }
-    shown_.cursor_on = cursor_on;
-    stale_ = false;
+    shown_.take(s, cursor_on);
 }
 
 }  // namespace plat::sdl

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/shown_screen.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -31,7 +32,7 @@ class View {
     // Show the screen now.
     void show(bool cursor_on);
     // The window must be drawn anew (uncovered, resized).
-    void invalidate() { stale_ = true; }
+    void invalidate() { shown_.invalidate(); }
     // The window got this size, by the user or by us.
     void resized(int w, int h);
     void toggle_fullscreen();
@@ -39,7 +40,7 @@ class View {
 
   private:
     void fit_window(int native_w);
-    void fill_texture(bool cursor_on, int w, int h);
+    void fill_texture(bool cursor_on);
 
     const BackendOptions opts_;
     const Screen* screen_ = nullptr;
@@ -52,17 +53,7 @@ class View {
     int set_w_ = 0, set_h_ = 0;  // the size we gave the window
     bool user_sized_ = false;    // the user has resized the window: keep his size
     bool fullscreen_ = false;
-    bool stale_ = true;
-
-    // What the window shows.
-    struct Shown {
-        bool graphics = false;
-        const Adapter* mode = nullptr;
-        std::vector<std::uint8_t> pixels;
-        std::array<char, TextScreen::kCols * TextScreen::kRows> cells{};
-        int col = 0, row = 0;
-        bool cursor_on = false;
-    } shown_;
+    ShownScreen shown_;  // what the window shows
 };
 
 }  // namespace plat::sdl
