@@ -6,12 +6,9 @@
 
 #include <cstdint>
 
-namespace plat::sdl {
+#include "platform/pc_keys.h"
 
-struct KeyDown {
-    std::uint16_t code = 0;  // BIOS code of the press, 0 when it gives none
-    bool text = false;       // the press types a character: its code comes with the text
-};
+namespace plat::sdl {
 
 // A key press: SDL scancode, SDL keycode and the modifier state of the event.
 KeyDown map_keydown(int scancode, int keycode, unsigned mod);
