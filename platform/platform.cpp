@@ -4,9 +4,8 @@
 #include "platform/platform.h"
 
 #include <cstdio>
-#include <exception>
 
-#include "platform/png.h"
+#include "platform/screenshot.h"
 
 namespace plat {
 
@@ -112,17 +111,7 @@ void Platform::finish(int status, bool hold) {
     trace.write({{"ev", "end"}, {"status", status}});
     trace.close();
     if (!screenshot_path.empty()) {
-        bool ok = false;
-        try {
-            if (screen_.graphics && screen_.mode)
-                ok = write_png(screenshot_path, screen_.fb.width(), screen_.fb.height(),
-                               render_graphics(screen_.fb, *screen_.mode));
-            else
-                ok = write_png(screenshot_path, 640, 400, render_text(screen_.text));
-        } catch (const std::exception&) {
-            ok = false;
-        }
-        if (!ok)
+        if (!write_screen_png(screen_, screenshot_path))
             std::fprintf(stderr, "cannot write the screenshot '%s'\n", screenshot_path.c_str());
     }
     if (!text_screen_path.empty() && !write_text_screen(text_screen_path, screen_.text))

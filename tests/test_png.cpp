@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
+#include "platform/screenshot.h"
 #include "platform/textscreen.h"
 
 using plat::Rgb;
@@ -181,6 +184,114 @@ std::vector<unsigned> table_row(const std::filesystem::path& out, const std::str
 }
 
 }  // namespace
+
+namespace {
+
+// An environment variable set for one test and put back afterwards.
+struct EnvVar {
+    std::string name;
+    std::optional<std::string> old;
+    EnvVar(std::string n, const std::string& value) : name(std::move(n)) {
+        if (const char* v = std::getenv(name.c_str())) old = v;
+        ::setenv(name.c_str(), value.c_str(), 1);
+        ::tzset();
+    }
+    ~EnvVar() {
+        if (old)
+            ::setenv(name.c_str(), old->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+        ::tzset();
+    }
+};
+
+void touch(const std::filesystem::path& p) {
+    std::ofstream(p) << "x";
+}
+
+}  // namespace
+
+TEST(Screenshot, NamedAfterTheProgramAndTheTime) {
+    const EnvVar tz("TZ", "UTC");
+    const auto dir = temp_path("shots");
+    std::filesystem::create_directories(dir);
+    // 1798142034 s after the epoch is 2026-12-24 19:53:54 UTC.
+    const std::time_t t = 1798142034;
+    const std::string first = (dir / "qorin3-20261224-195354.png").string();
+    EXPECT_EQ(plat::picture_path(dir.string(), "qorin3", t), first);
+    touch(first);
+    EXPECT_EQ(plat::picture_path(dir.string(), "qorin3", t),
+              (dir / "qorin3-20261224-195354-2.png").string());
+    touch(dir / "qorin3-20261224-195354-2.png");
+    EXPECT_EQ(plat::picture_path(dir.string(), "qorin3", t),
+              (dir / "qorin3-20261224-195354-3.png").string());
+    EXPECT_EQ(plat::picture_path(dir.string(), "dorva", t + 61),
+              (dir / "dorva-20261224-195455.png").string());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Screenshot, ThePicturesFolder) {
+    namespace fs = std::filesystem;
+    const auto root = temp_path("pictures");
+    const fs::path bin = root / "bin", home = root / "home", xdg = root / "xdg pics";
+    fs::create_directories(bin);
+    fs::create_directories(home);
+    // A stand-in for xdg-user-dir that prints what the file `answer` holds.
+    {
+        std::ofstream f(bin / "xdg-user-dir");
+        f << "#!/bin/sh\n[ \"$1\" = PICTURES ] && cat \"" << (root / "answer").string() << "\"\n";
+    }
+    fs::permissions(bin / "xdg-user-dir", fs::perms::owner_all);
+    const EnvVar path("PATH", bin.string() + ":/usr/bin:/bin");
+    const EnvVar home_var("HOME", home.string());
+    std::ofstream(root / "answer") << xdg.string() << "\n";
+
+    // A folder it names that does not exist, and no ~/Pictures: the current folder.
+    EXPECT_EQ(plat::pictures_folder(), ".");
+    fs::create_directories(home / "Pictures");
+    EXPECT_EQ(plat::pictures_folder(), (home / "Pictures").string());
+    fs::create_directories(xdg);
+    EXPECT_EQ(plat::pictures_folder(), xdg.string());
+    // No xdg-user-dir at all.
+    fs::remove(bin / "xdg-user-dir");
+    const EnvVar bare_path("PATH", bin.string());
+    EXPECT_EQ(plat::pictures_folder(), (home / "Pictures").string());
+    fs::remove_all(root);
+}
+
+TEST(Screenshot, TheScreenAtItsOwnResolution) {
+    namespace fs = std::filesystem;
+    const auto home = temp_path("shot_home");
+    fs::create_directories(home / "Pictures");
+    const EnvVar home_var("HOME", home.string());
+    const EnvVar path("PATH", "/nonexistent");  // no xdg-user-dir: ~/Pictures
+    plat::Screen screen;
+    screen.text.put("HELLO");
+    auto text = plat::take_screenshot(screen, "vuzuvivi");
+    ASSERT_TRUE(text.ok()) << text.refusal().line;
+    EXPECT_EQ(fs::path(*text).parent_path(), home / "Pictures");
+    EXPECT_EQ(fs::path(*text).filename().string().rfind("vuzuvivi-", 0), 0u);
+    Picture pic;
+    ASSERT_TRUE(read_png(*text, pic));
+    EXPECT_EQ(pic.w, 640);
+    EXPECT_EQ(pic.h, 400);
+
+    screen.fb.init(*plat::find_adapter("herc"));
+    screen.mode = plat::find_adapter("herc");
+    screen.graphics = true;
+    screen.fb.putpixel(719, 347, 1);
+    auto gfx = plat::take_screenshot(screen, "vuzuvivi");
+    ASSERT_TRUE(gfx.ok()) << gfx.refusal().line;
+    EXPECT_NE(*gfx, *text);  // the same second: a name of its own
+    ASSERT_TRUE(read_png(*gfx, pic));
+    EXPECT_EQ(pic.w, 720);
+    EXPECT_EQ(pic.h, 348);
+    EXPECT_TRUE(same(pic.rgb.back(), 0xFFFFFF));
+    EXPECT_TRUE(same(pic.rgb.front(), 0x000000));
+
+    EXPECT_FALSE(plat::write_screen_png(screen, (home / "missing" / "x.png").string()));
+    fs::remove_all(home);
+}
 
 TEST(FontTool, ReadsPsf2AndPsf1UnicodeTables) {
     const auto dir = temp_path("fonts");
