@@ -1,0 +1,100 @@
+#include "core/diagram.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/mapping.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kCloth = 2;  // the cloth's colour on colour screens
+
+struct Pixel {
+    int x, y;
+};
+
+Pixel on_screen(const Geometry& geo, const std::array<i32, 2>& p) {
+    return {screen_x(geo, p[0]), screen_y(geo, p[1])};
+}
+
+// A disc of the ball's size, filled pixel by pixel (a flood fill would stop at the paths).
+void disc(plat::Framebuffer& fb, const Geometry& geo, Pixel c, int colour) {
+    const ext rx = geo.rr, ry = geo.rry;
+    for (int dy = -static_cast<int>(ry); dy <= static_cast<int>(ry); ++dy)
+        for (int dx = -geo.rr; dx <= geo.rr; ++dx)
+            if (dx * dx / (rx * rx) + dy * dy / (ry * ry) <= 1)
+                fb.putpixel(c.x + dx, c.y + dy, colour);
+}
+
+// A small square mark around the pixel, and its number beside it.
+void mark(plat::Framebuffer& fb, Pixel c, int n, int colour) {
+    fb.setcolor(colour);
+    fb.rectangle(c.x - 2, c.y - 2, c.x + 2, c.y + 2);
+    fb.outtextxy(c.x + 4, c.y - 10, std::to_string(n).c_str());
+}
+
+}  // namespace
+
+int ball_colour(const plat::Image& picture, const plat::Adapter& a) {
+    if (a.maxcolour == 1) return 1;
+    plat::Framebuffer scratch;
+    scratch.init(a);
+    scratch.putimage(0, 0, picture, plat::COPY_PUT);
+    const int w = picture.size() >= 4 ? (picture[0] | picture[1] << 8) + 1 : 0;
+    const int h = picture.size() >= 4 ? (picture[2] | picture[3] << 8) + 1 : 0;
+    std::map<int, int> count;
+    for (int y = 0; y < std::min(h, scratch.height()); ++y)
+        for (int x = 0; x < std::min(w, scratch.width()); ++x)
+            if (const int c = scratch.at(x, y); c != 0) ++count[c];
+    int best = 0, most = 0;
+    for (const auto& [c, n] : count)
+        if (n > most) {
+            best = c;
+            most = n;
+        }
+    return (best ^ kCloth) & a.maxcolour;
+}
+
+int mark_colour(const plat::Adapter& a) {
+    return 11 & a.maxcolour;  // light cyan; white with four colours, the one colour with two
+}
+
+std::string settings_caption(const ShotSettings& s) {
+    std::string t = "AIM " + std::to_string(s.cx) + "," + std::to_string(s.cy) + "  FORCE " +
+                    std::to_string(s.fx) + "  SPIN " + std::to_string(s.sp) + "," +
+                    std::to_string(s.ro) + "  MASSE ";
+    if (s.macci == 0) return t + "NO";
+    return t + std::to_string(s.scx) + "," + std::to_string(s.scy) + " CUE " +
+           std::to_string(s.lcx) + "," + std::to_string(s.lcy);
+}
+
+void draw_diagram(plat::Framebuffer& fb, const Geometry& geo, const Diagram& d,
+                  const std::array<int, kMaxBalls>& colour, int marks) {
+    for (int i = d.nballs - 1; i >= 0; --i) {
+        fb.setcolor(colour[i]);
+        const auto& p = d.path[i];
+        for (std::size_t k = 1; k < p.size(); ++k) {
+            const Pixel a = on_screen(geo, p[k - 1]), b = on_screen(geo, p[k]);
+            fb.line(a.x, a.y, b.x, b.y);
+        }
+    }
+    for (int i = 0; i < d.nballs; ++i) {
+        if (d.path[i].empty()) continue;
+        const Pixel start = on_screen(geo, d.path[i].front());
+        fb.setcolor(colour[i]);
+        fb.circle(start.x, start.y, geo.rr);
+        disc(fb, geo, on_screen(geo, d.path[i].back()), colour[i]);
+    }
+    int n = 0;
+    for (const DiagramContact& c : d.contacts) mark(fb, on_screen(geo, {c.x, c.y}), ++n, marks);
+    fb.setcolor(marks);
+    int y = 4;
+    for (const std::string& line : d.caption) {
+        fb.outtextxy(8, y, line.c_str());
+        y += 10;
+    }
+}
+
+}  // namespace core
