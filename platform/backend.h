@@ -55,11 +55,18 @@ class Backend {
     // A start-up message is on the text screen: keep it shown until a key or the
     // close request. Never throws.
     virtual void hold_message() = 0;
+    // A short note for the person at the screen: the window shows it in its title for a
+    // few seconds; a run without a window has no one to tell.
+    virtual void notice(const std::string& /*text*/) {}
+    // Stop typing the keys of a --play script: the person's keys take over. False when
+    // no script is playing.
+    virtual bool stop_playback() { return false; }
 };
 
 struct BackendOptions {
     std::string name = "sdl";     // "sdl" or "headless"
-    std::vector<ScriptKey> keys;  // headless: the key script
+    std::vector<ScriptKey> keys;  // headless: the key script; the window: the --play script
+    bool play = false;            // the window types `keys` (--play)
     bool fullscreen = false;
     int scale = 0;  // 0: the largest whole scale that fits
     bool mute = false;

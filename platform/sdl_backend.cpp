@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/keys.h"
 #include "platform/local_time.h"
+#include "platform/screenshot.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_view.h"
@@ -28,11 +29,14 @@ constexpr auto kFrame = microseconds(16667);  // at most ~60 pictures a second
 constexpr auto kBlink = milliseconds(267);    // text cursor: on, then off, this long
 constexpr auto kOnTime = milliseconds(1);     // a wait ending this late is on time
 constexpr int kIdlePollMs = 500;
+constexpr auto kNoticeTime = std::chrono::seconds(4);  // a note stays in the title this long
 
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const BackendOptions& opts)
-        : view_(opts), speaker_(opts.mute, opts.title.empty() ? "billiards" : opts.title) {
+        : view_(opts),
+          speaker_(opts.mute, opts.title.empty() ? "billiards" : opts.title),
+          program_(opts.title.empty() ? "billiards" : opts.title) {
         last_end_ = Clock::now();
         blink_epoch_ = last_end_;
         if (const char* path = std::getenv("BILLIARD_PACE_LOG"); path != nullptr && *path) {
@@ -45,7 +49,10 @@ class SdlBackend final : public Backend {
         if (pace_ != nullptr) std::fclose(pace_);
     }
 
-    void attach(const Screen& screen) override { view_.attach(screen); }
+    void attach(const Screen& screen) override {
+        screen_ = &screen;
+        view_.attach(screen);
+    }
 
     KeyRead read_key() override {
         for (;;) {
@@ -120,7 +127,26 @@ class SdlBackend final : public Backend {
         }
     }
 
+    void notice(const std::string& text) override {
+        view_.set_title(program_ + ": " + text);
+        notice_until_ = Clock::now() + kNoticeTime;
+        noticed_ = true;
+    }
+
   private:
+    // F12: the screen as it is now, into the pictures folder; the title names the file.
+    void screenshot() {
+        if (!screen_) return;
+        const Result<std::string> r = take_screenshot(*screen_, program_);
+        if (r) {
+            const std::size_t slash = r->rfind('/');
+            notice(slash == std::string::npos ? *r : r->substr(slash + 1));
+        } else {
+            std::fprintf(stderr, "%s: %s\n", program_.c_str(), r.refusal().line.c_str());
+            notice(r.refusal().line);
+        }
+    }
+
     bool cursor_on() const {
         if (!view_.text_mode()) return false;
         return ((Clock::now() - blink_epoch_) / kBlink) % 2 == 0;
@@ -158,6 +184,10 @@ class SdlBackend final : public Backend {
     void pump() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
+        if (noticed_ && Clock::now() >= notice_until_) {
+            view_.set_title("");
+            noticed_ = false;
+        }
     }
 
     void sleep_for_event(int ms) {
@@ -190,6 +220,11 @@ class SdlBackend final : public Backend {
             case SDL_KEYDOWN: {
                 const SDL_Keysym& k = ev.key.keysym;
                 if (sdl::is_modifier(k.scancode)) break;
+                if (k.scancode == SDL_SCANCODE_F12) {  // the backend's own key
+                    if (!ev.key.repeat) screenshot();
+                    text_expected_ = false;
+                    break;
+                }
                 if (sdl::is_fullscreen_toggle(k.scancode, k.mod)) {
                     if (!ev.key.repeat) view_.toggle_fullscreen();
                     text_expected_ = false;
@@ -228,6 +263,10 @@ class SdlBackend final : public Backend {
 
     sdl::View view_;
     sdl::Speaker speaker_;
+    std::string program_;
+    const Screen* screen_ = nullptr;
+    Clock::time_point notice_until_{};
+    bool noticed_ = false;
     std::deque<KeyRead> keys_;
     bool quit_ = false;
     bool any_key_ = false;

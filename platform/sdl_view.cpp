@@ -228,4 +228,8 @@ void View::show(bool cursor_on) {
     shown_.take(s, cursor_on);
 }
 
+void View::set_title(const std::string& text) {
+    if (win_) SDL_SetWindowTitle(win_, text.empty() ? opts_.title.c_str() : text.c_str());
+}
+
 }  // namespace plat::sdl

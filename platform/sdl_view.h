@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -36,6 +37,8 @@ class View {
     // The window got this size, by the user or by us.
     void resized(int w, int h);
     void toggle_fullscreen();
+    // The window's title: `text`, or the program's name again when empty.
+    void set_title(const std::string& text);
     std::uint32_t window_id() const { return window_id_; }
 
   private:

@@ -1,0 +1,39 @@
+#include "platform/script_keys.h"
+
+#include <algorithm>
+
+#include "platform/keys.h"
+
+namespace plat {
+
+bool ScriptKeys::waiting() {
+    while (!done()) {
+        const ScriptKey& k = keys_[next_];
+        // Measured from T: a script may give any delay up to the largest 64-bit number.
+        const bool due = patience_over() || (k.busy && now_ - taken_ >= k.after_ms);
+        if (!due || k.code != key::F12) return due;
+        ++next_;
+        if (screenshot_) screenshot_();
+    }
+    return false;
+}
+
+bool ScriptKeys::take(ScriptKey* out) {
+    while (!done()) {
+        const ScriptKey& k = keys_[next_++];
+        if (k.busy) {
+            const std::int64_t due = taken_ + std::min(k.after_ms, kPatience);
+            if (now_ < due) now_ = due;
+        }
+        if (k.code == key::F12) {
+            if (screenshot_) screenshot_();
+            continue;
+        }
+        taken_ = now_;
+        *out = k;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,52 @@
+// The keys of a key script handed out on the game's own clock, by these rules. Let T be
+// the moment the previous key was taken (by a blocking read or by the rolling balls; 0
+// before the first):
+//  1. a plain key is taken by the next blocking read; the key-waiting test never sees
+//     it, so the rolling balls never eat a key written after a shot;
+//  2. a '!' key is seen by the key-waiting test from T + MS on; a blocking read that
+//     meets it earlier moves the clock on to T + MS and takes it;
+//  3. from T + 600000 (ten minutes of the clock) on, the next key counts as pressed,
+//     whatever its marks.
+// The clock moves only by the game's waits. F12, the screenshot key, never reaches the
+// game: it is handed to its own callback when its time comes, and T stays.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/keyscript.h"
+
+namespace plat {
+
+class ScriptKeys {
+  public:
+    ScriptKeys(std::vector<ScriptKey> keys, std::function<void()> screenshot)
+        : keys_(std::move(keys)), screenshot_(std::move(screenshot)) {}
+
+    // No key left (a screenshot key waiting for its time still counts as one).
+    bool done() const { return next_ >= keys_.size(); }
+    // Ten minutes of the clock have passed since T.
+    bool patience_over() const { return now_ >= taken_ + kPatience; }
+    // The key-waiting test: whether the next key counts as pressed now.
+    bool waiting();
+    // A blocking read; the next key, or nothing when the script has run out.
+    bool take(ScriptKey* out);
+    void wait(int ms) {
+        if (ms > 0) now_ += ms;
+    }
+    std::int64_t now() const { return now_; }
+    // No more keys: the rest is dropped.
+    void stop() { next_ = keys_.size(); }
+
+    static constexpr std::int64_t kPatience = 600000;
+
+  private:
+    std::vector<ScriptKey> keys_;
+    std::function<void()> screenshot_;
+    std::size_t next_ = 0;
+    std::int64_t now_ = 0;    // the clock, milliseconds since the start
+    std::int64_t taken_ = 0;  // T: when the previous key was taken
+};
+
+}  // namespace plat
