@@ -40,7 +40,7 @@ bool write_screen_png(const Screen& screen, const std::string& path) {
         if (screen.graphics && screen.mode)
             return write_png(path, screen.fb.width(), screen.fb.height(),
                              render_graphics(screen.fb, *screen.mode));
-        return write_png(path, 640, 400, render_text(screen.text));
+        return write_png(path, kTextW, kTextH, render_text(screen.text));
     } catch (const std::exception&) {
         return false;
     }
