@@ -107,8 +107,10 @@ std::string load_sprites(Game& g, std::span<const std::uint8_t> data, const char
         if (data.size() - at < size)
             return not_sprite_file(file, g) + needs(total, n) + "         but it has only " +
                    std::to_string(data.size()) + " bytes.\n";
+        // Decoded here, once, for every put to come.
         plat::Image& b = s.block[i];
-        b.assign(data.begin() + at, data.begin() + at + size);
+        b = plat::Image(std::vector<std::uint8_t>(data.begin() + at, data.begin() + at + size),
+                        planes);
         at += size;
         if (word(b, 0) != rects[i].w() - 1 || word(b, 2) != rects[i].h() - 1)
             return not_sprite_file(file, g) + needs(total, n) + "         but image " +

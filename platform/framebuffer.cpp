@@ -3,8 +3,11 @@
 #include "platform/framebuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -16,6 +19,85 @@ namespace {
 // Bytes one plane of one row of a block w pixels wide takes.
 std::size_t row_bytes(std::int64_t w) {
     return static_cast<std::size_t>((w + 7) / 8);
+}
+
+// The part of a block inside the screen: columns [i0, i1), rows [j0, j1).
+struct Clip {
+    int i0, i1, j0, j1;
+};
+
+// Eight pixels at d and s combined by `op` and kept within the mode's colours m8 (m in
+// every byte); only the pixels whose byte in `change` is set change.
+template <class Op>
+void put8(std::uint8_t* d, const std::uint8_t* s, std::uint64_t m8, std::uint64_t change, Op op) {
+    std::uint64_t dv, sv;
+    std::memcpy(&dv, d, 8);
+    std::memcpy(&sv, s, 8);
+    dv = (dv & ~change) | (op(dv, sv) & m8 & change);
+    std::memcpy(d, &dv, 8);
+}
+
+// The last k of eight pixels, as a mask of whole bytes in memory order.
+std::uint64_t last_of_eight(int k) {
+    std::uint8_t b[8];
+    for (int t = 0; t < 8; ++t) b[t] = t >= 8 - k ? 0xFF : 0;
+    std::uint64_t v;
+    std::memcpy(&v, b, 8);
+    return v;
+}
+
+// n screen pixels d combined with n block pixels s by `op`, which works on eight pixels
+// at once (one a byte, so any bitwise operation keeps them apart), and kept within the
+// mode's colours m. A run of eight or more ends with the eight pixels that end it, of
+// which only those not yet put change; a shorter one goes by four, two and one.
+template <class Op>
+void put_run(std::uint8_t* d, const std::uint8_t* s, int n, std::uint8_t m, Op op) {
+    static const std::array<std::uint64_t, 8> kLast = [] {
+        std::array<std::uint64_t, 8> a{};
+        for (int k = 0; k < 8; ++k) a[k] = last_of_eight(k);
+        return a;
+    }();
+    const std::uint64_t m8 = 0x0101010101010101ull * m;
+    if (n >= 8) {
+        int i = 0;
+        for (; i + 8 <= n; i += 8) put8(d + i, s + i, m8, ~0ull, op);
+        if (i < n) put8(d + n - 8, s + n - 8, m8, kLast[n - i], op);
+        return;
+    }
+    int i = 0;
+    if (n & 4) {
+        std::uint32_t dv, sv;
+        std::memcpy(&dv, d, 4);
+        std::memcpy(&sv, s, 4);
+        dv = static_cast<std::uint32_t>(op(dv, sv) & m8);
+        std::memcpy(d, &dv, 4);
+        i = 4;
+    }
+    if (n & 2) {
+        std::uint16_t dv, sv;
+        std::memcpy(&dv, d + i, 2);
+        std::memcpy(&sv, s + i, 2);
+        dv = static_cast<std::uint16_t>(op(dv, sv) & m8);
+        std::memcpy(d + i, &dv, 2);
+        i += 2;
+    }
+    if (n & 1) d[i] = static_cast<std::uint8_t>(op(d[i], s[i]) & m);
+}
+
+// The clipped rows of `block` put with its top-left corner at (x, y) on `screen`, a
+// screen `width` pixels wide. kSparse: only the span of each row that is not colour 0.
+template <bool kSparse, class Op>
+void put_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y, const Image& block,
+              const Clip& c, std::uint8_t m, Op op) {
+    for (int j = c.j0; j < c.j1; ++j) {
+        int lo = c.i0, hi = c.i1;
+        if constexpr (kSparse) {
+            lo = std::max(lo, block.first(j));
+            hi = std::min(hi, block.last(j));
+        }
+        if (lo < hi)
+            put_run(screen + ((y + j) * width + x + lo), block.row(j) + lo, hi - lo, m, op);
+    }
 }
 
 // The interleaving-lines pattern, anchored at the screen's origin.
@@ -63,7 +145,7 @@ Image Framebuffer::getimage(int l, int t, int r, int b) const {
     const std::int64_t h = static_cast<std::int64_t>(b) - t + 1;
     const std::size_t rb = row_bytes(w);
     const std::size_t stride = planes_ * rb;
-    Image img(6 + stride * static_cast<std::size_t>(h), 0);
+    std::vector<std::uint8_t> img(6 + stride * static_cast<std::size_t>(h), 0);
     img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
     img[1] = static_cast<std::uint8_t>(((w - 1) >> 8) & 0xFF);
     img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
@@ -81,49 +163,53 @@ Image Framebuffer::getimage(int l, int t, int r, int b) const {
                 if ((c >> k) & 1) row[k * rb + i / 8] |= bit;
         }
     }
-    return img;
+    return Image(std::move(img), planes_);
 }
 
 void Framebuffer::putimage(int x, int y, const std::uint8_t* block, std::size_t len, int op) {
     if (block == nullptr || len < 4) return;
-    const std::int64_t w = (block[0] | (block[1] << 8)) + 1;
-    const std::int64_t h = (block[2] | (block[3] << 8)) + 1;
-    const std::size_t rb = row_bytes(w);
-    const std::size_t stride = planes_ * rb;
-    // Only the rows the block holds in full are drawn.
-    const std::int64_t rows = std::min<std::int64_t>(h, (len - 4) / stride);
+    putimage(x, y, Image(std::vector<std::uint8_t>(block, block + len), planes_), op);
+}
+
+void Framebuffer::putimage(int x, int y, const Image& block, int op) {
+    if (block.planes() != planes_) {
+        // Decoded for another mode: its bytes mean other pixels here.
+        if (block.size() >= 4) putimage(x, y, block.data(), block.size(), op);
+        return;
+    }
+    // The part of the block on the screen, once for the whole block.
     const std::int64_t i0 = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
-    const std::int64_t i1 = std::min<std::int64_t>(w, static_cast<std::int64_t>(width_) - x);
-    for (std::int64_t j = 0; j < rows; ++j) {
-        const std::int64_t sy = y + j;
-        if (sy < 0) continue;
-        if (sy >= height_) break;
-        const std::uint8_t* src = block + 4 + j * stride;
-        std::uint8_t* dst = &pix_[static_cast<std::size_t>(sy) * width_];
-        for (std::int64_t i = i0; i < i1; ++i) {
-            const unsigned bit = 0x80u >> (i % 8);
-            int c = 0;
-            for (int k = 0; k < planes_; ++k)
-                if (src[k * rb + i / 8] & bit) c |= 1 << k;
-            std::uint8_t& d = dst[x + i];
-            switch (op) {
-                case XOR_PUT:
-                    c ^= d;
-                    break;
-                case OR_PUT:
-                    c |= d;
-                    break;
-                case AND_PUT:
-                    c &= d;
-                    break;
-                case NOT_PUT:
-                    c = ~c;
-                    break;
-                default:
-                    break;  // COPY_PUT
-            }
-            d = static_cast<std::uint8_t>(c & maxcolour_);
-        }
+    const std::int64_t i1 =
+        std::min<std::int64_t>(block.width(), static_cast<std::int64_t>(width_) - x);
+    const std::int64_t j0 = std::max<std::int64_t>(0, -static_cast<std::int64_t>(y));
+    const std::int64_t j1 =
+        std::min<std::int64_t>(block.rows(), static_cast<std::int64_t>(height_) - y);
+    if (i0 >= i1 || j0 >= j1) return;
+    const Clip clip{static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(j0),
+                    static_cast<int>(j1)};
+    const std::uint8_t m = static_cast<std::uint8_t>(maxcolour_);
+    using W = std::uint64_t;
+    // Exclusive-or and or leave the screen as it is under colour 0, so only the span
+    // of each row that is not 0 is put.
+    switch (op) {
+        case XOR_PUT:
+            put_rows<true>(pix_.data(), width_, x, y, block, clip, m,
+                           [](W d, W s) { return d ^ s; });
+            break;
+        case OR_PUT:
+            put_rows<true>(pix_.data(), width_, x, y, block, clip, m,
+                           [](W d, W s) { return d | s; });
+            break;
+        case AND_PUT:
+            put_rows<false>(pix_.data(), width_, x, y, block, clip, m,
+                            [](W d, W s) { return d & s; });
+            break;
+        case NOT_PUT:
+            put_rows<false>(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return ~s; });
+            break;
+        default:  // COPY_PUT
+            put_rows<false>(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return s; });
+            break;
     }
 }
 

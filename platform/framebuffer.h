@@ -1,13 +1,7 @@
 // An indexed-colour screen with the drawing services the table, the panel and the
 // sprites are drawn with: pixels, lines, rectangles, circles with the mode's aspect
-// correction, fill patterns, flood fill, 8 x 8 text and image blocks.
-//
-// Image block layout (the sprite data files use it too):
-//   word 0: width - 1, word 1: height - 1 (16-bit little endian);
-//   then, for every row from the top, `planes` planes of ceil(width / 8) bytes each,
-//   plane k holding bit k of every pixel's colour, the leftmost pixel in bit 7;
-//   then two spare bytes that carry nothing.
-// Its size is 6 + planes * ceil(width / 8) * height.
+// correction, fill patterns, flood fill, 8 x 8 text and image blocks (platform/image.h
+// gives their layout).
 #pragma once
 
 #include <cstddef>
@@ -15,10 +9,9 @@
 #include <vector>
 
 #include "platform/adapter.h"
+#include "platform/image.h"
 
 namespace plat {
-
-using Image = std::vector<std::uint8_t>;
 
 enum PutOp { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
 enum FillPattern { EMPTY_FILL = 0, SOLID_FILL = 1, INTERLEAVE_FILL = 9 };
@@ -43,10 +36,10 @@ class Framebuffer {
     Image getimage(int l, int t, int r, int b) const;
     // Put a block with its top-left corner at (x, y); clipped at the screen's
     // edges; a block shorter than its header claims is drawn only as far as it goes.
+    // An operation other than the five is a copy.
+    void putimage(int x, int y, const Image& block, int op);
+    // The same from the block's bytes (decoded for this one put).
     void putimage(int x, int y, const std::uint8_t* block, std::size_t len, int op);
-    void putimage(int x, int y, const Image& block, int op) {
-        putimage(x, y, block.data(), block.size(), op);
-    }
 
     // Colour numbers keep only the bits the mode has (c & maxcolour).
     int getpixel(int x, int y) const;    // 0 outside the screen

@@ -66,7 +66,7 @@ class RecordingBackend final : public plat::Backend {
 // A block of w x h pixels of one colour, four planes.
 inline plat::Image solid(int w, int h, int colour) {
     const int row = (w + 7) / 8;
-    plat::Image img(6 + 4 * row * h, 0);
+    std::vector<std::uint8_t> img(6 + 4 * row * h, 0);
     img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
     img[1] = static_cast<std::uint8_t>((w - 1) >> 8);
     img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
@@ -77,7 +77,7 @@ inline plat::Image solid(int w, int h, int colour) {
                 for (int x = 0; x < w; ++x)
                     img[4 + (y * 4 + k) * row + x / 8] |=
                         static_cast<std::uint8_t>(0x80 >> (x % 8));
-    return img;
+    return plat::Image(std::move(img), 4);
 }
 
 constexpr int kFieldColour = 7;

@@ -37,7 +37,7 @@ void scramble(Framebuffer& fb, unsigned seed) {
 template <class F>
 Image make_block(int w, int h, int planes, F colour) {
     const int rb = (w + 7) / 8;
-    Image b(6 + planes * rb * h, 0);
+    std::vector<std::uint8_t> b(6 + planes * rb * h, 0);
     b[0] = (w - 1) & 0xFF;
     b[1] = (w - 1) >> 8;
     b[2] = (h - 1) & 0xFF;
@@ -47,7 +47,7 @@ Image make_block(int w, int h, int planes, F colour) {
             for (int k = 0; k < planes; ++k)
                 if ((colour(i, j) >> k) & 1)
                     b[4 + (j * planes + k) * rb + i / 8] |= 0x80 >> (i % 8);
-    return b;
+    return Image(std::move(b), planes);
 }
 
 int pattern_colour(int i, int j) {
