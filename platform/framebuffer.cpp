@@ -3,7 +3,6 @@
 #include "platform/framebuffer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,77 +25,59 @@ struct Clip {
     int i0, i1, j0, j1;
 };
 
-// Eight pixels at d and s combined by `op` and kept within the mode's colours m8 (m in
-// every byte); only the pixels whose byte in `change` is set change.
-template <class Op>
-void put8(std::uint8_t* d, const std::uint8_t* s, std::uint64_t m8, std::uint64_t change, Op op) {
-    std::uint64_t dv, sv;
-    std::memcpy(&dv, d, 8);
-    std::memcpy(&sv, s, 8);
-    dv = (dv & ~change) | (op(dv, sv) & m8 & change);
-    std::memcpy(d, &dv, 8);
+// k pixels at d (k = 8, 4, 2 or 1) combined with k pixels at s by `op`, which works on
+// all of them at once (one a byte, so any bitwise operation keeps them apart), and kept
+// within the mode's colours: m8 has them in every byte.
+template <class U, class Op>
+void put_some(std::uint8_t* d, const std::uint8_t* s, std::uint64_t m8, Op op) {
+    U dv, sv;
+    std::memcpy(&dv, d, sizeof(U));
+    std::memcpy(&sv, s, sizeof(U));
+    dv = static_cast<U>(op(dv, sv) & m8);
+    std::memcpy(d, &dv, sizeof(U));
 }
 
-// The last k of eight pixels, as a mask of whole bytes in memory order.
-std::uint64_t last_of_eight(int k) {
-    std::uint8_t b[8];
-    for (int t = 0; t < 8; ++t) b[t] = t >= 8 - k ? 0xFF : 0;
-    std::uint64_t v;
-    std::memcpy(&v, b, 8);
-    return v;
-}
-
-// n screen pixels d combined with n block pixels s by `op`, which works on eight pixels
-// at once (one a byte, so any bitwise operation keeps them apart), and kept within the
-// mode's colours m. A run of eight or more ends with the eight pixels that end it, of
-// which only those not yet put change; a shorter one goes by four, two and one.
+// n screen pixels d combined with n block pixels s by `op`, eight at a time and the
+// rest by four, two and one, so that no load overlaps a store just made.
 template <class Op>
 void put_run(std::uint8_t* d, const std::uint8_t* s, int n, std::uint8_t m, Op op) {
-    static const std::array<std::uint64_t, 8> kLast = [] {
-        std::array<std::uint64_t, 8> a{};
-        for (int k = 0; k < 8; ++k) a[k] = last_of_eight(k);
-        return a;
-    }();
     const std::uint64_t m8 = 0x0101010101010101ull * m;
-    if (n >= 8) {
-        int i = 0;
-        for (; i + 8 <= n; i += 8) put8(d + i, s + i, m8, ~0ull, op);
-        if (i < n) put8(d + n - 8, s + n - 8, m8, kLast[n - i], op);
-        return;
-    }
     int i = 0;
+    for (; i + 8 <= n; i += 8) put_some<std::uint64_t>(d + i, s + i, m8, op);
     if (n & 4) {
-        std::uint32_t dv, sv;
-        std::memcpy(&dv, d, 4);
-        std::memcpy(&sv, s, 4);
-        dv = static_cast<std::uint32_t>(op(dv, sv) & m8);
-        std::memcpy(d, &dv, 4);
-        i = 4;
+        put_some<std::uint32_t>(d + i, s + i, m8, op);
+        i += 4;
     }
     if (n & 2) {
-        std::uint16_t dv, sv;
-        std::memcpy(&dv, d + i, 2);
-        std::memcpy(&sv, s + i, 2);
-        dv = static_cast<std::uint16_t>(op(dv, sv) & m8);
-        std::memcpy(d + i, &dv, 2);
+        put_some<std::uint16_t>(d + i, s + i, m8, op);
         i += 2;
     }
-    if (n & 1) d[i] = static_cast<std::uint8_t>(op(d[i], s[i]) & m);
+    if (n & 1) put_some<std::uint8_t>(d + i, s + i, m8, op);
 }
 
 // The clipped rows of `block` put with its top-left corner at (x, y) on `screen`, a
-// screen `width` pixels wide. kSparse: only the span of each row that is not colour 0.
-template <bool kSparse, class Op>
+// screen `width` pixels wide, pixel for pixel.
+template <class Op>
 void put_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y, const Image& block,
               const Clip& c, std::uint8_t m, Op op) {
+    for (int j = c.j0; j < c.j1; ++j)
+        put_run(screen + ((y + j) * width + x + c.i0), block.row(j) + c.i0, c.i1 - c.i0, m, op);
+}
+
+// The same for an operation that leaves the screen as it is under colour 0 (exclusive-
+// or, or), on a block not clipped at the left or right: each row is put whole, with its
+// padding, eight pixels at a time. The padding's pixels fall on the screen beyond the
+// block's right edge (or at the start of the next row) and leave it unchanged; the
+// caller makes sure they fall inside the screen.
+template <class Op>
+void put_padded_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y,
+                     const Image& block, const Clip& c, std::uint8_t m, Op op) {
+    const std::uint64_t m8 = 0x0101010101010101ull * m;
+    const int n = block.padded();
     for (int j = c.j0; j < c.j1; ++j) {
-        int lo = c.i0, hi = c.i1;
-        if constexpr (kSparse) {
-            lo = std::max(lo, block.first(j));
-            hi = std::min(hi, block.last(j));
-        }
-        if (lo < hi)
-            put_run(screen + ((y + j) * width + x + lo), block.row(j) + lo, hi - lo, m, op);
+        std::uint8_t* d = screen + ((y + j) * width + x);
+        const std::uint8_t* s = block.row(j);
+        for (int i = 0; i < n; i += 8) put_some<std::uint64_t>(d + i, s + i, m8, op);
     }
 }
 
@@ -189,38 +170,34 @@ void Framebuffer::putimage(int x, int y, const Image& block, int op) {
                     static_cast<int>(j1)};
     const std::uint8_t m = static_cast<std::uint8_t>(maxcolour_);
     using W = std::uint64_t;
-    // Exclusive-or and or leave the screen as it is under colour 0, so only the span
-    // of each row that is not 0 is put.
+    // Exclusive-or and or leave the screen as it is under colour 0: a block whole in
+    // width whose padding stays on the screen is put row by row with it.
+    const bool padded =
+        i0 == 0 && i1 == block.width() &&
+        (y + j1 - 1) * width_ + x + block.padded() <= static_cast<std::int64_t>(pix_.size());
+    auto unchanged_by_0 = [&](auto f) {
+        if (padded)
+            put_padded_rows(pix_.data(), width_, x, y, block, clip, m, f);
+        else
+            put_rows(pix_.data(), width_, x, y, block, clip, m, f);
+    };
     switch (op) {
         case XOR_PUT:
-            put_rows<true>(pix_.data(), width_, x, y, block, clip, m,
-                           [](W d, W s) { return d ^ s; });
+            unchanged_by_0([](W d, W s) { return d ^ s; });
             break;
         case OR_PUT:
-            put_rows<true>(pix_.data(), width_, x, y, block, clip, m,
-                           [](W d, W s) { return d | s; });
+            unchanged_by_0([](W d, W s) { return d | s; });
             break;
         case AND_PUT:
-            put_rows<false>(pix_.data(), width_, x, y, block, clip, m,
-                            [](W d, W s) { return d & s; });
+            put_rows(pix_.data(), width_, x, y, block, clip, m, [](W d, W s) { return d & s; });
             break;
         case NOT_PUT:
-            put_rows<false>(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return ~s; });
+            put_rows(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return ~s; });
             break;
         default:  // COPY_PUT
-            put_rows<false>(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return s; });
+            put_rows(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return s; });
             break;
     }
-}
-
-int Framebuffer::getpixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    return at(x, y);
-}
-
-void Framebuffer::putpixel(int x, int y, int c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pix_[static_cast<std::size_t>(y) * width_ + x] = static_cast<std::uint8_t>(c & maxcolour_);
 }
 
 void Framebuffer::setcolor(int c) {

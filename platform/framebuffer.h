@@ -42,8 +42,15 @@ class Framebuffer {
     void putimage(int x, int y, const std::uint8_t* block, std::size_t len, int op);
 
     // Colour numbers keep only the bits the mode has (c & maxcolour).
-    int getpixel(int x, int y) const;    // 0 outside the screen
-    void putpixel(int x, int y, int c);  // nothing outside the screen
+    // Both inline: the aiming guide reads and writes its dots one by one.
+    int getpixel(int x, int y) const {  // 0 outside the screen
+        return inside(x, y) ? at(x, y) : 0;
+    }
+    void putpixel(int x, int y, int c) {  // nothing outside the screen
+        if (inside(x, y))
+            pix_[static_cast<std::size_t>(y) * width_ + x] =
+                static_cast<std::uint8_t>(c & maxcolour_);
+    }
     void setcolor(int c);
     int getcolor() const { return colour_; }
     void setfillstyle(int pattern, int colour);
@@ -61,6 +68,8 @@ class Framebuffer {
     std::uint8_t at(int x, int y) const { return pix_[static_cast<std::size_t>(y) * width_ + x]; }
 
   private:
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
     int width_ = 0, height_ = 0, maxcolour_ = 15, planes_ = 4;
     int xasp_ = 10000, yasp_ = 10000;
     int colour_ = 15, fill_pattern_ = SOLID_FILL, fill_colour_ = 15;

@@ -15,21 +15,17 @@ Image::Image(std::vector<std::uint8_t> bytes, int planes) : bytes_(std::move(byt
     const std::size_t rb = (static_cast<std::size_t>(width_) + 7) / 8;
     const std::size_t stride = static_cast<std::size_t>(planes) * rb;
     rows_ = static_cast<int>(std::min<std::size_t>(height, (len - 4) / stride));
-    pix_.assign(static_cast<std::size_t>(rows_) * width_, 0);
-    span_.assign(static_cast<std::size_t>(rows_), Span{0, 0});
+    padded_ = (width_ + 7) / 8 * 8;
+    pix_.assign(static_cast<std::size_t>(rows_) * padded_, 0);
     for (int j = 0; j < rows_; ++j) {
         const std::uint8_t* src = bytes_.data() + 4 + j * stride;
-        std::uint8_t* dst = pix_.data() + static_cast<std::size_t>(j) * width_;
+        std::uint8_t* dst = pix_.data() + static_cast<std::size_t>(j) * padded_;
         // Plane by plane, byte by byte: bit k of each pixel from plane k.
         for (int k = 0; k < planes && k < 8; ++k) {
             const std::uint8_t* plane = src + k * rb;
             for (int i = 0; i < width_; ++i)
                 if ((plane[i / 8] >> (7 - i % 8)) & 1) dst[i] |= static_cast<std::uint8_t>(1u << k);
         }
-        int first = 0, last = width_;
-        while (first < last && dst[first] == 0) ++first;
-        while (last > first && dst[last - 1] == 0) --last;
-        span_[static_cast<std::size_t>(j)] = Span{first, last};
     }
 }
 

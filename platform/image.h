@@ -37,23 +37,18 @@ class Image {
     // full (a block shorter than its header claims has fewer than its height).
     int width() const { return width_; }
     int rows() const { return rows_; }
-    // Row j: one colour a pixel, width() of them.
+    // Row j: one colour a pixel, width() of them, then colour 0 up to padded() pixels.
     const std::uint8_t* row(int j) const {
-        return pix_.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(width_);
+        return pix_.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(padded_);
     }
-    // The pixels of row j that are not colour 0 all lie in [first(j), last(j)); an
-    // empty row has first(j) == last(j).
-    int first(int j) const { return span_[static_cast<std::size_t>(j)].first; }
-    int last(int j) const { return span_[static_cast<std::size_t>(j)].last; }
+    // The row's length with its padding: width() rounded up to a multiple of eight, so
+    // that rows can be read eight pixels at a time.
+    int padded() const { return padded_; }
 
   private:
-    struct Span {
-        int first, last;
-    };
     std::vector<std::uint8_t> bytes_;
-    int planes_ = 0, width_ = 0, rows_ = 0;
+    int planes_ = 0, width_ = 0, padded_ = 0, rows_ = 0;
     std::vector<std::uint8_t> pix_;
-    std::vector<Span> span_;
 };
 
 }  // namespace plat

@@ -160,15 +160,13 @@ TEST(ImagePut, TheBytesStayAsGivenAndTheDecodedPixelsFollowTheLayout) {
     const std::vector<std::uint8_t> row1(img.row(1), img.row(1) + 10);
     EXPECT_EQ(row0, (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
     EXPECT_EQ(row1, (std::vector<std::uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(img.first(0), 0);
-    EXPECT_EQ(img.last(0), 10);
-    EXPECT_EQ(img.first(1), 4);
-    EXPECT_EQ(img.last(1), 5);
+    // Each row padded with colour 0 to a multiple of eight pixels.
+    ASSERT_EQ(img.padded(), 16);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 10; i < 16; ++i) EXPECT_EQ(img.row(j)[i], 0) << j << "," << i;
 
-    // A row of colour 0 only is an empty span; a block too short for its header has
-    // only the rows it holds; one too short for a header has none.
-    const plat::Image blank(Bytes{2, 0, 0, 0, 0, 0}, 1);
-    EXPECT_EQ(blank.first(0), blank.last(0));
+    // A block too short for its header has only the rows it holds; one too short for a
+    // header has none.
     EXPECT_EQ(plat::Image(Bytes{9, 0, 4, 0, 1, 2, 3, 4, 5}, 2).rows(), 1);
     EXPECT_EQ(plat::Image(Bytes{9, 0, 4}, 2).rows(), 0);
     EXPECT_EQ(plat::Image(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, 4).rows(), 0);

@@ -88,6 +88,20 @@ TEST(Mapping, SpriteTopSubtractsTheFloatRadius) {
     EXPECT_EQ(sprite_top(g, 280), 271);           // 280 - 8.25 = 271.75
     const Geometry v = geometry(640, 480, 10000);
     EXPECT_EQ(sprite_top(v, 280), 270);
+    // Against the definition, sy - rry in extended precision truncated toward zero,
+    // on both sides of 0, at the ends of the 32-bit range, for whole and fractional
+    // radii and for radii no screen has.
+    Geometry r = v;
+    for (const float rry : {0.0f, 0.5f, 7.75f, 8.25f, 10.0f, 1e-30f, 65535.5f, 1e9f, -3.5f})
+        for (const i32 sy : {-2147483647 - 1, -2147483647, -300, -11, -10, -9, -8, -1, 0, 1, 7, 8,
+                             9, 10, 11, 280, 65535, 65536, 2147483647}) {
+            r.rry = rry;
+            const core::ext v = static_cast<core::ext>(sy) - static_cast<core::ext>(rry);
+            const i32 want = v > -2147483649.0L && v < 2147483648.0L
+                                 ? static_cast<i32>(v)
+                                 : std::numeric_limits<i32>::min();
+            EXPECT_EQ(sprite_top(r, sy), want) << sy << " - " << rry;
+        }
 }
 
 struct SizeCase {

@@ -1,0 +1,224 @@
+// Whole headless runs of the practice table: one long key script of practice shots,
+// played by the program with everything it draws, and the same shots through the
+// physics alone; both times and their ratio.
+//
+// The script is made here (3000 shots, fixed seed) and written to a temporary file.
+// A first run with a trace, not timed, gives every shot's balls and settings before
+// the launch and its steps and resting places; the physics alone replays exactly
+// those shots and is checked against them.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/mapping.h"
+#include "core/run.h"
+#include "physics/physics.h"
+#include "platform/platform.h"
+#include "programs/vuzuvivi/vuzuvivi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kShots = 3000;
+
+// A practice session: every shot aims with a few cursor moves (some with Shift), sets
+// the force, sometimes the spin, and shoots.
+std::string practice_script(int shots, unsigned seed) {
+    std::mt19937 r(seed);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
+    const char* moves[] = {"Left", "Right", "Up", "Down", "S-Left", "S-Up"};
+    const char* arrows[] = {"Left", "Right", "Up", "Down"};
+    std::string s;
+    for (int n = 0; n < shots; ++n) {
+        s += "d";
+        for (int k = in(0, 6); k > 0; --k) s += std::string(" ") + moves[in(0, 5)];
+        s += " f";
+        if (const int k = in(0, 15))
+            s += std::string(" ") + arrows[in(0, 1)] + "*" + std::to_string(k);
+        if (in(0, 9) < 3)
+            s += std::string(" s ") + arrows[in(0, 3)] + "*" + std::to_string(in(1, 5));
+        s += " Tab\n";
+    }
+    return s + "Esc\n";
+}
+
+// The practice table run in this process, as its command line would run it.
+int run_vuzuvivi(std::vector<std::string> args) {
+    args.insert(args.begin(), "vuzuvivi");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    vuzuvivi::Rules rules;
+    return core::run_program(static_cast<int>(args.size()), argv.data(), vuzuvivi::program(),
+                             rules);
+}
+
+// One shot as the run made it: the balls and settings before the launch, and the
+// steps it took and where the balls came to rest.
+struct Shot {
+    std::vector<std::array<core::i32, 2>> start, rest;
+    core::ShotSettings s;
+    int steps = 0;
+};
+
+struct Session {
+    fs::path dir, keys;
+    std::vector<Shot> shots;
+    long long steps = 0;
+
+    Session() {
+        std::string tmpl = (fs::temp_directory_path() / "headless_bench.XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
+        dir = tmpl;
+        keys = dir / "practice.keys";
+        std::ofstream(keys) << practice_script(kShots, 13);
+        const fs::path trace = dir / "practice.jsonl";
+        if (run_vuzuvivi({"--headless", "--keys", keys.string(), "--trace", trace.string()}) != 0)
+            throw std::runtime_error("the traced run failed");
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            const json e = json::parse(line);
+            if (e["ev"] == "shot") {
+                Shot sh;
+                for (const auto& b : e["balls"]) sh.start.push_back({b[0], b[1]});
+                core::ShotSettings& s = sh.s;
+                e["cx"].get_to(s.cx);
+                e["cy"].get_to(s.cy);
+                e["fx"].get_to(s.fx);
+                e["sp"].get_to(s.sp);
+                e["ro"].get_to(s.ro);
+                e["macci"].get_to(s.macci);
+                e["scx"].get_to(s.scx);
+                e["scy"].get_to(s.scy);
+                e["lcx"].get_to(s.lcx);
+                e["lcy"].get_to(s.lcy);
+                shots.push_back(sh);
+            } else if (e["ev"] == "rest" && !shots.empty()) {
+                shots.back().steps = e["steps"];
+                for (const auto& b : e["b"]) shots.back().rest.push_back({b[0], b[1]});
+                steps += shots.back().steps;
+            }
+        }
+    }
+    ~Session() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Session& session() {
+    static Session s;
+    return s;
+}
+
+// The physics of a shot, as the simulation loop runs it, with nothing drawn: the
+// shot start, the launch, and the steps until a drawing step finds no ball moving.
+int physics_shot(core::Game& g) {
+    core::Balls& b = g.b;
+    physics::shot_start(g);
+    physics::launch(g);
+    core::i16 time = 0;
+    int steps = 0;
+    do {
+        b.flagmove = 0;
+        time = core::wrap16(time + 1);
+        ++steps;
+        b.her = static_cast<core::i16>(1 - b.her);
+        for (int i = 0; i < b.n; ++i) {
+            if (physics::move_physics(g, i)) ++b.flagmove;
+            physics::spin_decay(b, i);
+        }
+        if (steps == 65536 + 30 && b.flagmove != 0) break;
+    } while (time < 30 || b.her == 1 || b.flagmove != 0);
+    return steps;
+}
+
+void WholeRunDrawn(benchmark::State& state) {
+    Session& s = session();
+    for (auto _ : state)
+        if (run_vuzuvivi({"--headless", "--keys", s.keys.string()}) != 0)
+            state.SkipWithError("the run failed");
+    state.counters["shots"] = static_cast<double>(s.shots.size());
+    state.counters["steps"] = static_cast<double>(s.steps);
+}
+
+void PhysicsAlone(benchmark::State& state) {
+    Session& s = session();
+    plat::BackendOptions o;
+    o.name = "headless";
+    plat::Platform io(plat::open_backend(o), plat::default_adapter());
+    vuzuvivi::Rules rules;
+    core::Game g(io, vuzuvivi::program(), rules);
+    core::compute_geometry(g.geo, 640, 480, 10000, 10000);
+    for (auto _ : state) {
+        for (const Shot& sh : s.shots) {
+            for (int i = 0; i < g.b.n; ++i) {
+                g.b.bx[i] = g.b.obx[i] = sh.start[i][0];
+                g.b.by[i] = g.b.oby[i] = sh.start[i][1];
+            }
+            g.s = sh.s;
+            const int steps = physics_shot(g);
+            // The same shot as the program's: its steps and its resting places.
+            bool same = steps == sh.steps;
+            for (int i = 0; i < g.b.n; ++i)
+                same = same && g.b.bx[i] == sh.rest[i][0] && g.b.by[i] == sh.rest[i][1];
+            if (!same) {
+                state.SkipWithError("the physics alone did not make the program's shot");
+                return;
+            }
+        }
+    }
+    state.counters["shots"] = static_cast<double>(s.shots.size());
+    state.counters["steps"] = static_cast<double>(s.steps);
+}
+
+BENCHMARK(WholeRunDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(PhysicsAlone)->Unit(benchmark::kMillisecond);
+
+// The console report, and at its end the ratio of the two runs (fastest repetition
+// of each).
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const double t = r.GetAdjustedRealTime();
+            auto [it, fresh] = best_.try_emplace(r.run_name.function_name, t);
+            if (!fresh && t < it->second) it->second = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto drawn = best_.find("WholeRunDrawn"), alone = best_.find("PhysicsAlone");
+        if (drawn == best_.end() || alone == best_.end() || alone->second <= 0) return;
+        std::printf("whole run with drawing: %.1f ms, physics alone: %.1f ms, ratio %.2f\n",
+                    drawn->second, alone->second, drawn->second / alone->second);
+    }
+
+  private:
+    std::map<std::string, double> best_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
