@@ -39,7 +39,10 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy as np  # noqa: E402
+
 import rules  # noqa: E402
+from trace_read import Roll, dumps, parse  # noqa: E402
 
 # A roll this long (virtual ms) may swallow a key the script meant for later, so the
 # counts of the script are then only upper bounds.
@@ -83,6 +86,32 @@ def tones_from(events, k):
         tones.append((events[k].get("hz"), events[k].get("ms")))
         k += 1
     return tones, k
+
+
+# A cushion event as the rules read it (they ask for no step)
+CUSHIONS = {(ball, corner): {"ev": "cushion", "ball": ball, "corner": bool(corner)}
+            for ball in range(8) for corner in (0, 1)}
+
+
+class Drawn:
+    """Where each ball's image may stand: the places it was drawn at in the drawing steps
+    of the shot so far, or before the shot."""
+
+    def __init__(self, before, nballs):
+        self.places = [set(d) for d in before] + [set() for _ in range(nballs)]
+        self.rows = []  # arrays of drawing steps: [step, ball, x or y ...]
+
+    def add(self, i, x, y):
+        self.places[i].add((x, y))
+
+    def add_rows(self, rows):
+        self.rows.append(rows)
+
+    def has(self, i, x, y):
+        if (x, y) in self.places[i]:
+            return True
+        return any(i < r.shape[1] and ((r[:, i, 0] == x) & (r[:, i, 1] == y)).any()
+                   for r in self.rows)
 
 
 class Checker:
@@ -162,9 +191,10 @@ class Checker:
                 self.setting(ev)
                 k += 1
             elif kind in ("launch", "step", "contact", "cushion", "rest", "judged", "panel",
-                          "tone", "display", "end"):
+                          "tone", "display", "end", "roll"):
                 self.where = "after shot %d" % self.stats["shots"]
-                self.fail("%s event outside a shot: %s" % (kind, json.dumps(ev)[:200]))
+                for e in ev.events() if isinstance(ev, Roll) else [ev]:
+                    self.fail("%s event outside a shot: %s" % (e["ev"], json.dumps(e)[:200]))
                 k += 1
             else:
                 k += 1  # an event kind this checker does not know: not its business
@@ -198,7 +228,7 @@ class Checker:
         limit_x = [max(rules.HALF_X, abs(b[0])) for b in start]
         limit_y = [max(rules.HALF_Y, abs(b[1])) for b in start]
         rest = None
-        drawn = [set(d) for d in self.drawn] + [set() for _ in range(self.nballs)]
+        drawn = Drawn(self.drawn, self.nballs)
         tones = []  # the tones since the last other event of the roll
         before = None  # that event
         while k < len(events):
@@ -210,21 +240,29 @@ class Checker:
                 continue
             self.clicks(before, tones)
             tones, before = [], ev
-            if kind == "step":
-                steps += 1
-                if ev.get("t") != steps:
-                    self.fail("step %r where step %d was due" % (ev.get("t"), steps))
-                    steps = ev.get("t", steps)
-                self.step(ev, limit_x, limit_y)
-                if steps % 2 == 0:  # a drawing step: a moving ball is drawn where it is
-                    for i, b in enumerate(ev.get("b", [])[:self.nballs]):
-                        drawn[i].add((b[0], b[1]))
+            if isinstance(ev, Roll):
+                if self.plain_roll(ev, steps, limit_x, limit_y):
+                    steps += len(ev.t)
+                    drawn.add_rows(ev.b[ev.t % 2 == 0])
+                    if len(ev.t):
+                        last = ev.step(len(ev.t) - 1)
+                    if self.two:
+                        inside.extend(CUSHIONS[ball, corner] for ball, corner in
+                                      ev.cushions[:, :2].tolist())
+                    before = ev.last()
+                else:  # event by event, to say what is wrong where
+                    for e in ev.events():
+                        if e["ev"] == "step":
+                            steps = self.one_step(e, steps, limit_x, limit_y, drawn)
+                            last = e
+                        else:
+                            steps = self.inside(e, steps, inside)
+                    before = e
+            elif kind == "step":
+                steps = self.one_step(ev, steps, limit_x, limit_y, drawn)
                 last = ev
             elif kind in ("contact", "cushion"):
-                self.need(ev.get("t") == steps + 1, "%s at step %r during step %d"
-                          % (kind, ev.get("t"), steps + 1))
-                self.contact_fields(ev)
-                inside.append(ev)
+                steps = self.inside(ev, steps, inside)
             elif kind == "rest":
                 rest = ev
                 k += 1
@@ -240,7 +278,7 @@ class Checker:
                   and e["i"] > e["j"]}
         self.rest(rest, steps, last, limit_x, limit_y, struck)
         for i, b in enumerate(rest.get("b", [])[:self.nballs]):
-            self.need(len(b) == 4 and (b[2], b[3]) in drawn[i],
+            self.need(len(b) == 4 and drawn.has(i, b[2], b[3]),
                       "ball %d drawn at %s, where it never stood in a drawing step"
                       % (i, b[2:]))
         if rest.get("steps", 0) * self.dt >= LONG_ROLL_MS:
@@ -277,6 +315,39 @@ class Checker:
             if want[3] is None:
                 got = got[:3] + (None,)
             self.need(got == want, "aim, force and massé %s; the keys give %s" % (got, want))
+
+    def plain_roll(self, roll, steps, limit_x, limit_y):
+        """Whether a roll goes on from step `steps` one step after the other, every ball
+        inside its limits, every cushion event in the step being made and of a ball
+        there is: then nothing in it is to be reported."""
+        n = len(roll.t)
+        c = roll.cushions
+        return (roll.b.shape[1] == self.nballs
+                and np.array_equal(roll.t, np.arange(steps + 1, steps + n + 1))
+                and np.array_equal(c[:, 2], steps + 1 + roll.before)
+                and not ((c[:, 0] < 0) | (c[:, 0] >= self.nballs)).any()
+                and not (np.abs(roll.b[:, :, 0]) > np.array(limit_x)).any()
+                and not (np.abs(roll.b[:, :, 1]) > np.array(limit_y)).any())
+
+    def inside(self, ev, steps, inside):
+        """A contact or cushion event: in the step being made."""
+        self.need(ev.get("t") == steps + 1, "%s at step %r during step %d"
+                  % (ev.get("ev"), ev.get("t"), steps + 1))
+        self.contact_fields(ev)
+        inside.append(ev)
+        return steps
+
+    def one_step(self, ev, steps, limit_x, limit_y, drawn):
+        """A step event on its own: the step count after it."""
+        steps += 1
+        if ev.get("t") != steps:
+            self.fail("step %r where step %d was due" % (ev.get("t"), steps))
+            steps = ev.get("t", steps)
+        self.step(ev, limit_x, limit_y)
+        if steps % 2 == 0:  # a drawing step: a moving ball is drawn where it is
+            for i, b in enumerate(ev.get("b", [])[:self.nballs]):
+                drawn.add(i, b[0], b[1])
+        return steps
 
     def step(self, ev, limit_x, limit_y):
         b = ev.get("b", [])
@@ -485,25 +556,37 @@ class Checker:
 
 
 def load(path):
-    events = []
-    with open(path) as f:
-        for line in f:
-            if line.strip():
-                events.append(json.loads(line))
-    return events
+    """The events of a trace file: dicts, and a Roll for each run of steps and cushions."""
+    with open(path, "rb") as f:
+        return parse(f.read())
 
 
 def check(path, status=0, program=None, expect=None):
     """(findings, stats) of one run."""
     try:
-        events = load(path)
-    except (OSError, ValueError) as e:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as e:
         return ["trace: %s" % e], Checker().stats
-    return check_events(events, status, program, expect)
+    return check_text(data, status, program, expect)
+
+
+def check_text(data, status=0, program=None, expect=None):
+    """(findings, stats) of one run's trace, given as its bytes."""
+    try:
+        events = parse(data)
+    except ValueError as e:
+        return ["trace: %s" % e], Checker().stats
+    return check_parsed(events, status, program, expect)
 
 
 def check_events(events, status=0, program=None, expect=None):
-    """(findings, stats) of one run's events."""
+    """(findings, stats) of one run's events, given as dicts: they are read back from
+    the text the programs would have written for them, as a trace file is."""
+    return check_text(dumps(events), status, program, expect)
+
+
+def check_parsed(events, status=0, program=None, expect=None):
     c = Checker(program, expect)
     try:
         c.run(events, status)

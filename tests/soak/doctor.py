@@ -305,6 +305,33 @@ def contact_late(ev, h):
     return None
 
 
+def step_ball_missing(ev, h):
+    """A step that leaves out the last ball."""
+    for e in ev:
+        if e.get("ev") == "step" and e["t"] > 3:
+            del e["b"][-1]
+            return ev, h, 0
+    return None
+
+
+def cushion_of_no_ball(ev, h):
+    import rules
+    for e in ev:
+        if e.get("ev") == "cushion":
+            e["ball"] = rules.BALLS[ev[0]["prog"]]
+            return ev, h, 0
+    return None
+
+
+def step_not_json(ev, h):
+    """A step whose t is written with a leading zero: no JSON number."""
+    text = check_trace.dumps(ev)
+    at = text.find(b'"ev":"step","t":1')
+    if at < 0:
+        return None
+    return text.replace(b'"ev":"step","t":1', b'"ev":"step","t":01', 1), h, 0
+
+
 def finish_beep_missing(ev, h):
     for k, e in enumerate(ev):
         if e.get("ev") == "tone" and e["hz"] == 500 and e["ms"] == 250:
@@ -356,6 +383,9 @@ FAULTS = [
     ("an aim the keys do not give", "the keys give", ANY, aim_differs, True),
     ("a shot count the script does not give", "shots in the trace", ANY, count_differs, True),
     ("a contact a step late", "during step", ANY, contact_late, True),
+    ("a step with a ball missing", "with 3 balls", PRACTICE, step_ball_missing, True),
+    ("a cushion event of no ball", "cushion event", ANY, cushion_of_no_ball, True),
+    ("a step number that is no JSON", "trace:", ANY, step_not_json, True),
     ("a ball set off the pixel grid", "no pixel of the cloth", PRACTICE, setting_off_grid, True),
     ("a ball set past the cushion line", "no pixel of the cloth", PRACTICE, setting_past_edge,
      True),
@@ -380,7 +410,8 @@ def main():
         if found:
             print("doctor: %s does not pass as it is: %s" % (trace, found[0]))
             return 1
-        events = check_trace.load(trace)
+        with open(trace) as f:
+            events = [json.loads(line) for line in f if line.strip()]
         runs.append((keys, events[0].get("prog"), pickle.dumps(events), header))
     runs.sort(key=lambda r: len(r[2]))  # the shortest runs first: quicker to check
     status = 0
@@ -398,7 +429,10 @@ def main():
             done.add(prog)
             put += 1
             ev, h, st = out
-            found, _ = check_trace.check_events(ev, st, None, h)
+            if isinstance(ev, bytes):
+                found, _ = check_trace.check_text(ev, st, None, h)
+            else:
+                found, _ = check_trace.check_events(ev, st, None, h)
             hit = any(text in f for f in found)
             print("doctor: %-40s %s (%s)" % (name, "caught" if hit else "NOT CAUGHT",
                                              os.path.basename(keys)))
@@ -424,8 +458,9 @@ def check_cli(keys, out, text):
     try:
         events, header, status = out
         path = os.path.join(tmp, "doctored.jsonl")
-        with open(path, "w") as f:
-            f.write("".join(json.dumps(e) + "\n" for e in events))
+        with open(path, "wb") as f:  # spaced out: read line by line, not in arrays
+            f.write(events if isinstance(events, bytes) else
+                    "".join(json.dumps(e) + "\n" for e in events).encode())
         script = os.path.join(tmp, "doctored.keys")
         write_script(keys, header, script)
         res = subprocess.run([sys.executable, os.path.join(HERE, "check_trace.py"), path,
