@@ -35,6 +35,14 @@ void echo_message(const std::vector<std::string>& before, const plat::TextScreen
             std::fprintf(stderr, "%s\n", after[r].c_str());
 }
 
+// The run's end: its final files written, and the status it ends with.
+int end_run(plat::Platform& io, const char* program, int status, bool hold) {
+    const plat::Result<> done = io.finish(status, hold);
+    if (done) return status;
+    plat::print_refusal(program, done.refusal());
+    return done.refusal().status;
+}
+
 int run(const plat::Options& opts, const Program& prog, Rules& rules) {
     const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
     if (!adapter) adapter = &plat::default_adapter();
@@ -47,9 +55,9 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
     }
     plat::Platform io(std::move(backend), *adapter);
     if (!opts.trace_path.empty()) {
-        if (!io.trace.open(opts.trace_path)) {
-            std::fprintf(stderr, "%s: cannot write the trace '%s'\n", prog.name,
-                         opts.trace_path.c_str());
+        const plat::Result<> opened = io.trace.open(opts.trace_path);
+        if (!opened) {
+            plat::print_refusal(prog.name, opened.refusal());
             return 2;
         }
         io.trace.steps = opts.trace_steps;
@@ -63,15 +71,17 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
         const std::vector<std::string> before = text_rows(io.text());
         if (!display_setup(g)) {
             echo_message(before, io.text());
-            io.finish(0, /*hold=*/true);
-            return 0;
+            return end_run(io, prog.name, 0, /*hold=*/true);
         }
         turn_loop(g);
     } catch (const plat::Quit&) {
         // The window was closed or the key script is over: the run ends here.
+    } catch (const plat::Refusal& r) {
+        // A write failed: the run ends at once.
+        plat::print_refusal(prog.name, r);
+        return r.status;
     }
-    io.finish(0, false);
-    return 0;
+    return end_run(io, prog.name, 0, false);
 }
 
 }  // namespace
@@ -80,7 +90,7 @@ int run_program(int argc, char** argv, const Program& prog, Rules& rules) {
     try {
         plat::Options opts;
         const int status = plat::parse_options(argc, argv, prog.name, BILLIARD_VERSION, &opts,
-                                                prog.about, keys_help(prog));
+                                               prog.about, keys_help(prog));
         if (status >= 0) return status;
         return run(opts, prog, rules);
     } catch (const std::exception& e) {

@@ -50,6 +50,7 @@ std::string Platform::read_line(std::size_t max) {
 }
 
 std::uint16_t Platform::bioskey_read() {
+    trace.flush();  // the program waits: what it has traced is in the file meanwhile
     const KeyRead k = backend_->read_key();
     shift_ = k.shift;
     return k.code;
@@ -61,6 +62,7 @@ bool Platform::kbhit() {
 
 void Platform::delay(int ms) {
     if (ms < 0) ms = 0;
+    trace.flush_if_stale();
     backend_->wait(ms);
     if (tone_hz_ != 0) tone_ms_ += ms;
 }
@@ -105,17 +107,22 @@ bool write_text_screen(const std::string& path, const TextScreen& t) {
 
 }  // namespace
 
-void Platform::finish(int status, bool hold) {
-    if (tone_hz_ != 0) nosound();
-    if (hold) backend_->hold_message();
-    trace.write({{"ev", "end"}, {"status", status}});
-    trace.close();
+Result<> Platform::finish(int status, bool hold) {
+    try {
+        if (tone_hz_ != 0) nosound();
+        if (hold) backend_->hold_message();
+        trace.write({{"ev", "end"}, {"status", status}});
+    } catch (const Refusal& r) {
+        return r;
+    }
+    if (Result<> closed = trace.close(); !closed) return closed;
     if (!screenshot_path.empty()) {
         if (!write_screen_png(screen_, screenshot_path))
             std::fprintf(stderr, "cannot write the screenshot '%s'\n", screenshot_path.c_str());
     }
     if (!text_screen_path.empty() && !write_text_screen(text_screen_path, screen_.text))
         std::fprintf(stderr, "cannot write the text screen '%s'\n", text_screen_path.c_str());
+    return {};
 }
 
 }  // namespace plat

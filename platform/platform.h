@@ -9,6 +9,7 @@
 #include "platform/adapter.h"
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/refusal.h"
 #include "platform/textscreen.h"
 #include "platform/trace.h"
 
@@ -59,8 +60,9 @@ class Platform {
     std::string screenshot_path;   // --screenshot
     std::string text_screen_path;  // --text-screen
     // Write the final "end" event, screenshot and text screen. Keeps a start-up
-    // message shown first when `hold` is set.
-    void finish(int status, bool hold);
+    // message shown first when `hold` is set. Stops at the first write that fails, with
+    // its refusal.
+    Result<> finish(int status, bool hold);
 
   private:
     void end_tone();

@@ -1,9 +1,13 @@
 // The one way the programs say no: a refusal is a single line saying what was not
 // taken and why, and the exit status the run ends with because of it. A call that
 // may refuse returns a Result: its value when it went through, the refusal when not.
+// A write that fails deep inside the run, where nothing can be returned, throws its
+// Refusal, and the run ends with it at once.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -14,6 +18,7 @@ namespace plat {
 // that is not taken. A signal ends the run with 128 plus its number.
 constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
+constexpr int kStatusSignal = 128;
 
 struct Refusal {
     std::string line;  // one line: no newline, printable, short enough for a terminal
@@ -24,8 +29,7 @@ struct Refusal {
 template <class T = std::monostate>
 class Result {
   public:
-    Result()
-        requires std::is_same_v<T, std::monostate>
+    Result() requires std::is_same_v<T, std::monostate>
     = default;
     Result(T value) : v_(std::move(value)) {}  // NOLINT: a value converts
     Result(Refusal r) : v_(std::move(r)) {}    // NOLINT: so does a refusal
@@ -53,5 +57,17 @@ inline Refusal usage_refusal(std::string line) {
 inline Refusal failure(std::string line) {
     return {std::move(line), kStatusFailed};
 }
+
+// Bytes from outside (a path, a token of a key script) as they may stand in a line:
+// printable text as it is, every other byte as \xHH and a backslash as \\; past `max`
+// bytes the rest is cut and "..." stands in its place.
+std::string shown(std::string_view bytes, std::size_t max = 200);
+
+// "cannot write WHAT 'PATH': REASON", the reason from the system's error number;
+// status 1.
+Refusal write_failure(std::string_view what, std::string_view path, int error);
+
+// The refusal as one line on standard error, after the program's name.
+void print_refusal(std::string_view program, const Refusal& r);
 
 }  // namespace plat

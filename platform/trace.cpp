@@ -1,5 +1,4 @@
-// The trace file: JSON Lines, each line flushed as soon as it is written, so that a
-// run that crashes or is killed still leaves whole lines behind.
+// The trace file: JSON Lines, kept in memory and written out in whole lines only.
 //
 // Lines are written by our own small serializer rather than by json::dump(): the
 // library's float printer sometimes gives a longer decimal than the shortest one that
@@ -7,6 +6,11 @@
 // game's float values in their shortest form.
 #include "platform/trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -65,30 +69,98 @@ void emit(const json& j, std::string& out) {
     }
 }
 
+constexpr std::size_t kFlushBytes = 64 * 1024;
+constexpr auto kStale = std::chrono::milliseconds(50);
+
+// A file cut back to `size` bytes, to take out a line that was written only in part.
+void cut_back(int fd, std::int64_t size) {
+    if (::ftruncate(fd, size) != 0) {
+        // Nothing more can be done: the write's own error is the one reported.
+    }
+}
+
 }  // namespace
 
 Trace::~Trace() {
-    close();
+    if (fd_ < 0) return;
+    try {
+        flush();
+    } catch (const Refusal&) {
+        return;  // the file is already closed
+    }
+    if (own_) ::close(fd_);
 }
 
-bool Trace::open(const std::string& path) {
-    close();
-    f_ = std::fopen(path.c_str(), "w");
-    return f_ != nullptr;
+Result<> Trace::open(const std::string& path) {
+    if (fd_ >= 0 && own_) ::close(fd_);
+    fd_ = -1;
+    kept_.clear();
+    path_ = path;
+    own_ = path != "-";
+    const int fd =
+        own_ ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : STDOUT_FILENO;
+    if (fd < 0) return write_failure("the trace", path, errno);
+    struct stat st {};
+    whole_ = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) whole_ = ::lseek(fd, 0, SEEK_CUR);
+    fd_ = fd;
+    return {};
 }
 
 void Trace::write(const nlohmann::json& event) {
-    if (!f_) return;
-    std::string line;
-    emit(event, line);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), f_);
-    std::fflush(f_);
+    if (fd_ < 0) return;
+    if (kept_.empty()) kept_since_ = std::chrono::steady_clock::now();
+    emit(event, kept_);
+    kept_ += '\n';
+    const auto ev = event.find("ev");
+    if (kept_.size() >= kFlushBytes || (ev != event.end() && *ev == "rest")) flush();
 }
 
-void Trace::close() {
-    if (f_) std::fclose(f_);
-    f_ = nullptr;
+void Trace::flush() {
+    if (fd_ < 0 || kept_.empty()) return;
+    std::size_t done = 0;
+    while (done < kept_.size()) {
+        const ssize_t n = ::write(fd_, kept_.data() + done, kept_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            // A line cut short is taken back out of the file.
+            if (whole_ >= 0) {
+                const std::size_t nl = done == 0 ? std::string::npos : kept_.rfind('\n', done - 1);
+                const std::size_t whole = nl == std::string::npos ? 0 : nl + 1;
+                cut_back(fd_, whole_ + static_cast<std::int64_t>(whole));
+            }
+            throw fail(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (whole_ >= 0) whole_ += static_cast<std::int64_t>(kept_.size());
+    kept_.clear();
+}
+
+void Trace::flush_if_stale() {
+    if (!kept_.empty() && std::chrono::steady_clock::now() - kept_since_ >= kStale) flush();
+}
+
+Result<> Trace::close() {
+    if (fd_ < 0) return {};
+    try {
+        flush();
+    } catch (const Refusal& r) {
+        return r;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (own_ && ::close(fd) != 0) return write_failure("the trace", path_, errno);
+    return {};
+}
+
+// The trace stops at its first failure: the file is closed, and nothing more is written.
+Refusal Trace::fail(int error) {
+    if (own_) ::close(fd_);
+    fd_ = -1;
+    kept_.clear();
+    return write_failure("the trace", path_, error);
 }
 
 // The shortest decimal of the float, read back as a double: the double nearest to a

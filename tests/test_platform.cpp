@@ -210,22 +210,6 @@ TEST(PlatformFinish, UnwritableFilesGiveOneLineEach) {
     EXPECT_NE(err.find("screen.txt"), std::string::npos);
 }
 
-TEST(PlatformTrace, LinesAreCompleteBeforeTheFileIsClosed) {
-    const std::string path = temp_path("t.jsonl");
-    plat::Trace t;
-    EXPECT_FALSE(t.on());
-    t.write({{"ev", "lost"}});  // not open: nothing happens
-    ASSERT_TRUE(t.open(path));
-    EXPECT_TRUE(t.on());
-    t.write({{"ev", "a"}, {"n", 1}});
-    EXPECT_EQ(slurp(path), "{\"ev\":\"a\",\"n\":1}\n");
-    t.write({{"ev", "b"}});
-    EXPECT_EQ(slurp(path), "{\"ev\":\"a\",\"n\":1}\n{\"ev\":\"b\"}\n");
-    t.close();
-    EXPECT_FALSE(t.on());
-    EXPECT_FALSE(t.open("/nonexistent-dir/h2/t.jsonl"));
-}
-
 TEST(PlatformTrace, NumberIsTheShortestDecimalOfTheFloat) {
     const struct {
         float f;

@@ -12,6 +12,7 @@
 
 #include "core/program.h"
 #include "core/run.h"
+#include "tests/io_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,17 @@ TEST_F(RunProgram, CommandLineAndTraceFailures) {
     EXPECT_EQ(run("Esc", {}, (dir / "no" / "such" / "dir").string()), 2);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("runtest: cannot write the trace"), std::string::npos) << err;
+}
+
+TEST_F(RunProgram, ATraceOntoAFullDiskEndsTheRunWithOneLine) {
+    const fs::path full = io_fixture::full_device(dir);
+    ASSERT_FALSE(full.empty());
+    ::testing::internal::CaptureStderr();
+    const int status = run(R"("120" Enter "300" Enter Esc)", {}, full.string());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err,
+              "runtest: cannot write the trace '" + full.string() + "': No space left on device\n");
 }
 
 }  // namespace
