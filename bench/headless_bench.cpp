@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "core/game.h"
 #include "core/mapping.h"
-#include "core/run.h"
 #include "physics/physics.h"
 #include "platform/platform.h"
 #include "programs/vuzuvivi/vuzuvivi.h"

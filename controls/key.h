@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "core/command.h"
 #include "core/types.h"
 
 namespace controls {
 
-enum Code { QUIT = 1, AIM = 2, SPIN = 3, SHOOT = 4, FORCE = 5, RESET = 6, MASSE = 7 };
+using enum core::Code;
 
 // The command code of `ch` (1..7), or 0 after moving (x, y) by `step` or ignoring it.
 int key(core::i16* x, core::i16* y, std::uint16_t ch, core::i16 step);

@@ -5,6 +5,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "core/command.h"
 #include "core/types.h"
 
 namespace core {
@@ -15,7 +16,7 @@ struct Game;
 enum class ResetKind { new_match, ball_setting };
 
 struct Program {
-    const char* name = "";  // the program's name, as in the trace
+    const char* name = "";   // the program's name, as in the trace
     const char* about = "";  // one line for --help: what the program is
     int nballs = 4;
     int step_extra_ms = 0;            // each simulation step waits dt + this
@@ -53,7 +54,7 @@ class Rules {
     virtual void score_display(Game&) {}
     // The R command of a program whose reset is the ball setting mode: returns the
     // next command code.
-    virtual int ball_setting(Game&) { return 2; }
+    virtual int ball_setting(Game&) { return AIM; }
     // The match fields of the trace's "shot" event (order, num, score, ...).
     virtual void trace_shot(const Game&, nlohmann::json&) const {}
 };

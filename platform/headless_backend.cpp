@@ -1,5 +1,5 @@
 // The headless backend: no window, a virtual clock, and the keys of a key script,
-// handed out by the timing rules below. Also the choice of backend by name.
+// handed out by the timing rules below.
 //
 // Let T be the moment the previous key was taken (by a blocking read or by the rolling
 // balls; 0 before the first):
@@ -11,7 +11,6 @@
 //     its marks; with no key left, the run ends there;
 //  4. a blocking read with no key left ends the run (Quit), as closing the window does.
 #include <algorithm>
-#include <stdexcept>
 
 #include "platform/backend.h"
 
@@ -81,10 +80,8 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_backend(const BackendOptions& opts) {
-    if (opts.name == "headless") return std::make_unique<HeadlessBackend>(opts.keys);
-    if (opts.name == "sdl") return make_sdl_backend(opts);
-    throw std::runtime_error("unknown backend '" + opts.name + "'");
+std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys) {
+    return std::make_unique<HeadlessBackend>(std::move(keys));
 }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
-// The screens as RGB pictures: palettes, the text screen in the console font, the
-// graphics in the mode's colours, and the text cursor.
+// The screens as RGB pictures: the text screen in the console font, the graphics in
+// the mode's colours, and the text cursor.
 #include "platform/render.h"
 
 #include <algorithm>
@@ -7,27 +7,6 @@
 #include "platform/fonts.h"
 
 namespace plat {
-
-const Rgb kPalette16[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
-std::vector<Rgb> mode_palette(const Adapter& a) {
-    std::vector<Rgb> p(16, Rgb{0, 0, 0});
-    if (a.maxcolour == 1) {  // egamono, herc
-        p[1] = kPalette16[15];
-    } else if (a.maxcolour == 3) {  // ega64
-        p[1] = kPalette16[1];
-        p[2] = kPalette16[2];
-        p[3] = kPalette16[15];
-    } else {
-        for (int i = 0; i < 16; ++i) p[i] = kPalette16[i];
-    }
-    return p;
-}
 
 std::vector<Rgb> render_text(const TextScreen& t) {
     constexpr int kW = kTextW, kH = kTextH;

@@ -1,6 +1,5 @@
-// The screens as RGB pictures: the palettes of the modes, the text screen in the 8 x 16
-// font and the graphics in the mode's palette. The window, the page and the
-// screenshots show them alike.
+// The screens as RGB pictures: the text screen in the 8 x 16 font and the graphics in
+// the mode's palette. The window, the page and the screenshots show them alike.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +7,10 @@
 
 #include "platform/adapter.h"
 #include "platform/framebuffer.h"
+#include "platform/palette.h"
 #include "platform/textscreen.h"
 
 namespace plat {
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-// The 16 standard EGA/VGA colours.
-extern const Rgb kPalette16[16];
-// The palette a mode shows its colour numbers in (16 entries; unused entries black):
-// the 16 colours; on egamono and herc 0 black, 1 white; on ega64 0, 1, 2 and 15.
-std::vector<Rgb> mode_palette(const Adapter& a);
 
 // The text screen's picture size: 80 x 25 cells of 8 x 16 pixels.
 constexpr int kTextW = TextScreen::kCols * 8, kTextH = TextScreen::kRows * 16;

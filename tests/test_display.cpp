@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/display.h"
 #include "core/game.h"
 #include "core/mapping.h"
 #include "platform/fonts.h"
+#include "screen/display.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/backend.h"
 #include "platform/trace.h"
 #include "tests/headless_fixture.h"

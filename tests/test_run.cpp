@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "core/program.h"
-#include "core/run.h"
 #include "tests/io_fixture.h"
 
 namespace fs = std::filesystem;

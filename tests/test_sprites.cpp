@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/display.h"
 #include "core/game.h"
 #include "core/mapping.h"
 #include "platform/adapter.h"
+#include "screen/display.h"
 
 namespace fs = std::filesystem;
 

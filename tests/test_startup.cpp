@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "app/startup.h"
 #include "core/game.h"
-#include "core/startup.h"
 #include "platform/keyscript.h"
+#include "screen/display.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "core/display.h"
+#include "app/turnloop.h"
 #include "core/game.h"
-#include "core/turnloop.h"
 #include "platform/keyscript.h"
+#include "screen/display.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // dorva: the two-player three-ball match.
-#include "core/run.h"
+#include "app/run.h"
 #include "programs/dorva/dorva.h"
 
 int main(int argc, char** argv) {

@@ -3,10 +3,10 @@
 // out must finish with a bank shot.
 #include <string>
 
-#include "core/display.h"
 #include "core/mapping.h"
-#include "core/panel.h"
 #include "programs/dorva/dorva.h"
+#include "screen/display.h"
+#include "screen/panel.h"
 
 namespace dorva {
 

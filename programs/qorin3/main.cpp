@@ -1,5 +1,5 @@
 // qorin3: the two-player four-ball match.
-#include "core/run.h"
+#include "app/run.h"
 #include "programs/qorin3/qorin3.h"
 
 int main(int argc, char** argv) {

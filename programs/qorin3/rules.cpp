@@ -3,10 +3,10 @@
 // point made after three cushions.
 #include <string>
 
-#include "core/display.h"
 #include "core/mapping.h"
-#include "core/panel.h"
 #include "programs/qorin3/qorin3.h"
+#include "screen/display.h"
+#include "screen/panel.h"
 
 namespace qorin3 {
 

@@ -1,5 +1,5 @@
 // vuzuvivi: the one-player practice table.
-#include "core/run.h"
+#include "app/run.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
 
 int main(int argc, char** argv) {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "core/game.h"
-#include "core/startup.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "programs/dorva/dorva.h"

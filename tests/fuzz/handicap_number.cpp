@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "tests/fuzz/check.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "core/display.h"
 #include "core/game.h"
 #include "core/mapping.h"
 #include "programs/qorin3/qorin3.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
+#include "screen/display.h"
 #include "tests/fuzz/check.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The keys part of --help, from what the program's constants say it has.
 #include <string>
 
-#include "core/run.h"
+#include "app/run.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "core/panel.h"
+#include "screen/panel.h"
 
 #include <string>
 

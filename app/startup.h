@@ -12,8 +12,6 @@ namespace core {
 void process();
 // The wait per step for a measured time `sd` in hundredths of a second.
 i16 calibration_dt(int sd);
-// The wait on a colour display: 2 less from 3 on.
-i16 colour_correction(i16 dt);
 // Time 51 calls of `process` (or take 1 ms on a PC XT) and give the wait per step.
 i16 calibrate(plat::Platform& io);
 

@@ -1,6 +1,6 @@
 // Start-up in text mode: the speed calibration that chooses the wait per simulation
 // step, the welcome screen and the players' handicap entry.
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,10 +42,6 @@ i16 calibration_dt(int sd) {
     if (sd > 25) return 20;
     if (sd > 20) return 22;
     return 24;  // also a negative time, read across a change of the minute
-}
-
-i16 colour_correction(i16 dt) {
-    return dt >= 3 ? static_cast<i16>(dt - 2) : dt;
 }
 
 i16 calibrate(plat::Platform& io) {

@@ -1,10 +1,10 @@
 // The turn loop: each command code starts its control or action, until Esc.
-#include "core/turnloop.h"
+#include "app/turnloop.h"
 
 #include "controls/controls.h"
 #include "controls/key.h"
-#include "core/display.h"
 #include "physics/physics.h"
+#include "screen/display.h"
 
 namespace core {
 

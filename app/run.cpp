@@ -1,6 +1,6 @@
 // The entry point the three programs share: the command line, the backend, the
 // start-up, the display set-up and the turn loop, and the run's end.
-#include "core/run.h"
+#include "app/run.h"
 
 #include <cstdio>
 #include <exception>
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/display.h"
+#include "app/startup.h"
+#include "app/turnloop.h"
 #include "core/game.h"
-#include "core/startup.h"
-#include "core/turnloop.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "screen/display.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 // The spin panel (the cue ball's face with its cross-hairs) and the force gauge, as
 // the display set-up draws them once.
-#include "core/display.h"
 #include "core/mapping.h"
+#include "screen/display.h"
 
 namespace core {
 

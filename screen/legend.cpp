@@ -1,7 +1,7 @@
 // The key legend and the credit lines above the table, and the labels of the score
 // fields below it (the practice table has its own lines there).
-#include "core/display.h"
 #include "core/mapping.h"
+#include "screen/display.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 // The table as the display set-up draws it once: the rail, the cushions with their
 // corner lines, and the diamonds on the four rails.
-#include "core/display.h"
 #include "core/mapping.h"
+#include "screen/display.h"
 
 namespace core {
 

@@ -12,6 +12,9 @@
 
 namespace core {
 
+// The wait on a colour display: 2 less from 3 on.
+i16 colour_correction(i16 dt);
+
 // The whole display set-up. False when the program must end: the message is then
 // on the text screen.
 bool display_setup(Game& g);

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/display.h"
 #include "core/mapping.h"
+#include "screen/display.h"
 
 namespace core {
 

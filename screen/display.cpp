@@ -1,12 +1,11 @@
 // Display set-up: the adapter check, the sprite file, the graphics mode and the
 // geometry, then everything drawn once. Also the score fields and the balls that the
 // turn loop draws at every match start.
-#include "core/display.h"
+#include "screen/display.h"
 
 #include <algorithm>
 
 #include "core/mapping.h"
-#include "core/startup.h"
 
 namespace core {
 
@@ -42,6 +41,10 @@ void trace_display(Game& g) {
 }
 
 }  // namespace
+
+i16 colour_correction(i16 dt) {
+    return dt >= 3 ? static_cast<i16>(dt - 2) : dt;
+}
 
 bool display_setup(Game& g) {
     plat::Platform& io = g.io;
