@@ -1,6 +1,8 @@
 // The shot: shot start, launch, the step loop until every ball is at rest, the
 // spin marker back to its centre and the end-of-shot rule; and the redraw of a
 // moving ball by exclusive-or.
+#include <nlohmann/json.hpp>
+
 #include "core/mapping.h"
 #include "physics/physics.h"
 #include "screen/display.h"

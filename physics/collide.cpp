@@ -2,6 +2,7 @@
 // approaching balls the click, the marks, the side-spin share, the velocity
 // exchange of two equal masses with its losses and the rolling-spin transfer.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "core/mapping.h"
 #include "physics/physics.h"

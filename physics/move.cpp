@@ -1,6 +1,7 @@
 // One step of one ball: the contact search, the cushion contact or the free
 // advance, the cloth's friction and the stop test, the redraw, the side-spin decay.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "core/mapping.h"
 #include "physics/physics.h"

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/screenshot.h"
 

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace plat {
 

@@ -4,6 +4,7 @@
 #include "screen/display.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "core/mapping.h"
 

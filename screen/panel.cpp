@@ -1,5 +1,6 @@
 #include "screen/panel.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/mapping.h"

@@ -1,6 +1,7 @@
 // The three-cushion rules: a point needs both object balls and three cushions
 // before the second one; a bank shot counts double; a player whose count has run
 // out must finish with a bank shot.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/mapping.h"

@@ -1,6 +1,7 @@
 // The four-ball rules: a point (both reds before the other cue ball) counts 10
 // down, a foul or a miss 10 up; a player whose count has run out must finish with a
 // point made after three cushions.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/mapping.h"

@@ -1,4 +1,6 @@
 // The ball setting mode of the practice table.
+#include <nlohmann/json.hpp>
+
 #include "controls/key.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
