@@ -55,6 +55,14 @@ class Backend {
     // A start-up message is on the text screen: keep it shown until a key or the
     // close request. Never throws.
     virtual void hold_message() = 0;
+    // The game is at work on its own (the computer thinks, types its keys or its shot
+    // rolls): wait `ms` milliseconds as `wait` does, with what a person types read and
+    // dropped, and with `esc_ends` Esc ending the run (Quit) as the close request always
+    // does. A key script is not read meanwhile. Throws Quit.
+    virtual void unattended(int ms, bool esc_ends) {
+        (void)esc_ends;
+        wait(ms);
+    }
     // A short note for the person at the screen: the window shows it in its title for a
     // few seconds; a run without a window has no one to tell.
     virtual void notice(const std::string& /*text*/) {}

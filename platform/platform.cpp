@@ -50,7 +50,27 @@ std::string Platform::read_line(std::size_t max) {
     }
 }
 
+void Platform::own_keys(std::vector<KeyRead> keys, int pace_ms) {
+    own_ = true;
+    own_keys_ = std::move(keys);
+    own_next_ = 0;
+    own_pace_ = pace_ms;
+}
+
+void Platform::end_own() {
+    own_ = false;
+    own_keys_.clear();
+    own_next_ = 0;
+}
+
 std::uint16_t Platform::bioskey_read() {
+    if (own_ && own_next_ < own_keys_.size()) {
+        backend_->unattended(own_pace_, true);
+        const KeyRead k = own_keys_[own_next_++];
+        shift_ = k.shift;
+        return k.code;
+    }
+    end_own();
     trace.flush();  // the program waits: what it has traced is in the file meanwhile
     const KeyRead k = backend_->read_key();
     shift_ = k.shift;
@@ -58,6 +78,10 @@ std::uint16_t Platform::bioskey_read() {
 }
 
 bool Platform::kbhit() {
+    if (own_) {
+        backend_->unattended(0, false);
+        return false;
+    }
     return backend_->key_waiting();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/adapter.h"
 #include "platform/backend.h"
@@ -47,6 +48,18 @@ class Platform {
     int bioskey_shift() const { return shift_; }  // shift byte of the last key read
     bool kbhit();
 
+    // --- the game's own keys: the computer's turn and the hint ---
+    // The next blocking reads take `keys`, one every `pace_ms` milliseconds, in place of
+    // the keyboard, which is read and dropped meanwhile (Esc and the close request end
+    // the run); the key-waiting test finds no key until the game's turn ends: at the
+    // first blocking read after the last of them, or at end_own().
+    void own_keys(std::vector<KeyRead> keys, int pace_ms);
+    void end_own();
+    bool own() const { return own_; }
+    // While the game thinks: the keyboard read and dropped, Esc and the close request
+    // ending the run.
+    void think() { backend_->unattended(0, true); }
+
     // --- time and sound ---
     void delay(int ms);
     void sound(int hz);
@@ -70,6 +83,10 @@ class Platform {
     const Adapter& adapter_;
     Screen screen_;
     int shift_ = 0;
+    bool own_ = false;  // the game's own turn: its keys, not the keyboard's
+    std::vector<KeyRead> own_keys_;
+    std::size_t own_next_ = 0;
+    int own_pace_ = 0;
     int tone_hz_ = 0;        // sounding tone, 0 when silent
     long long tone_ms_ = 0;  // how long it has sounded, in waited milliseconds
 };

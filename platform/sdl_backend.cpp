@@ -117,6 +117,21 @@ class SdlBackend final : public Backend {
 
     void sound(int hz) override { speaker_.set(hz, last_end_); }
 
+    void unattended(int ms, bool esc_ends) override {
+        // Keys typed before count as typed now.
+        for (const KeyRead& k : keys_)
+            if (esc_ends && k.code == key::Esc) quit_ = true;
+        keys_.clear();
+        dropping_ = esc_ends ? Drop::esc_ends : Drop::all;
+        try {
+            wait(ms);
+        } catch (const Quit&) {
+            dropping_ = Drop::none;
+            throw;
+        }
+        dropping_ = Drop::none;
+    }
+
     void hold_message() override {
         any_key_ = false;
         while (!quit_ && !any_key_) {
@@ -197,6 +212,10 @@ class SdlBackend final : public Backend {
 
     void push_key(std::uint16_t code, std::uint8_t shift) {
         if (code == 0) return;
+        if (dropping_ != Drop::none) {
+            if (dropping_ == Drop::esc_ends && code == key::Esc) quit_ = true;
+            return;
+        }
         if (keys_.size() < kKeyBuffer) keys_.push_back({code, shift});
     }
 
@@ -268,6 +287,9 @@ class SdlBackend final : public Backend {
     Clock::time_point notice_until_{};
     bool noticed_ = false;
     std::deque<KeyRead> keys_;
+    // While the game is at work on its own, what is typed is dropped.
+    enum class Drop { none, all, esc_ends };
+    Drop dropping_ = Drop::none;
     bool quit_ = false;
     bool any_key_ = false;
     bool text_expected_ = false;  // the last key press leaves its code to the typed text

@@ -107,6 +107,29 @@ TEST(PlatformKeys, ReadShiftAndKbhit) {
     EXPECT_THROW(r.io.bioskey_read(), plat::Quit);
 }
 
+// The game's own keys come before the script, paced on the clock; the script is not
+// read until a blocking read finds them all taken.
+TEST(PlatformKeys, OwnKeysComeFirstAndTheScriptWaits) {
+    PlatformRun r("!Esc@0 d");
+    r.io.own_keys({{0x4D00, 0}, {0x4B00, 2}}, 50);
+    EXPECT_TRUE(r.io.own());
+    r.io.think();
+    EXPECT_FALSE(r.io.kbhit());  // the script's busy Esc is not seen
+    EXPECT_EQ(r.io.bioskey_read(), 0x4D00);
+    EXPECT_EQ(r.io.bioskey_shift(), 0);
+    EXPECT_EQ(r.io.bioskey_read(), 0x4B00);
+    EXPECT_EQ(r.io.bioskey_shift(), 2);
+    EXPECT_EQ(r.io.gettime().hund, 10);  // two keys 50 ms apart
+    EXPECT_FALSE(r.io.kbhit());          // the turn goes on: the shot rolls
+    EXPECT_TRUE(r.io.own());
+    EXPECT_EQ(r.io.bioskey_read(), 0x011B);  // a person's control: the script again
+    EXPECT_FALSE(r.io.own());
+    r.io.own_keys({{0x1F73, 0}}, 50);
+    r.io.end_own();  // the turn ended before its keys were typed
+    EXPECT_EQ(r.io.bioskey_read(), 0x2064);
+    EXPECT_THROW(r.io.bioskey_read(), plat::Quit);
+}
+
 TEST(PlatformTime, DelayAdvancesTheClockOfGettime) {
     PlatformRun r("");
     r.io.delay(1234);
