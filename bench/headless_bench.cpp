@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kShots = 3000;
+constexpr unsigned kSeed = 13;
 
 // A practice session: every shot aims with a few cursor moves (some with Shift), sets
 // the force, sometimes the spin, and shoots.
@@ -83,7 +84,7 @@ struct Session {
         if (!::mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
         dir = tmpl;
         keys = dir / "practice.keys";
-        std::ofstream(keys) << practice_script(kShots, 13);
+        std::ofstream(keys) << practice_script(kShots, kSeed);
         const fs::path trace = dir / "practice.jsonl";
         if (run_vuzuvivi({"--headless", "--keys", keys.string(), "--trace", trace.string()}) != 0)
             throw std::runtime_error("the traced run failed");
@@ -214,9 +215,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// `headless_bench --write-script FILE` writes the practice script and ends, so that the
+// same run can be made (and profiled) from the command line:
+//   bin/vuzuvivi --headless --keys FILE
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-script") {
+        std::ofstream out(argv[2]);
+        out << practice_script(kShots, kSeed);
+        return out ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    session();  // the traced run and its shots, before anything is timed
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

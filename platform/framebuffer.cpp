@@ -25,34 +25,37 @@ struct Clip {
     int i0, i1, j0, j1;
 };
 
-// k pixels at d (k = 8, 4, 2 or 1) combined with k pixels at s by `op`, which works on
-// all of them at once (one a byte, so any bitwise operation keeps them apart), and kept
-// within the mode's colours: m8 has them in every byte.
-template <class U, class Op>
-void put_some(std::uint8_t* d, const std::uint8_t* s, std::uint64_t m8, Op op) {
-    U dv, sv;
-    std::memcpy(&dv, d, sizeof(U));
-    std::memcpy(&sv, s, sizeof(U));
-    dv = static_cast<U>(op(dv, sv) & m8);
-    std::memcpy(d, &dv, sizeof(U));
+// N pixels at d combined with N pixels at s by `op` and kept within the mode's colours
+// m. Worked on copies, which cannot overlap the screen, so that the compiler can do
+// all N at once.
+template <int N, class Op>
+void put_chunk(std::uint8_t* d, const std::uint8_t* s, std::uint8_t m, Op op) {
+    std::uint8_t dv[N], sv[N];
+    std::memcpy(dv, d, N);
+    std::memcpy(sv, s, N);
+    for (int k = 0; k < N; ++k) dv[k] = static_cast<std::uint8_t>(op(dv[k], sv[k]) & m);
+    std::memcpy(d, dv, N);
 }
 
-// n screen pixels d combined with n block pixels s by `op`, eight at a time and the
-// rest by four, two and one, so that no load overlaps a store just made.
+// n screen pixels d combined with n block pixels s by `op`: sixteen at a time, the rest
+// by eight, four, two and one, so that no load overlaps a store just made.
 template <class Op>
 void put_run(std::uint8_t* d, const std::uint8_t* s, int n, std::uint8_t m, Op op) {
-    const std::uint64_t m8 = 0x0101010101010101ull * m;
     int i = 0;
-    for (; i + 8 <= n; i += 8) put_some<std::uint64_t>(d + i, s + i, m8, op);
+    for (; i + 16 <= n; i += 16) put_chunk<16>(d + i, s + i, m, op);
+    if (n & 8) {
+        put_chunk<8>(d + i, s + i, m, op);
+        i += 8;
+    }
     if (n & 4) {
-        put_some<std::uint32_t>(d + i, s + i, m8, op);
+        put_chunk<4>(d + i, s + i, m, op);
         i += 4;
     }
     if (n & 2) {
-        put_some<std::uint16_t>(d + i, s + i, m8, op);
+        put_chunk<2>(d + i, s + i, m, op);
         i += 2;
     }
-    if (n & 1) put_some<std::uint8_t>(d + i, s + i, m8, op);
+    if (n & 1) put_chunk<1>(d + i, s + i, m, op);
 }
 
 // The clipped rows of `block` put with its top-left corner at (x, y) on `screen`, a
@@ -66,18 +69,17 @@ void put_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y, c
 
 // The same for an operation that leaves the screen as it is under colour 0 (exclusive-
 // or, or), on a block not clipped at the left or right: each row is put whole, with its
-// padding, eight pixels at a time. The padding's pixels fall on the screen beyond the
+// padding, sixteen pixels at a time. The padding's pixels fall on the screen beyond the
 // block's right edge (or at the start of the next row) and leave it unchanged; the
 // caller makes sure they fall inside the screen.
 template <class Op>
 void put_padded_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y,
                      const Image& block, const Clip& c, std::uint8_t m, Op op) {
-    const std::uint64_t m8 = 0x0101010101010101ull * m;
     const int n = block.padded();
     for (int j = c.j0; j < c.j1; ++j) {
         std::uint8_t* d = screen + ((y + j) * width + x);
         const std::uint8_t* s = block.row(j);
-        for (int i = 0; i < n; i += 8) put_some<std::uint64_t>(d + i, s + i, m8, op);
+        for (int i = 0; i < n; i += 16) put_chunk<16>(d + i, s + i, m, op);
     }
 }
 
@@ -169,7 +171,7 @@ void Framebuffer::putimage(int x, int y, const Image& block, int op) {
     const Clip clip{static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(j0),
                     static_cast<int>(j1)};
     const std::uint8_t m = static_cast<std::uint8_t>(maxcolour_);
-    using W = std::uint64_t;
+    using W = unsigned;
     // Exclusive-or and or leave the screen as it is under colour 0: a block whole in
     // width whose padding stays on the screen is put row by row with it.
     const bool padded =
@@ -277,45 +279,53 @@ void Framebuffer::floodfill(int x, int y, int border) {
     if (at(x, y) == border) return;
     // First find the whole region (4-neighbour spread over every pixel that is not the
     // border colour), then paint it: the pattern may paint pixels in the border colour
-    // without stopping or misleading the search.
-    const std::size_t n = pix_.size();
-    std::vector<std::uint8_t> inside(n, 0);
-    std::vector<std::size_t> stack;
-    const std::size_t seed = static_cast<std::size_t>(y) * width_ + x;
-    inside[seed] = 1;
-    stack.push_back(seed);
-    while (!stack.empty()) {
-        const std::size_t p = stack.back();
-        stack.pop_back();
-        const int px = static_cast<int>(p % width_), py = static_cast<int>(p / width_);
-        auto visit = [&](bool ok, std::size_t q) {
-            if (ok && !inside[q] && pix_[q] != border) {
-                inside[q] = 1;
-                stack.push_back(q);
-            }
-        };
-        visit(px > 0, p - 1);
-        visit(px + 1 < width_, p + 1);
-        visit(py > 0, p - width_);
-        visit(py + 1 < height_, p + width_);
-    }
-    for (std::size_t p = 0; p < n; ++p) {
-        if (!inside[p]) continue;
-        const int px = static_cast<int>(p % width_), py = static_cast<int>(p / width_);
-        int c;
-        switch (fill_pattern_) {
-            case EMPTY_FILL:
-                c = 0;
-                break;
-            case INTERLEAVE_FILL:
-                c = interleave_bit(px, py) ? fill_colour_ : 0;
-                break;
-            default:
-                c = fill_colour_;
-                break;
+    // without stopping or misleading the search. The search goes by runs: a seed is
+    // widened to the whole run of its row, and each run in the rows above and below
+    // that touches it gets a seed.
+    const std::size_t w = static_cast<std::size_t>(width_);
+    std::vector<std::uint8_t> inside(pix_.size(), 0);
+    auto open = [&](int px, int py) {
+        const std::size_t p = static_cast<std::size_t>(py) * w + px;
+        return !inside[p] && pix_[p] != border;
+    };
+    int top = y, bottom = y, left = x, right = x;
+    std::vector<std::pair<int, int>> seeds{{x, y}};
+    while (!seeds.empty()) {
+        const auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        if (!open(sx, sy)) continue;
+        int l = sx, r = sx;
+        while (l > 0 && open(l - 1, sy)) --l;
+        while (r + 1 < width_ && open(r + 1, sy)) ++r;
+        std::fill_n(inside.begin() + static_cast<std::ptrdiff_t>(sy * w + l), r - l + 1, 1);
+        top = std::min(top, sy);
+        bottom = std::max(bottom, sy);
+        left = std::min(left, l);
+        right = std::max(right, r);
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= height_) continue;
+            for (int i = l; i <= r; ++i)
+                if (open(i, ny) && (i == l || !open(i - 1, ny))) seeds.emplace_back(i, ny);
         }
-        pix_[p] = static_cast<std::uint8_t>(c);
     }
+    for (int py = top; py <= bottom; ++py)
+        for (int px = left; px <= right; ++px) {
+            const std::size_t p = static_cast<std::size_t>(py) * w + px;
+            if (!inside[p]) continue;
+            int c;
+            switch (fill_pattern_) {
+                case EMPTY_FILL:
+                    c = 0;
+                    break;
+                case INTERLEAVE_FILL:
+                    c = interleave_bit(px, py) ? fill_colour_ : 0;
+                    break;
+                default:
+                    c = fill_colour_;
+                    break;
+            }
+            pix_[p] = static_cast<std::uint8_t>(c);
+        }
 }
 
 void Framebuffer::outtextxy(int x, int y, const char* text) {

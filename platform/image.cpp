@@ -15,7 +15,7 @@ Image::Image(std::vector<std::uint8_t> bytes, int planes) : bytes_(std::move(byt
     const std::size_t rb = (static_cast<std::size_t>(width_) + 7) / 8;
     const std::size_t stride = static_cast<std::size_t>(planes) * rb;
     rows_ = static_cast<int>(std::min<std::size_t>(height, (len - 4) / stride));
-    padded_ = (width_ + 7) / 8 * 8;
+    padded_ = (width_ + 15) / 16 * 16;
     pix_.assign(static_cast<std::size_t>(rows_) * padded_, 0);
     for (int j = 0; j < rows_; ++j) {
         const std::uint8_t* src = bytes_.data() + 4 + j * stride;

@@ -41,8 +41,8 @@ class Image {
     const std::uint8_t* row(int j) const {
         return pix_.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(padded_);
     }
-    // The row's length with its padding: width() rounded up to a multiple of eight, so
-    // that rows can be read eight pixels at a time.
+    // The row's length with its padding: width() rounded up to a multiple of sixteen,
+    // so that rows can be read sixteen pixels at a time.
     int padded() const { return padded_; }
 
   private:

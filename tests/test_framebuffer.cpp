@@ -411,6 +411,56 @@ TEST(Framebuffer, FloodFillInsideACircleDoesNotLeak) {
     }
 }
 
+TEST(Framebuffer, FloodFillPaintsTheWholeFourConnectedRegion) {
+    // Random walls on a small screen, against a plain search written here: every pixel
+    // reached from the seed through its four neighbours without crossing the border
+    // colour gets the pattern, and nothing else changes. Mazes with many turns, runs
+    // that meet from above and below, regions touching every edge.
+    plat::Adapter a = *plat::find_adapter("vga");
+    a.width = 47;
+    a.height = 31;
+    unsigned seed = 99;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 60; ++round) {
+        Framebuffer fb;
+        fb.init(a);
+        const unsigned density = 20 + round % 5 * 10;  // percent of wall
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                fb.putpixel(x, y, next() % 100 < density ? 15 : static_cast<int>(next() % 15));
+        const int sx = static_cast<int>(next() % a.width), sy = static_cast<int>(next() % a.height);
+        const int pattern = round % 3 == 0 ? plat::INTERLEAVE_FILL : plat::SOLID_FILL;
+        std::vector<int> want(fb.pixels().begin(), fb.pixels().end());
+        if (fb.at(sx, sy) != 15) {
+            std::vector<bool> seen(want.size(), false);
+            std::vector<std::pair<int, int>> todo{{sx, sy}};
+            seen[sy * a.width + sx] = true;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                const int c =
+                    pattern == plat::SOLID_FILL || ((y % 2 == 0 ? 0xCC : 0x33) >> (7 - x % 8)) & 1
+                        ? 6
+                        : 0;
+                want[y * a.width + x] = c;
+                const std::pair<int, int> next4[] = {
+                    {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                for (const auto& [nx, ny] : next4) {
+                    if (nx < 0 || ny < 0 || nx >= a.width || ny >= a.height) continue;
+                    const int p = ny * a.width + nx;
+                    if (seen[p] || fb.at(nx, ny) == 15) continue;
+                    seen[p] = true;
+                    todo.emplace_back(nx, ny);
+                }
+            }
+        }
+        fb.setfillstyle(pattern, 6);
+        fb.floodfill(sx, sy, 15);
+        ASSERT_EQ(std::vector<int>(fb.pixels().begin(), fb.pixels().end()), want)
+            << "round " << round << " seed " << sx << "," << sy;
+    }
+}
+
 TEST(Framebuffer, InterleavePatternIsAnchoredAtTheOrigin) {
     Framebuffer fb = screen("vga");
     fb.rectangle(3, 5, 30, 20);

@@ -160,7 +160,7 @@ TEST(ImagePut, TheBytesStayAsGivenAndTheDecodedPixelsFollowTheLayout) {
     const std::vector<std::uint8_t> row1(img.row(1), img.row(1) + 10);
     EXPECT_EQ(row0, (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
     EXPECT_EQ(row1, (std::vector<std::uint8_t>{0, 0, 0, 0, 3, 0, 0, 0, 0, 0}));
-    // Each row padded with colour 0 to a multiple of eight pixels.
+    // Each row padded with colour 0 to a multiple of sixteen pixels.
     ASSERT_EQ(img.padded(), 16);
     for (int j = 0; j < 2; ++j)
         for (int i = 10; i < 16; ++i) EXPECT_EQ(img.row(j)[i], 0) << j << "," << i;
