@@ -77,15 +77,25 @@ void shot_start(core::Game& g) {
 void redraw(core::Game& g, int i) {
     core::Balls& b = g.b;
     core::Sprites& spr = g.spr;
+    const core::Geometry& geo = g.geo;
     spr.balls[0] = spr.pointball[b.him / 10];  // the frame last drawn for ball 0
-    core::put_ball(g, i);                      // erase
+    const core::i16 him = i != 0 ? b.him : b.him == 0 ? 19 : static_cast<core::i16>(b.him - 1);
+    // With the same image on the same pixel, the erase and the draw by exclusive-or
+    // would give back the very screen they found: only the ball's state moves on.
+    const bool unchanged = (i != 0 || spr.pointball[him / 10] == spr.balls[0]) &&
+                           core::screen_x(geo, b.obx[i]) == core::screen_x(geo, b.bx[i]) &&
+                           core::screen_y(geo, b.oby[i]) == core::screen_y(geo, b.by[i]);
+    if (!unchanged) core::put_ball(g, i);  // erase
     b.obx[i] = b.bx[i];
     b.oby[i] = b.by[i];
-    if (i == 0) {
-        b.him = b.him == 0 ? 19 : b.him - 1;
-        spr.balls[0] = spr.pointball[b.him / 10];
+    b.him = him;
+    spr.balls[0] = spr.pointball[b.him / 10];
+    if (!unchanged) {
+        core::put_ball(g, i);  // draw
+    } else {
+        b.scrx[i] = static_cast<core::i16>(core::screen_x(geo, b.obx[i]));
+        b.scry[i] = static_cast<core::i16>(core::screen_y(geo, b.oby[i]));
     }
-    core::put_ball(g, i);  // draw
 }
 
 void ball(core::Game& g) {

@@ -154,6 +154,71 @@ TEST(BallRedraw, BallZeroChangesItsFrameEveryTenRedrawsAndLeavesNoTrace) {
     EXPECT_EQ(b.scry[0], core::screen_y(t.g.geo, b.by[0]));
 }
 
+TEST(BallRedraw, EveryRedrawLeavesTheScreenAsItsEraseAndDrawWould) {
+    // The redraw against its two puts made here by hand: the image last drawn put by
+    // exclusive-or where the ball was drawn, then the ball's image (ball 0: its frame
+    // after the count) where it now is. Moves within one pixel and across one, with
+    // and without a change of ball 0's frame, on a screen full of colours.
+    struct Case {
+        int ball;
+        core::i16 him;
+        core::i32 ddx, ddy;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 15, 100, 0, "ball 0 within its pixel, frame kept"},
+        {0, 10, 100, 0, "ball 0 within its pixel, him 10 -> 9: frame 1 -> 0"},
+        {0, 0, 0, 100, "ball 0 within its pixel, him 0 -> 19: frame 0 -> 1"},
+        {0, 5, 2000, 0, "ball 0 one pixel right"},
+        {0, 5, 0, -1500, "ball 0 one pixel up"},
+        {2, 5, 100, 100, "a red within its pixel"},
+        {2, 5, -2000, 0, "a red one pixel left"},
+        {1, 7, 0, 0, "ball 1 not moved at all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t;
+        core::Balls& b = t.g.b;
+        const core::Geometry& geo = t.g.geo;
+        plat::Framebuffer& fb = t.io.gfx();
+        // A start at the left edge of a pixel, so that 100 units stay inside it.
+        core::i32 x0 = -100000, y0 = 20000;
+        while (core::screen_x(geo, x0 - 1) == core::screen_x(geo, x0)) ++x0;
+        while (core::screen_y(geo, y0 - 1) == core::screen_y(geo, y0)) ++y0;
+        t.place(c.ball, x0, y0);
+        b.him = c.him;
+        unsigned seed = 5;
+        for (int y = 0; y < fb.height(); ++y)
+            for (int x = 0; x < fb.width(); ++x)
+                fb.putpixel(x, y,
+                            static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) & 15);
+        auto put = [&](plat::Framebuffer& f, const plat::Image* img, core::i32 bx, core::i32 by) {
+            f.putimage(core::sprite_left(geo, core::screen_x(geo, bx)),
+                       core::sprite_top(geo, core::screen_y(geo, by)), *img, plat::XOR_PUT);
+        };
+        const core::i16 him = c.ball != 0 ? c.him : c.him == 0 ? 19 : c.him - 1;
+        const plat::Image* before =
+            c.ball == 0 ? t.g.spr.pointball[c.him / 10] : t.g.spr.balls[c.ball];
+        const plat::Image* after =
+            c.ball == 0 ? t.g.spr.pointball[him / 10] : t.g.spr.balls[c.ball];
+        put(fb, before, x0, y0);  // drawn where it stands
+        plat::Framebuffer want = fb;
+        put(want, before, x0, y0);
+        put(want, after, x0 + c.ddx, y0 + c.ddy);
+
+        b.bx[c.ball] = x0 + c.ddx;
+        b.by[c.ball] = y0 + c.ddy;
+        physics::redraw(t.g, c.ball);
+        EXPECT_EQ(fb.pixels(), want.pixels());
+        EXPECT_EQ(b.him, him);
+        EXPECT_EQ(t.g.spr.balls[0], t.g.spr.pointball[him / 10]);
+        EXPECT_EQ(b.obx[c.ball], x0 + c.ddx);
+        EXPECT_EQ(b.oby[c.ball], y0 + c.ddy);
+        EXPECT_EQ(b.scrx[c.ball], core::screen_x(geo, x0 + c.ddx));
+        EXPECT_EQ(b.scry[c.ball], core::screen_y(geo, y0 + c.ddy));
+    }
+}
+
 std::vector<json> read_trace(const std::string& path) {
     std::vector<json> out;
     std::ifstream in(path);
