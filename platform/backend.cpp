@@ -3,11 +3,17 @@
 
 #include <stdexcept>
 
+#include "platform/playback.h"
+
 namespace plat {
 
 std::unique_ptr<Backend> open_backend(const BackendOptions& opts) {
-    if (opts.name == "headless") return make_headless_backend(opts.keys);
-    if (opts.name == "sdl") return make_sdl_backend(opts);
+    const std::string program = opts.title.empty() ? "billiards" : opts.title;
+    if (opts.name == "headless") return make_headless_backend(opts.keys, program);
+    if (opts.name == "sdl") {
+        if (opts.play) return make_playback_backend(make_sdl_backend(opts), opts.keys, program);
+        return make_sdl_backend(opts);
+    }
     throw std::runtime_error("unknown backend '" + opts.name + "'");
 }
 

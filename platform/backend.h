@@ -86,7 +86,9 @@ std::unique_ptr<Backend> open_backend(const BackendOptions& opts);
 
 // The window backend (platform/sdl_backend.cpp).
 std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& opts);
-// The headless backend typing `keys` (platform/headless_backend.cpp).
-std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys);
+// The headless backend typing `keys`; F12 pictures are named after `program`
+// (platform/headless_backend.cpp).
+std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys,
+                                               const std::string& program);
 
 }  // namespace plat

@@ -1,87 +1,69 @@
 // The headless backend: no window, a virtual clock, and the keys of a key script,
-// handed out by the timing rules below.
-//
-// Let T be the moment the previous key was taken (by a blocking read or by the rolling
-// balls; 0 before the first):
-//  1. a plain key is taken by the next blocking read; the key-waiting test never sees
-//     it, so the rolling balls never eat a key written after a shot;
-//  2. a '!' key is seen by the key-waiting test from T + MS on; a blocking read that
-//     meets it earlier moves the clock on to T + MS and takes it;
-//  3. from T + 600000 (ten virtual minutes) on, the next key counts as pressed, whatever
-//     its marks; with no key left, the run ends there;
-//  4. a blocking read with no key left ends the run (Quit), as closing the window does.
-#include <algorithm>
+// handed out by the rules of platform/script_keys.h. When the script has run out, a
+// blocking read ends the run (Quit), as closing the window does, and so does the
+// key-waiting test ten virtual minutes after the last key.
+#include <cstdio>
 
 #include "platform/backend.h"
+#include "platform/screenshot.h"
+#include "platform/script_keys.h"
 
 namespace plat {
 
 namespace {
 
-constexpr std::int64_t kPatience = 600000;  // ten virtual minutes
-
 class HeadlessBackend final : public Backend {
   public:
-    explicit HeadlessBackend(std::vector<ScriptKey> keys) : keys_(std::move(keys)) {}
+    HeadlessBackend(std::vector<ScriptKey> keys, std::string program)
+        : keys_(std::move(keys), [this] { screenshot(); }), program_(std::move(program)) {}
 
-    void attach(const Screen&) override {}
+    void attach(const Screen& screen) override { screen_ = &screen; }
 
     KeyRead read_key() override {
-        if (next_ >= keys_.size()) throw Quit{};
-        const ScriptKey& k = keys_[next_];
-        if (k.busy) {
-            const std::int64_t due = taken_ + std::min(k.after_ms, kPatience);
-            if (now_ < due) now_ = due;
-        }
-        return take();
+        ScriptKey k;
+        if (!keys_.take(&k)) throw Quit{};
+        return {k.code, k.shift};
     }
 
     bool key_waiting() override {
-        if (now_ >= taken_ + kPatience) {
-            if (next_ >= keys_.size()) throw Quit{};
-            return true;
-        }
-        if (next_ >= keys_.size()) return false;
-        const ScriptKey& k = keys_[next_];
-        // Measured from T: a script may give any delay up to the largest 64-bit number.
-        return k.busy && now_ - taken_ >= k.after_ms;
+        if (keys_.waiting()) return true;
+        if (keys_.done() && keys_.patience_over()) throw Quit{};
+        return false;
     }
 
-    void wait(int ms) override {
-        if (ms > 0) now_ += ms;
-    }
+    void wait(int ms) override { keys_.wait(ms); }
 
     // The virtual clock as a time of day, from 00:00:00.00.
     TimeOfDay time_of_day() override {
-        const std::int64_t hund = now_ / 10;
+        const std::int64_t hund = keys_.now() / 10;
         return {static_cast<int>(hund / 360000 % 24), static_cast<int>(hund / 6000 % 60),
                 static_cast<int>(hund / 100 % 60), static_cast<int>(hund % 100)};
     }
 
     // The speaker is not played: the Platform writes every tone into the trace.
-    void sound(int hz) override { hz_ = hz; }
+    void sound(int) override {}
 
     // Nobody is looking: the message stays in the text screen file.
     void hold_message() override {}
 
   private:
-    KeyRead take() {
-        const ScriptKey& k = keys_[next_++];
-        taken_ = now_;
-        return {k.code, k.shift};
+    // F12 in the script: the screen as it is now, into the pictures folder.
+    void screenshot() {
+        if (!screen_) return;
+        const Result<std::string> r = take_screenshot(*screen_, program_);
+        if (!r) std::fprintf(stderr, "%s: %s\n", program_.c_str(), r.refusal().line.c_str());
     }
 
-    std::vector<ScriptKey> keys_;
-    std::size_t next_ = 0;
-    std::int64_t now_ = 0;    // virtual milliseconds since the start
-    std::int64_t taken_ = 0;  // T: when the previous key was taken
-    int hz_ = 0;
+    ScriptKeys keys_;
+    std::string program_;
+    const Screen* screen_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys) {
-    return std::make_unique<HeadlessBackend>(std::move(keys));
+std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys,
+                                               const std::string& program) {
+    return std::make_unique<HeadlessBackend>(std::move(keys), program);
 }
 
 }  // namespace plat

@@ -1,6 +1,10 @@
 // The headless backend: the virtual clock and when the keys of a script are seen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -112,4 +116,38 @@ TEST(Headless, OpenBackendByName) {
         opts.name = name;
         EXPECT_THROW(plat::open_backend(opts), std::runtime_error) << name;
     }
+}
+
+TEST(Headless, F12TakesAScreenshotAndNeverReachesTheProgram) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / ("f12_" + std::to_string(::getpid()));
+    fs::create_directories(home / "Pictures");
+    const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("PATH", "/nonexistent", 1);  // no xdg-user-dir: ~/Pictures
+    const auto pictures = [&] {
+        return std::distance(fs::directory_iterator(home / "Pictures"), fs::directory_iterator{});
+    };
+    {
+        auto b = headless("F12 d !F12@100 !Tab@150 F12");
+        plat::Screen screen;
+        b->attach(screen);
+        b->wait(50);
+        EXPECT_EQ(b->read_key().code, 0x2064);  // the F12 before it was taken on the way
+        EXPECT_EQ(pictures(), 1);
+        b->wait(99);
+        EXPECT_FALSE(b->key_waiting());
+        b->wait(1);
+        EXPECT_FALSE(b->key_waiting());  // the busy F12 came due: a picture, not a key
+        EXPECT_EQ(pictures(), 2);
+        b->wait(50);  // T has stayed where d was taken
+        EXPECT_TRUE(b->key_waiting());
+        EXPECT_EQ(b->read_key().code, 0x0F09);
+        EXPECT_THROW(b->read_key(), plat::Quit);  // the last F12, then nothing
+        EXPECT_EQ(pictures(), 3);
+    }
+    ::setenv("HOME", old_home.c_str(), 1);
+    ::setenv("PATH", old_path.c_str(), 1);
+    fs::remove_all(home);
 }
