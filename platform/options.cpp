@@ -9,6 +9,7 @@
 
 #include "platform/adapter.h"
 #include "platform/keyscript.h"
+#include "platform/record.h"
 
 namespace plat {
 
@@ -18,11 +19,12 @@ std::string usage(const char* prog) {
     std::string p = prog;
     return "Usage: " + p +
            " [--adapter KIND] [--fullscreen] [--scale N] [--mute] [--trace FILE]"
-           " [--trace-steps] [--screenshot FILE.png] [--text-screen FILE] [--help] [--version]\n"
+           " [--trace-steps] [--screenshot FILE.png] [--text-screen FILE] [--record FILE]"
+           " [--play FILE] [--diagram N:FILE.png] [--help] [--version]\n"
            "       " +
            p +
            " --headless --keys SCRIPT [--adapter KIND] [--trace FILE] [--trace-steps]"
-           " [--screenshot FILE.png] [--text-screen FILE]\n"
+           " [--screenshot FILE.png] [--text-screen FILE] [--record FILE] [--diagram N:FILE.png]\n"
            "\n"
            "  --adapter KIND         the display adapter to be: " +
            adapter_names() +
@@ -36,6 +38,11 @@ std::string usage(const char* prog) {
            "  --text-screen FILE     write the final 80 x 25 text screen when the program ends\n"
            "  --headless             run without a window, typing the keys of a script\n"
            "  --keys SCRIPT          the key script of a headless run (- for standard input)\n"
+           "  --record FILE          write the run's keys as a key script, with a hash after each "
+           "shot\n"
+           "  --play FILE            the window plays a key script, then the keys are yours\n"
+           "                         (Space pauses, Esc ends)\n"
+           "  --diagram N:FILE.png   draw shot N with the balls' paths and contacts (repeatable)\n"
            "  --help                 show this help\n"
            "  --version              show the program's version\n";
 }
@@ -62,6 +69,51 @@ bool read_all(const std::string& path, std::string* out) {
     return ok;
 }
 
+// A script's keys, and the settings of its record header: the program and adapter it
+// was recorded with apply unless the command line says otherwise, which is refused.
+int read_script(const char* program, const std::string& path, bool adapter_given, Options* o,
+                std::vector<ScriptKey>* keys) {
+    std::string text;
+    if (!read_all(path, &text)) return bad(program, "cannot read the key script '" + path + "'");
+    const std::string shown = path == "-" ? "stdin" : path;
+    ScriptError err;
+    auto parsed = parse_keyscript(text, &err);
+    if (!parsed)
+        return bad(program, shown + ":" + std::to_string(err.line) + ": bad key '" + err.token +
+                                "': " + err.what);
+    const auto lines = read_record_lines(text, &err);
+    if (!lines)
+        return bad(program, shown + ":" + std::to_string(err.line) + ": bad line '" + err.token +
+                                "': " + err.what);
+    if (const auto& h = lines->header) {
+        if (h->program != program)
+            return bad(program, shown + " is a record of " + h->program + ", not of " + program);
+        if (!find_adapter(h->adapter))
+            return bad(program, shown + ": unknown adapter '" + h->adapter + "' in its header");
+        if (adapter_given && o->adapter != h->adapter)
+            return bad(program, "--adapter " + o->adapter + " contradicts " + shown +
+                                    ", recorded with adapter=" + h->adapter);
+        o->adapter = h->adapter;
+        // Until the computer player's options exist, a record can only be of persons.
+        if (h->computer != "none")
+            return bad(program, shown + ": computer=" + h->computer + " is not known here");
+    }
+    o->hashes = lines->hashes;
+    *keys = std::move(*parsed);
+    return -1;
+}
+
+// N:FILE.png of --diagram.
+bool read_diagram(const std::string& v, std::pair<int, std::string>* out) {
+    const std::size_t colon = v.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == v.size()) return false;
+    int n = 0;
+    const auto [p, ec] = std::from_chars(v.data(), v.data() + colon, n);
+    if (ec != std::errc() || p != v.data() + colon || n < 1) return false;
+    *out = {n, v.substr(colon + 1)};
+    return true;
+}
+
 }  // namespace
 
 int parse_options(int argc, char** argv, const char* program, const char* version, Options* out,
@@ -85,6 +137,10 @@ int parse_options(int argc, char** argv, const char* program, const char* versio
     auto* text_opt = app.add_option("--text-screen", o.text_screen_path);
     app.add_flag("--headless", headless);
     auto* keys_opt = app.add_option("--keys", o.keys_path);
+    auto* record_opt = app.add_option("--record", o.record_path);
+    auto* play_opt = app.add_option("--play", o.play_path);
+    std::vector<std::string> diagrams;
+    app.add_option("--diagram", diagrams)->allow_extra_args(false);  // one value a --diagram
     for (CLI::Option* opt : app.get_options())
         if (opt->get_expected_min() == 0) opt->disable_flag_override();  // no --mute=1
     try {
@@ -117,7 +173,13 @@ int parse_options(int argc, char** argv, const char* program, const char* versio
             return bad(program, "--scale takes a whole number of at least 1, not '" + scale + "'");
         o.backend.scale = n;
     }
-    for (const auto* opt : {trace_opt, shot_opt, text_opt, keys_opt})
+    for (const std::string& d : diagrams) {
+        std::pair<int, std::string> nd;
+        if (!read_diagram(d, &nd))
+            return bad(program, "--diagram takes N:FILE.png, N a shot from 1, not '" + d + "'");
+        o.diagrams.push_back(std::move(nd));
+    }
+    for (const auto* opt : {trace_opt, shot_opt, text_opt, keys_opt, record_opt, play_opt})
         if (opt->count() > 0 && opt->as<std::string>().empty())
             return bad(program, opt->get_name() + " needs a file name");
 
@@ -126,19 +188,20 @@ int parse_options(int argc, char** argv, const char* program, const char* versio
             if (opt->count() > 0)
                 return bad(program, opt->get_name() + " is a window option, not for --headless");
         if (keys_opt->count() == 0) return bad(program, "--headless needs --keys SCRIPT");
-        std::string text;
-        if (!read_all(o.keys_path, &text))
-            return bad(program, "cannot read the key script '" + o.keys_path + "'");
-        ScriptError err;
-        auto keys = parse_keyscript(text, &err);
-        const std::string shown = o.keys_path == "-" ? "stdin" : o.keys_path;
-        if (!keys)
-            return bad(program, shown + ":" + std::to_string(err.line) + ": bad key '" + err.token +
-                                    "': " + err.what);
-        o.backend.keys = std::move(*keys);
+        if (play_opt->count() > 0)
+            return bad(program, "--play is for the window; a headless run takes --keys");
+        const int st =
+            read_script(program, o.keys_path, adapter_opt->count() > 0, &o, &o.backend.keys);
+        if (st >= 0) return st;
         o.backend.name = "headless";
     } else {
         if (keys_opt->count() > 0) return bad(program, "--keys is only for --headless");
+        if (play_opt->count() > 0) {
+            const int st =
+                read_script(program, o.play_path, adapter_opt->count() > 0, &o, &o.backend.keys);
+            if (st >= 0) return st;
+            o.backend.play = true;
+        }
         o.backend.name = "sdl";
     }
     o.backend.title = program;

@@ -1,7 +1,11 @@
 // The command line of the three programs.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -15,6 +19,12 @@ struct Options {
     bool trace_steps = false;
     std::string screenshot_path;
     std::string text_screen_path;
+    std::string record_path;  // --record
+    std::string play_path;    // --play (the window)
+    // --diagram N:FILE.png, in the order given.
+    std::vector<std::pair<int, std::string>> diagrams;
+    // The state hash after each shot that the key script's #hash lines expect.
+    std::map<int, std::uint64_t> hashes;
 };
 
 // Parse the command line. Returns -1 to go on; otherwise the exit status to end

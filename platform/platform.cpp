@@ -74,21 +74,29 @@ std::uint16_t Platform::bioskey_read() {
     trace.flush();  // the program waits: what it has traced is in the file meanwhile
     const KeyRead k = backend_->read_key();
     shift_ = k.shift;
+    // A key the program looked for while busy (the rolling balls, the win display) is
+    // recorded with the time the game had waited for it.
+    if (record.on()) record.key({k.code, k.shift, hit_, hit_ ? waited_ : 0});
+    hit_ = false;
+    waited_ = 0;
     return k.code;
 }
 
 bool Platform::kbhit() {
     if (own_) {
         backend_->unattended(0, false);
+        hit_ = false;
         return false;
     }
-    return backend_->key_waiting();
+    hit_ = backend_->key_waiting();
+    return hit_;
 }
 
 void Platform::delay(int ms) {
     if (ms < 0) ms = 0;
     trace.flush_if_stale();
     backend_->wait(ms);
+    waited_ += ms;
     if (tone_hz_ != 0) tone_ms_ += ms;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/adapter.h"
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/record.h"
 #include "platform/refusal.h"
 #include "platform/textscreen.h"
 #include "platform/trace.h"
@@ -70,6 +71,7 @@ class Platform {
 
     // --- the run's end ---
     Trace trace;
+    Recorder record;               // --record: every key read, as a key script
     std::string screenshot_path;   // --screenshot
     std::string text_screen_path;  // --text-screen
     // Write the final "end" event, screenshot and text screen. Keeps a start-up
@@ -87,8 +89,10 @@ class Platform {
     std::vector<KeyRead> own_keys_;
     std::size_t own_next_ = 0;
     int own_pace_ = 0;
-    int tone_hz_ = 0;        // sounding tone, 0 when silent
-    long long tone_ms_ = 0;  // how long it has sounded, in waited milliseconds
+    bool hit_ = false;         // the last key-waiting test found a key
+    std::int64_t waited_ = 0;  // milliseconds waited since the last key was read
+    int tone_hz_ = 0;          // sounding tone, 0 when silent
+    long long tone_ms_ = 0;    // how long it has sounded, in waited milliseconds
 };
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,18 @@ TEST(Options, BadLinesGiveOneLineAndStatusTwo) {
         {"--headless", "--keys", ::testing::TempDir()},
         {"--scale", "2", "--scale", "3"},
         {"--fullscreen=3"},
+        {"--record", ""},
+        {"--record"},
+        {"--play", ""},
+        {"--play", "/nonexistent-dir/h2.keys"},
+        {"--headless", "--keys", keys, "--play", keys},
+        {"--diagram", "3"},
+        {"--diagram", "0:a.png"},
+        {"--diagram", "-1:a.png"},
+        {"--diagram", ":a.png"},
+        {"--diagram", "2:"},
+        {"--diagram", "x:a.png"},
+        {"--diagram", "1:a.png", "2:b.png"},
     };
     for (const auto& l : lines) {
         const Parsed p = parse(l);
@@ -159,6 +172,64 @@ TEST(Options, BadKeyScriptNamesTheLineAndToken) {
     const Parsed p = parse({"--headless", "--keys", keys});
     EXPECT_EQ(p.status, 2);
     EXPECT_EQ(p.err, "qorin3: " + keys + ":3: bad key 'Foo': unknown key name\n");
+}
+
+TEST(Options, RecordPlayAndDiagrams) {
+    const std::string rec = write_file(
+        "rec.keys",
+        "#record v1 program=qorin3 adapter=ega computer=none level=3 seed=0 version=1.0.0\n"
+        "\"120\" Enter \"200\" Enter Tab\n#hash 1 00000000000000ff\n!Esc@44\n#hash 2 "
+        "0123456789abcdef\n");
+    const Parsed w = parse({"--play", rec, "--record", "out.keys", "--diagram", "2:two.png",
+                            "--diagram", "12:twelve.png", "--diagram", "2:again.png"});
+    ASSERT_EQ(w.status, -1) << w.err;
+    EXPECT_EQ(w.opts.backend.name, "sdl");
+    EXPECT_TRUE(w.opts.backend.play);
+    EXPECT_EQ(w.opts.backend.keys.size(), 10u);
+    EXPECT_EQ(w.opts.adapter, "ega");  // from the header
+    EXPECT_EQ(w.opts.record_path, "out.keys");
+    EXPECT_EQ(w.opts.play_path, rec);
+    const std::vector<std::pair<int, std::string>> diagrams = {
+        {2, "two.png"}, {12, "twelve.png"}, {2, "again.png"}};
+    EXPECT_EQ(w.opts.diagrams, diagrams);
+    const std::map<int, std::uint64_t> hashes = {{1, 0xff}, {2, 0x0123456789abcdefULL}};
+    EXPECT_EQ(w.opts.hashes, hashes);
+
+    // The same file headless, with the header's adapter named again.
+    const Parsed h = parse({"--headless", "--keys", rec, "--adapter", "ega"});
+    ASSERT_EQ(h.status, -1) << h.err;
+    EXPECT_FALSE(h.opts.backend.play);
+    EXPECT_EQ(h.opts.adapter, "ega");
+    EXPECT_EQ(h.opts.hashes, hashes);
+    EXPECT_TRUE(parse({}).opts.hashes.empty());
+}
+
+TEST(Options, RecordHeaderRefusals) {
+    const std::string rec =
+        write_file("rec2.keys", "#record v1 program=qorin3 adapter=herc version=1.0.0\nTab\n");
+    const std::string other = write_file("rec3.keys", "#record v1 program=dorva adapter=vga\n");
+    const std::string bad_hash = write_file("rec4.keys", "Tab\n\n#hash 1 abc\n");
+    const std::string unknown = write_file("rec5.keys", "#record v1 program=qorin3 adapter=xga\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--headless", "--keys", rec, "--adapter", "vga"},
+         "qorin3: --adapter vga contradicts " + rec + ", recorded with adapter=herc\n"},
+        {{"--play", rec, "--adapter", "ega"},
+         "qorin3: --adapter ega contradicts " + rec + ", recorded with adapter=herc\n"},
+        {{"--headless", "--keys", other},
+         "qorin3: " + other + " is a record of dorva, not of qorin3\n"},
+        {{"--play", bad_hash},
+         "qorin3: " + bad_hash + ":3: bad line 'abc': a hash is 16 hex digits\n"},
+        {{"--headless", "--keys", unknown},
+         "qorin3: " + unknown + ": unknown adapter 'xga' in its header\n"},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, 2) << c.err;
+        EXPECT_EQ(p.err, c.err);
+    }
 }
 
 // Each program's own --help: its line, every option, and the keys it has (the ball
