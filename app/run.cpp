@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shot_book.h"
 #include "app/startup.h"
 #include "app/turnloop.h"
 #include "core/game.h"
@@ -64,8 +65,19 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
     }
     io.screenshot_path = opts.screenshot_path;
     io.text_screen_path = opts.text_screen_path;
+    if (!opts.record_path.empty()) {
+        const plat::RecordHeader header{prog.name, adapter->name, "none",
+                                        "3",       "0",           BILLIARD_VERSION};
+        if (const plat::Result<> r = io.record.open(opts.record_path, header); !r) {
+            plat::print_refusal(prog.name, r.refusal());
+            return r.refusal().status;
+        }
+    }
 
     Game g(io, prog, rules);
+    ShotBook book(opts.hashes);
+    g.hooks = &book;
+    int status = 0;
     try {
         startup(g);
         const std::vector<std::string> before = text_rows(io.text());
@@ -76,12 +88,16 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
         turn_loop(g);
     } catch (const plat::Quit&) {
         // The window was closed or the key script is over: the run ends here.
+    } catch (const plat::Stop& stop) {
+        // A replayed shot differs from its record: the run ends here, its files written.
+        plat::print_refusal(prog.name, stop.refusal);
+        status = stop.refusal.status;
     } catch (const plat::Refusal& r) {
         // A write failed: the run ends at once.
         plat::print_refusal(prog.name, r);
         return r.status;
     }
-    return end_run(io, prog.name, 0, false);
+    return end_run(io, prog.name, status, false);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace core {
 void match_start(Game& g) {
     g.rules.match_start(g);  // scores, flags and the score fields
     place_balls(g);
+    if (g.hooks) g.hooks->match_begins(g);
 }
 
 void clear_match(Game& g) {
@@ -37,8 +38,10 @@ void turn_loop(Game& g) {
                 flag = controls::maccei(g, g.spr.masor);
                 break;
             case controls::SHOOT:
+                if (g.hooks) g.hooks->shot_begins(g);
                 physics::ball(g);
                 g.rules.score_display(g);
+                if (g.hooks) g.hooks->shot_ended(g);
                 flag = g.m.win == 1 ? controls::RESET : controls::AIM;
                 break;
             case controls::RESET:
@@ -48,6 +51,7 @@ void turn_loop(Game& g) {
                     flag = controls::AIM;
                 } else {
                     flag = g.rules.ball_setting(g);
+                    if (g.hooks) g.hooks->balls_set(g);
                 }
                 break;
             default:  // aiming; also any code no control gives

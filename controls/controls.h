@@ -17,6 +17,12 @@ int spin(core::Game& g, const plat::Image& cursor);
 // "G : MASCEI": the two massé markers.
 int maccei(core::Game& g, const std::array<const plat::Image*, 2>& masor);
 
+// A key read by a control, offered to the run first (core::RunHooks::shot_key): 0 when
+// the control is to treat it as its own.
+inline int run_key(core::Game& g, std::uint16_t ch) {
+    return g.hooks ? g.hooks->shot_key(g, ch) : 0;
+}
+
 // The dotted guide from (lxi, lyi) to (lxf, lyf), lxi <= lxf: every dot inverted
 // to 15 - c. Drawing it twice restores the screen.
 void guide(plat::Framebuffer& fb, int lxi, int lyi, int lxf, int lyf);

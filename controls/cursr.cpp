@@ -71,6 +71,10 @@ int cursr(core::Game& g, const plat::Image& cursor) {
         // Inverting the same dots and putting the sprite again restores the picture.
         guide_to(fb, cbx, cby, s.x, s.y);
         fb.putimage(left, top, cursor, plat::XOR_PUT);
+        if (const int run = run_key(g, ch); run != 0) {
+            if (run > 0) return run;
+            continue;
+        }
 
         const i16 step = shift_held(shift) ? 1 : 12;
         const int code = key(&s.x, &s.y, ch, step);

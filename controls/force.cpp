@@ -36,6 +36,10 @@ int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor
     for (;;) {
         s.px = x;
         const std::uint16_t ch = g.io.bioskey_read();
+        if (const int run = run_key(g, ch); run != 0) {
+            if (run > 0) return run;
+            continue;
+        }
         const int code = key(&x, &dummy, ch, 10);
         if (code != 0) {
             s.fx = gauge_force(s.px);

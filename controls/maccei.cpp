@@ -80,6 +80,17 @@ int maccei(core::Game& g, const std::array<const plat::Image*, 2>& masor) {
         put_marker(g, *masor[active], m.x[active], m.y[active]);
 
         const std::uint16_t ch = g.io.bioskey_read();
+        if (g.hooks) {
+            // The run sees the key with both markers off the screen; one it does not take
+            // finds them back in place.
+            put_marker(g, *masor[active], m.x[active], m.y[active]);
+            put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
+            const int run = run_key(g, ch);
+            if (run > 0) return run;
+            put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
+            if (run < 0) continue;
+            put_marker(g, *masor[active], m.x[active], m.y[active]);
+        }
         const int modo = mod;
         mod = g.io.bioskey_shift();
         if (shift_held(mod) == shift_held(modo)) {

@@ -30,6 +30,10 @@ int spin(core::Game& g, const plat::Image& cursor) {
         const std::uint16_t ch = g.io.bioskey_read();
         const int shift = g.io.bioskey_shift();
         fb.putimage(left, top, cursor, plat::XOR_PUT);
+        if (const int run = run_key(g, ch); run != 0) {
+            if (run > 0) return run;
+            continue;
+        }
 
         sox = x;
         soy = y;

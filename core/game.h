@@ -1,11 +1,35 @@
 // One running program: its platform services, its constants and rules, and its state.
 #pragma once
 
+#include <cstdint>
+
 #include "core/program.h"
 #include "core/state.h"
 #include "platform/platform.h"
 
 namespace core {
+
+struct Game;
+
+// What the run adds around the game: keys the shot controls hand on before their own
+// keymap (the instant replay, the take-back), and the shot's start and end as the turn
+// loop sees them. The defaults do nothing.
+class RunHooks {
+  public:
+    virtual ~RunHooks() = default;
+    // A key read in a shot control, its overlays off the screen: 0 when the key is not
+    // taken (it is then what any key is to the control), -1 when it was dealt with and
+    // the control goes on, else the command code the control returns at once.
+    virtual int shot_key(Game&, std::uint16_t /*ch*/) { return 0; }
+    // The shoot command, before the shot starts.
+    virtual void shot_begins(Game&) {}
+    // After the shot and the score display step.
+    virtual void shot_ended(Game&) {}
+    // A new match has been laid out.
+    virtual void match_begins(Game&) {}
+    // The ball setting mode has placed the balls.
+    virtual void balls_set(Game&) {}
+};
 
 struct Game {
     Game(plat::Platform& io_, const Program& prog_, Rules& rules_)
@@ -26,6 +50,8 @@ struct Game {
 
     int shots = 0;  // shots made in this run (trace)
     int step = 0;   // current step of the shot (trace)
+
+    RunHooks* hooks = nullptr;  // none: the game as it is
 
     // The cue ball of the shot to come.
     int cue() const { return prog.practice ? 0 : m.order; }

@@ -57,6 +57,8 @@ class Rules {
     virtual int ball_setting(Game&) { return AIM; }
     // The match fields of the trace's "shot" event (order, num, score, ...).
     virtual void trace_shot(const Game&, nlohmann::json&) const {}
+    // Each player's finish flag: 1 once he must finish the match (none: 0, 0).
+    virtual std::array<i16, 2> finish_flags() const { return {0, 0}; }
 };
 
 }  // namespace core

@@ -11,6 +11,7 @@
 #include "platform/adapter.h"
 #include "platform/framebuffer.h"
 #include "platform/keyscript.h"
+#include "platform/refusal.h"
 #include "platform/textscreen.h"
 
 namespace plat {
@@ -18,6 +19,12 @@ namespace plat {
 // Thrown out of a key read or a wait when the run must end at once: the window was
 // closed, or a key script has no keys left. The program unwinds and ends with status 0.
 struct Quit {};
+
+// Thrown when the run cannot go on (an output that cannot be written, a replayed shot
+// that differs from its record): the program ends with the refusal's line and status.
+struct Stop {
+    Refusal refusal;
+};
 
 // What is on the screen: the text screen, or the graphics framebuffer once a mode
 // has been entered.

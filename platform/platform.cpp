@@ -149,6 +149,7 @@ Result<> Platform::finish(int status, bool hold) {
         return r;
     }
     if (Result<> closed = trace.close(); !closed) return closed;
+    if (Result<> closed = record.close(); !closed) return closed;
     if (!screenshot_path.empty()) {
         if (!write_screen_png(screen_, screenshot_path))
             std::fprintf(stderr, "cannot write the screenshot '%s'\n", screenshot_path.c_str());

@@ -69,6 +69,17 @@ class Platform {
     // The ROM BIOS machine model word; never 0x00FE here.
     std::uint16_t machine_model() const { return 0x00FC; }
 
+    // --- the person at the screen ---
+    // A short note in the window's title.
+    void notice(const std::string& text) { backend_->notice(text); }
+    // Stop a --play script with a note: the person's keys take over. False when no
+    // script is playing.
+    bool stop_playback(const std::string& note) {
+        if (!backend_->stop_playback()) return false;
+        backend_->notice(note);
+        return true;
+    }
+
     // --- the run's end ---
     Trace trace;
     Recorder record;               // --record: every key read, as a key script

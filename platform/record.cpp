@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/keys.h"
 
@@ -157,9 +156,7 @@ Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
     path_ = path;
     errno = 0;
     f_ = std::fopen(path.c_str(), "w");
-    if (!f_)
-        return failure("cannot write the record '" + path +
-                       "': " + std::strerror(errno != 0 ? errno : EIO));
+    if (!f_) return write_failure("the record", path, errno != 0 ? errno : EIO);
     return write(record_header_line(h) + "\n");
 }
 
@@ -207,9 +204,7 @@ Result<> Recorder::close() {
     errno = 0;
     const bool closed = std::fclose(f_) == 0;
     f_ = nullptr;
-    if (r && !closed)
-        return failure("cannot write the record '" + path_ +
-                       "': " + std::strerror(errno != 0 ? errno : EIO));
+    if (r && !closed) return write_failure("the record", path_, errno != 0 ? errno : EIO);
     return r;
 }
 
@@ -222,7 +217,7 @@ Result<> Recorder::write(const std::string& text) {
     std::fclose(f_);
     f_ = nullptr;
     pending_.clear();
-    return failure("cannot write the record '" + path_ + "': " + std::strerror(e));
+    return write_failure("the record", path_, e);
 }
 
 }  // namespace plat

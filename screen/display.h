@@ -33,6 +33,7 @@ void draw_table(Game& g);       // rails, cushions, diamonds
 void draw_legend(Game& g);      // the key legend and credit lines
 void draw_spin_panel(Game& g);  // the cue ball face, cross-hairs; marker at its centre
 void draw_gauge(Game& g);       // the force gauge at level 150
+void show_gauge(Game& g);       // the gauge's cells for the level g.s.px
 
 // Score field of player p with `text` in it (the drawing colour).
 void score_field(Game& g, int p, const char* text);

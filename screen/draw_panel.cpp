@@ -25,16 +25,20 @@ void draw_spin_panel(Game& g) {
     g.s.sy = cy;
 }
 
-void draw_gauge(Game& g) {
+void show_gauge(Game& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
     const int y = geo.recy - geo.maxy * 55 / 480;
     auto cell_x = [&](i32 p) {
         return wrap32(geo.recx + wrap32(static_cast<i64>(p + 40) * geo.maxx) / 640);
     };
-    for (i32 p = 0; p <= 150; p += 10) fb.putimage(cell_x(p), y, *g.spr.fcursor2, plat::COPY_PUT);
-    for (i32 p = 160; p <= 310; p += 10) fb.putimage(cell_x(p), y, *g.spr.fcursor1, plat::COPY_PUT);
+    for (i32 p = 0; p <= 310; p += 10)
+        fb.putimage(cell_x(p), y, p <= g.s.px ? *g.spr.fcursor2 : *g.spr.fcursor1, plat::COPY_PUT);
+}
+
+void draw_gauge(Game& g) {
     g.s.px = 150;
+    show_gauge(g);
     g.s.fx = trunc32(static_cast<ext>(150) * 24000 / 300);
     g.io.delay(2);
 }

@@ -34,6 +34,7 @@ struct Rules final : core::Rules {
     void end_of_shot(core::Game& g) override;
     void score_display(core::Game& g) override;
     void trace_shot(const core::Game& g, nlohmann::json& ev) const override;
+    std::array<core::i16, 2> finish_flags() const override { return gara; }
 };
 
 // The winner's display: the rising tones, then his field inverted and "WIN !"

@@ -1,0 +1,51 @@
+// What the run keeps of its shots beyond playing them: the state hash after every shot
+// (written into a --record, checked against a replayed record), the shot of each
+// --diagram, the last shot for the instant replay (F3, Shift+F3) and, on the practice
+// table, the shots to take back (F4).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/game.h"
+
+namespace core {
+
+class ShotBook final : public RunHooks {
+  public:
+    // `expected`: the hash each shot must give (from the #hash lines of the keys).
+    explicit ShotBook(std::map<int, std::uint64_t> expected) : expected_(std::move(expected)) {}
+
+    static constexpr std::size_t kTakeBacks = 100;  // shots F4 can go back
+
+    int shot_key(Game& g, std::uint16_t ch) override;
+    void shot_begins(Game& g) override;
+    void shot_ended(Game& g) override;
+    void match_begins(Game&) override { forget(); }
+    void balls_set(Game&) override { last_.reset(); }
+
+  private:
+    // A shot as it was launched: the balls, the settings, the match.
+    struct Launch {
+        Balls b;
+        ShotSettings s;
+        Match m;
+        int n = 0;
+    };
+    void forget() {
+        last_.reset();
+        history_.clear();
+    }
+    void take_back(Game& g);
+
+    std::map<int, std::uint64_t> expected_;
+    std::optional<Launch> last_;  // the shot F3 replays
+    std::deque<Launch> history_;  // the shots F4 takes back, the last one at the back
+};
+
+}  // namespace core
