@@ -1,6 +1,7 @@
 #include "app/shot_book.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "core/command.h"
 #include "core/state_hash.h"
