@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/sdl_calls.h"
+
 namespace plat::sdl {
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/local_time.h"
 #include "platform/screenshot.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_calls.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_view.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/render.h"
+#include "platform/sdl_calls.h"
 
 namespace plat::sdl {
 namespace {

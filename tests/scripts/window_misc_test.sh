@@ -65,3 +65,21 @@ for prog in qorin3 dorva vuzuvivi; do
     fi
 done
 echo "ok: without a display each program says so and ends"
+
+# --- an SDL library without a function the window needs: one line saying so. The
+# programs load SDL only for the window, so a headless run starts without it ---
+mkdir -p "$work/badsdl"
+echo 'int SDL_Init(unsigned f) { return (int)f; }' >"$work/badsdl/sdl.c"
+cc -shared -fPIC -o "$work/badsdl/libSDL2-2.0.so.0" "$work/badsdl/sdl.c"
+set +e
+out=$(cd "$work" && LD_LIBRARY_PATH=$work/badsdl timeout 20 "$build/bin/qorin3" --scale 1 2>&1 >/dev/null)
+status=$?
+set -e
+[ $status -eq 1 ] || fail "window with a broken SDL: status $status, expected 1"
+if [ "$(grep -c "^qorin3:" <<<"$out")" -ne 1 ] || ! grep -q "^qorin3: .*SDL has no SDL_" <<<"$out"; then
+    fail "window with a broken SDL: not the one line expected: $out"
+fi
+for prog in qorin3 dorva vuzuvivi; do
+    ! ldd "$build/bin/$prog" | grep -q libSDL2 || fail "$prog loads SDL at start-up"
+done
+echo "ok: a broken SDL library: the window says so and ends; no program loads SDL at start-up"
