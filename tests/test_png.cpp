@@ -160,7 +160,7 @@ TEST(PngFile, FailuresReturnFalseAndLeaveNoFile) {
 
 namespace {
 
-const std::string kTool = std::string(BILLIARD_BIN_DIR) + "/../tools/embed_font";
+const std::string kTool = std::string(BILLIARD_BIN_DIR) + "/../assets/embed_font";
 
 void write_file(const std::filesystem::path& p, const std::vector<std::uint8_t>& d) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), d.size());

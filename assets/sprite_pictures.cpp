@@ -1,6 +1,6 @@
 // The sprite pictures: balls, the cursor, the massé markers, gauge cells and the score
 // field, drawn pixel by pixel into a framebuffer.
-#include "tools/sprite_pictures.h"
+#include "assets/sprite_pictures.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/sprite_icon.h"
+#include "assets/sprite_pictures.h"
 #include "core/mapping.h"
 #include "platform/adapter.h"
 #include "platform/framebuffer.h"
-#include "tools/sprite_icon.h"
-#include "tools/sprite_pictures.h"
 
 namespace {
 
@@ -129,11 +129,11 @@ bool draw_sprites(const plat::Adapter* a, std::vector<std::uint8_t>& out) {
 int main(int argc, char** argv) {
     if (argc == 5 && std::string_view(argv[1]) == "icon") {
         const int size = std::atoi(argv[3]);
-        if (!tools::is_icon_program(argv[2]) || size < 16 || size > 256) {
+        if (!assets::is_icon_program(argv[2]) || size < 16 || size > 256) {
             std::fprintf(stderr, "make_sprites: no icon for %s at size %s\n", argv[2], argv[3]);
             return 2;
         }
-        return tools::write_icon(argv[2], size, argv[4]) ? 0 : 1;
+        return assets::write_icon(argv[2], size, argv[4]) ? 0 : 1;
     }
     if (argc != 3) {
         std::fprintf(stderr,

@@ -1,18 +1,18 @@
 // The desktop icons. The table is drawn in the game's colours (brown rail, white cushion
 // line, green cloth); the balls and the cursor are the sprite pictures, drawn apart and
 // put on the cloth by exclusive-or, as the game puts them.
-#include "tools/sprite_icon.h"
+#include "assets/sprite_icon.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "assets/sprite_pictures.h"
 #include "platform/adapter.h"
 #include "platform/framebuffer.h"
 #include "platform/png.h"
-#include "tools/sprite_pictures.h"
 
-namespace tools {
+namespace assets {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool write_icon(const std::string& program, int size, const std::string& path) {
     return true;
 }
 
-}  // namespace tools
+}  // namespace assets

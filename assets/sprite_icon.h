@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace tools {
+namespace assets {
 
 bool is_icon_program(const std::string& program);
 // Draw the icon of `program`, SIZE x SIZE pixels (16 to 256), and write it as PNG.
 bool write_icon(const std::string& program, int size, const std::string& path);
 
-}  // namespace tools
+}  // namespace assets
