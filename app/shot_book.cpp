@@ -1,5 +1,6 @@
 #include "app/shot_book.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,9 @@ void ShotBook::take_back(Game& g) {
         g.b.obx[i] = l.b.obx[i];
         g.b.oby[i] = l.b.oby[i];
     }
+    // Ball 0 shows the picture it had then, so that the table is as it was.
+    g.b.him = l.b.him;
+    g.spr.balls[0] = g.spr.pointball[std::clamp(g.b.him / 10, 0, 1)];
     for (int i = 0; i < g.b.n; ++i) put_ball(g, i);  // where they stood
     // The aim, the force and the spin of that shot; the massé goes, as at every turn.
     ShotSettings& s = g.s;

@@ -15,8 +15,9 @@ What must hold:
   ball's image is left where the ball stood in a drawing step (an even one), or where it
   was drawn before the shot;
 - each shot starts where the last one stopped, or where the ball setting left the balls,
-  or from the opening of a new match (R, or after a win), with the match state the
-  last judgement left;
+  or where a take-back (F4, practice table) put them back: where they stood before the
+  last shot not yet taken back; or from the opening of a new match (R, or after a win),
+  with the match state the last judgement left;
 - two-player games: the score of the shooter changes only by an amount the rules allow,
   and exactly by the amount re-derived from the shot's contact and cushion events
   (rules.py); the turn passes or stays, the match is won, the finish phase is entered
@@ -179,6 +180,7 @@ class Checker:
         self.num = None
         self.last_win = False
         self.since_start = 0  # shots since the last match start
+        self.taken = []  # practice table: (n, balls, drawn) before each shot, for F4
         k = 0
         n = len(events)
         while k < n:
@@ -189,6 +191,10 @@ class Checker:
             elif kind == "setting":
                 self.where = "setting after shot %d" % self.stats["shots"]
                 self.setting(ev)
+                k += 1
+            elif kind == "takeback":
+                self.where = "take-back after shot %d" % self.stats["shots"]
+                self.takeback(ev)
                 k += 1
             elif kind in ("launch", "step", "contact", "cushion", "rest", "judged", "panel",
                           "tone", "display", "end", "roll"):
@@ -217,6 +223,8 @@ class Checker:
             self.need(shot.get("balls") == self.balls,
                       "balls %s, not where they were left %s" % (shot.get("balls"), self.balls))
         start = [list(b) for b in shot.get("balls", self.balls)]
+        if not self.two:
+            self.taken.append((shot.get("n"), start, [set(d) for d in self.drawn]))
         k += 1
         if not (k < len(events) and events[k].get("ev") == "launch"):
             self.fail("no launch event after the shot")
@@ -523,6 +531,20 @@ class Checker:
         for i, (now, before) in enumerate(zip(b, self.balls)):
             self.drawn[i] = self.drawn[i] | {tuple(now)} if now == before else {tuple(now)}
         self.balls = [list(x) for x in b]
+
+    def takeback(self, ev):
+        """F4: the balls back where they stood before the last shot not yet taken back,
+        drawn there."""
+        if self.two or not self.taken:
+            self.fail("a take-back %s" % ("in a two-player game" if self.two
+                                          else "with no shot to take back"))
+            return
+        n, balls, drawn = self.taken.pop()
+        self.need(ev.get("n") == n, "take-back of shot %r, the last one is %r" % (ev.get("n"), n))
+        self.need(ev.get("b") == balls,
+                  "take-back to %s, the balls stood at %s" % (ev.get("b"), balls))
+        self.balls = [list(b) for b in balls]
+        self.drawn = drawn
 
     # ------------------------------------------------------------------ the script's counts
 

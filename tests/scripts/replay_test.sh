@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Recorded runs, headless: a run written with --record has a #hash line after every shot
+# whose hash, computed apart from the programs from the run's own trace
+# (tests/replay/hashes.py), is the one written; the record typed again gives the same
+# trace and the same final screen; a record with one key changed stops at the first
+# shot that differs, naming it, with status 1; --record onto a full device, into a
+# folder that does not exist and onto a folder says so in one line, with status 1.
+# F4 on the practice table takes shots back (balls, aim, force and spin, the screen as
+# it was), at most 100 of them; elsewhere, and with nothing to take back, it is a key
+# like any other.
+#   tests/scripts/replay_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: replay_test.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
+py=/usr/bin/python3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# run NAME PROG ARGS...: a headless run; its status in $status, its error lines in NAME.err.
+run() {
+    local name=$1 prog=$2
+    shift 2
+    set +e
+    timeout 300 "$build/bin/$prog" --headless "$@" 2>"$name.err"
+    status=$?
+    set -e
+}
+
+same_run() {
+    cmp -s "$1.jsonl" "$2.jsonl" || fail "$2: the trace differs from $1's"
+    cmp -s "$1.png" "$2.png" || fail "$2: the final screen differs from $1's"
+}
+
+# --- record, check the hashes apart, replay ---
+for prog in qorin3 dorva vuzuvivi; do
+    for case in 3:vga 8:herc; do
+        seed=${case%:*} adapter=${case#*:}
+        name=$prog-$seed
+        "$py" "$here/tests/soak/gen_keys.py" "$prog" "$seed" --shots 12 --adapter "$adapter" \
+            -o "$name.keys"
+        run "$name" "$prog" --keys "$name.keys" --adapter "$adapter" --record "$name.rec" \
+            --trace "$name.jsonl" --trace-steps --screenshot "$name.png"
+        [ $status -eq 0 ] || fail "$name: status $status: $(cat "$name.err")"
+        # The record's header names the adapter, and the replay takes it from there.
+        head -1 "$name.rec" | grep -Eq "^#record v1 program=$prog adapter=$adapter computer=none level=3 seed=0 version=[0-9.]+$" ||
+            fail "$name: header $(head -1 "$name.rec")"
+        "$py" "$here/tests/replay/hashes.py" "$name.rec" "$name.jsonl" || fail "$name: hash lines"
+        run "$name.again" "$prog" --keys "$name.rec" --trace "$name.again.jsonl" --trace-steps \
+            --screenshot "$name.again.png"
+        [ $status -eq 0 ] || fail "$name: the record replayed with status $status: $(cat "$name.again.err")"
+        same_run "$name" "$name.again"
+    done
+done
+echo "ok: records hash every shot as computed apart, and replay event for event"
+
+# --- a changed key stops the replay at its shot ---
+keys='"120" Enter "200" Enter Right*3 f Right*4 Tab Up*5 Tab Left*2 Tab d Tab Esc'
+echo "$keys" >four.keys
+run four qorin3 --keys four.keys --record four.rec
+[ $status -eq 0 ] || fail "four: status $status"
+[ "$(grep -c '^#hash ' four.rec)" -eq 4 ] || fail "four: $(grep -c '^#hash ' four.rec) hash lines"
+sed 's/^Up\*5 Tab$/Up*6 Tab/' four.rec >four.bad
+cmp -s four.rec four.bad && fail "four: the record did not change"
+run four.bad qorin3 --keys four.bad --trace four.bad.jsonl
+[ $status -eq 1 ] || fail "four.bad: status $status, not 1"
+[ "$(wc -l <four.bad.err)" -eq 1 ] || fail "four.bad: $(cat four.bad.err)"
+grep -Eq '^qorin3: shot 2 differs from its record: state hash [0-9a-f]{16}, recorded [0-9a-f]{16}$' four.bad.err ||
+    fail "four.bad: $(cat four.bad.err)"
+[ "$(grep -c '"ev":"shot"' four.bad.jsonl)" -eq 2 ] || fail "four.bad: it went on after shot 2"
+tail -1 four.bad.jsonl | grep -qx '{"ev":"end","status":1}' || fail "four.bad: $(tail -1 four.bad.jsonl)"
+echo "ok: a changed key stops the replay at its shot, with status 1"
+
+# --- a record that cannot be written ---
+mkdir folder
+for target in /dev/full missing/run.rec folder; do
+    run rec-fail qorin3 --keys four.keys --record "$target" --trace rec-fail.jsonl
+    reason="No space left on device"
+    [ "$target" = missing/run.rec ] && reason="No such file or directory"
+    [ "$target" = folder ] && reason="Is a directory"
+    [ $status -eq 1 ] || fail "--record $target: status $status"
+    [ "$(cat rec-fail.err)" = "qorin3: cannot write the record '$target': $reason" ] ||
+        fail "--record $target: $(cat rec-fail.err)"
+done
+[ ! -e missing ] || fail "a folder was made for the record"
+echo "ok: a record that cannot be written says why, with status 1"
+
+# --- F4 takes shots back on the practice table ---
+# Two shots, both taken back: the table, the aim, the force and the spin are those of
+# before the first shot, and the shot after them is that first shot again.
+before='Right*3 f Right*2 d'
+shots='Right*3 f Right*2 Tab Up*2 s Right f Left*3 Tab F4 F4'
+echo "$before" >f4-before.keys
+echo "$shots" >f4.keys
+echo "$shots Tab" >f4-again.keys
+run f4-before vuzuvivi --keys f4-before.keys --screenshot f4-before.png
+run f4 vuzuvivi --keys f4.keys --screenshot f4.png --trace f4.jsonl --trace-steps
+[ $status -eq 0 ] || fail "f4: status $status"
+cmp -s f4-before.png f4.png || fail "f4: the screen is not as it was before the shots"
+"$py" "$here/tests/soak/check_trace.py" f4.jsonl --status 0 || fail "f4: the soak check"
+run f4-again vuzuvivi --keys f4-again.keys --trace f4-again.jsonl
+"$py" - f4-again.jsonl <<'PY' || fail "f4: the take-backs"
+import json, sys
+ev = [json.loads(l) for l in open(sys.argv[1])]
+shots = [e for e in ev if e["ev"] == "shot"]
+back = [e for e in ev if e["ev"] == "takeback"]
+assert [b["n"] for b in back] == [2, 1], back
+assert back[0]["b"] == shots[1]["balls"] and back[1]["b"] == shots[0]["balls"], back
+first, third = dict(shots[0]), dict(shots[2])
+assert first.pop("n") == 1 and third.pop("n") == 3
+assert first == third, (first, third)
+assert shots[1]["sp"] != 0 and shots[1]["fx"] != first["fx"]  # the second shot differed
+PY
+# F4 with nothing to take back: nothing happens, and the run is the one without it.
+printf 'F4 Right f Right Tab F4 Esc\n' >f4-none.keys
+printf 'Right f Right Tab F4 Esc\n' >f4-first.keys
+run f4-none vuzuvivi --keys f4-none.keys --trace f4-none.jsonl --screenshot f4-none.png
+run f4-first vuzuvivi --keys f4-first.keys --trace f4-first.jsonl --screenshot f4-first.png
+grep -q takeback f4-none.jsonl || fail "f4-none: the shot was not taken back"
+same_run f4-first f4-none
+# In the two-player games F4 is a key like any other.
+for prog in qorin3 dorva; do
+    printf '"300" Enter "300" Enter F4 Right f Right Tab F4 g F4 Tab F4 Esc\n' >f4-$prog.keys
+    sed 's/F4 //g' f4-$prog.keys >f4-$prog-without.keys
+    run f4-$prog $prog --keys f4-$prog.keys --trace f4-$prog.jsonl --screenshot f4-$prog.png
+    run f4-$prog-without $prog --keys f4-$prog-without.keys --trace f4-$prog-without.jsonl \
+        --screenshot f4-$prog-without.png
+    same_run f4-$prog-without f4-$prog
+done
+# At most 100 shots back.
+{
+    for _ in $(seq 101); do echo "Tab"; done
+    for _ in $(seq 101); do echo "F4"; done
+} >f4-many.keys
+run f4-many vuzuvivi --keys f4-many.keys --trace f4-many.jsonl
+[ "$(grep -c '"ev":"takeback"' f4-many.jsonl)" -eq 100 ] ||
+    fail "f4-many: $(grep -c '"ev":"takeback"' f4-many.jsonl) take-backs, not 100"
+grep '"ev":"takeback"' f4-many.jsonl | tail -1 | grep -q '"n":2}' || fail "f4-many: the last one is not shot 2"
+echo "ok: F4 takes back up to 100 shots on the practice table, and nothing elsewhere"
