@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
           nlohmann-json3-dev libcli11-dev console-setup-linux
           libgtest-dev libbenchmark-dev xvfb xdotool python3-xlib python3-numpy
           clang libclang-rt-14-dev desktop-file-utils
-          emscripten node-acorn)
+          emscripten node-acorn libmpfr-dev)
 # The browser the page's tests run in; the tests skip where it cannot be had.
 optional=(chromium)
 sudo=""
