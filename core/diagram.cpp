@@ -22,7 +22,7 @@ Pixel on_screen(const Geometry& geo, const std::array<i32, 2>& p) {
 // A disc of the ball's size, filled pixel by pixel (a flood fill would stop at the paths).
 void disc(plat::Framebuffer& fb, const Geometry& geo, Pixel c, int colour) {
     const ext rx = geo.rr, ry = geo.rry;
-    for (int dy = -static_cast<int>(ry); dy <= static_cast<int>(ry); ++dy)
+    for (int dy = -trunc32(ry); dy <= trunc32(ry); ++dy)
         for (int dx = -geo.rr; dx <= geo.rr; ++dx)
             if (dx * dx / (rx * rx) + dy * dy / (ry * ry) <= 1)
                 fb.putpixel(c.x + dx, c.y + dy, colour);

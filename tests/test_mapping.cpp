@@ -97,9 +97,7 @@ TEST(Mapping, SpriteTopSubtractsTheFloatRadius) {
                              9, 10, 11, 280, 65535, 65536, 2147483647}) {
             r.rry = rry;
             const core::ext v = static_cast<core::ext>(sy) - static_cast<core::ext>(rry);
-            const i32 want = v > -2147483649.0L && v < 2147483648.0L
-                                 ? static_cast<i32>(v)
-                                 : std::numeric_limits<i32>::min();
+            const i32 want = core::trunc32(v);
             EXPECT_EQ(sprite_top(r, sy), want) << sy << " - " << rry;
         }
 }

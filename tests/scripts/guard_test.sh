@@ -6,7 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$here"
-pattern='long[[:space:]]+double|\bsqrtl\b|-ffast-math|-Ofast|-march=native'
+# The type by name or by its literals (1.5L, 2e9L).
+pattern='long[[:space:]]+double|\bsqrtl\b|[0-9]\.[0-9]*([eE][-+]?[0-9]+)?[lL]\b|[0-9][eE][-+]?[0-9]+[lL]\b'
+pattern+='|-ffast-math|-Ofast|-march=native'
 found=$(find . \( -path ./.git -o -name 'build*' -o -name node_modules \) -prune -o -type f \
             \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' -o -name '*.c' \
                -o -name 'CMakeLists.txt' -o -name '*.cmake' -o -name '*.sh' -o -name '*.py' \
