@@ -3,11 +3,13 @@
 run checked by check_trace.py.
 
 usage: soak.py BUILD_DIR [--scripts N] [--seed S] [--jobs J] [--program P]
-                         [--guided F] [--keep DIR] [--keep-all DIR] [--timeout SEC]
+                         [--guided F] [--guide-build DIR] [--keep DIR] [--keep-all DIR]
+                         [--timeout SEC]
 
 Script k of a program has the seed S + k; a share F of them (chosen by the seed) is
 written guided, played through the build's program so that matches reach the finish
-phase and are won, the others blind. Prints a line per program and a total: scripts run,
+phase and are won, the others blind (--guide-build: the build whose programs play
+them, for instance a release build while the runs checked are a sanitizer build's). Prints a line per program and a total: scripts run,
 shots, steps, wins, finish phases entered, new matches by R, ball settings, findings.
 Every failing run's script and trace are kept in a folder (--keep, or one it names),
 with the command that replays it; the exit status is 1 if there is any finding.
@@ -40,13 +42,13 @@ def is_guided(program, seed, share):
 def one(job):
     """Generate, run and check one script. Returns (program, seed, stats, findings,
     keys path, trace path, command)."""
-    program, seed, build, work, guided, timeout, keep_all = job
+    program, seed, build, guide_build, work, guided, timeout, keep_all = job
     base = os.path.join(work, "%s-%d" % (program, seed))
     keys, trace = base + ".keys", base + ".jsonl"
     adapter, shots = gen_keys.plan(program, seed, guided)
     try:
         if guided:
-            text = guide.guided(program, seed, shots, adapter, build)
+            text = guide.guided(program, seed, shots, adapter, guide_build)
         else:
             text = gen_keys.blind(program, seed, shots, adapter)
     except Exception as e:  # a generator fault is a finding too
@@ -80,17 +82,21 @@ def main():
                     help="only this program (may be given more than once)")
     ap.add_argument("--guided", type=float, default=0.25,
                     help="share of the scripts played through the program (0 to 1)")
+    ap.add_argument("--guide-build", help="the build that plays the guided shots "
+                    "(default: BUILD_DIR)")
     ap.add_argument("--keep", help="folder for the failing runs (default: a new one)")
     ap.add_argument("--timeout", type=int, default=600, help="seconds a run may take")
     ap.add_argument("--keep-all", help="keep every script and trace in this folder")
     args = ap.parse_args()
 
     build = os.path.abspath(args.build)
+    guide_build = os.path.abspath(args.guide_build or args.build)
     programs = args.program or PROGRAMS
     for p in programs:
-        if not os.access(os.path.join(build, "bin", p), os.X_OK):
-            print("soak: no program %s in %s/bin" % (p, build))
-            return 2
+        for b in {build, guide_build}:
+            if not os.access(os.path.join(b, "bin", p), os.X_OK):
+                print("soak: no program %s in %s/bin" % (p, b))
+                return 2
     if args.keep_all:
         work = os.path.abspath(args.keep_all)
         os.makedirs(work, exist_ok=True)
@@ -100,10 +106,10 @@ def main():
     for p in programs:
         for k in range(args.scripts):
             seed = args.seed + k
-            jobs.append((p, seed, build, work, is_guided(p, seed, args.guided), args.timeout,
-                         bool(args.keep_all)))
+            jobs.append((p, seed, build, guide_build, work, is_guided(p, seed, args.guided),
+                         args.timeout, bool(args.keep_all)))
     # the guided ones take longest: start them first
-    jobs.sort(key=lambda j: not j[4])
+    jobs.sort(key=lambda j: not j[5])
     started = time.time()
     totals = {p: dict.fromkeys(FIGURES, 0) for p in programs}
     failed = []
