@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace plat {
 
@@ -35,6 +37,28 @@ void emit_double(double d, std::string& out) {
     if (s.find_first_of(".e") == std::string::npos) out += ".0";
 }
 
+// A string as JSON writes it. Plain printable ASCII with nothing to escape, which is
+// every key and nearly every string of the game's events, is copied as it is; anything
+// else goes through the library, which escapes it.
+void emit_string(const std::string& s, std::string& out) {
+    for (const char c : s) {
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+            out += json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+            return;
+        }
+    }
+    out += '"';
+    out += s;
+    out += '"';
+}
+
+template <typename T>
+void emit_integer(T v, std::string& out) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, end);
+}
+
 void emit(const json& j, std::string& out) {
     switch (j.type()) {
         case json::value_t::object: {
@@ -43,7 +67,7 @@ void emit(const json& j, std::string& out) {
             for (auto it = j.begin(); it != j.end(); ++it) {
                 if (!first) out += ',';
                 first = false;
-                out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace);
+                emit_string(it.key(), out);
                 out += ':';
                 emit(it.value(), out);
             }
@@ -63,6 +87,18 @@ void emit(const json& j, std::string& out) {
         }
         case json::value_t::number_float:
             emit_double(j.get<double>(), out);
+            break;
+        case json::value_t::number_integer:
+            emit_integer(j.get<std::int64_t>(), out);
+            break;
+        case json::value_t::number_unsigned:
+            emit_integer(j.get<std::uint64_t>(), out);
+            break;
+        case json::value_t::boolean:
+            out += j.get<bool>() ? "true" : "false";
+            break;
+        case json::value_t::string:
+            emit_string(j.get_ref<const std::string&>(), out);
             break;
         default:
             out += j.dump(-1, ' ', false, json::error_handler_t::replace);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/trace.h"
@@ -113,6 +116,40 @@ TEST(TraceWriter, DashIsStandardOutput) {
     std::filesystem::current_path(here);
     EXPECT_EQ(out, kLineA + kLineRest);
     EXPECT_FALSE(std::filesystem::exists(dir / "-"));
+}
+
+// Everything but floats is written as the JSON library itself writes it: integers at
+// both ends of their range, booleans, null, strings plain and with what must be escaped
+// (quotes, backslashes, control characters, bytes that are no UTF-8), keys the same,
+// empty and nested containers.
+TEST(TraceWriter, ValuesAreWrittenAsTheJsonLibraryWritesThem) {
+    using nlohmann::json;
+    const std::vector<json> cases = {
+        {{"ev", "step"}, {"t", 1}, {"b", {{-468800, 208000, 0, -1, 32767, -32768, 7}}}},
+        {{"i", std::numeric_limits<std::int64_t>::min()},
+         {"j", std::numeric_limits<std::int64_t>::max()},
+         {"u", std::numeric_limits<std::uint64_t>::max()}},
+        {{"yes", true}, {"no", false}, {"none", nullptr}, {"zero", 0}, {"minus", -0}},
+        {{"s", "GARAC 3 CUSHION WIN !"},
+         {"q", "say \"hi\""},
+         {"bs", "a\\b"},
+         {"ctl", "a\nb\tc\x01"},
+         {"utf8", "mass\xc3\xa9"},
+         {"bad", "\xff\xfe"},
+         {"del", "\x7f"}},
+        {{"k\"ey", 1}, {"\xc3\xa9", 2}, {"", 3}},
+        {{"a", json::array()}, {"o", json::object()}, {"n", {{1, {2, {3}}}, {{"x", {{"y", {}}}}}}}},
+    };
+    TempDir dir;
+    plat::Trace t;
+    ASSERT_TRUE(t.open((dir / "t.jsonl").string()));
+    std::string want;
+    for (const json& c : cases) {
+        t.write(c);
+        want += c.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    }
+    ASSERT_TRUE(t.close());
+    EXPECT_EQ(slurp(dir / "t.jsonl"), want);
 }
 
 // Every failure: the one refusal, status 1, naming the file and the system's reason; the
