@@ -3,9 +3,10 @@
 #include "app/startup.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <system_error>
+
+#include "platform/decimal.h"
 
 namespace core {
 
@@ -120,7 +121,7 @@ int parse_number(std::string_view text) {
     if (negative) lit.push_back('-');
     lit.append(text.substr(mant, end - mant));
     double v = 0;
-    if (std::from_chars(lit.data(), lit.data() + lit.size(), v).ec != std::errc()) return 0;
+    if (!plat::read_decimal(lit, &v)) return 0;
     if (v >= 32767.0) return 32767;
     if (v <= -32768.0) return -32768;
     return static_cast<int>(v);  // truncated toward zero

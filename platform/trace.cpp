@@ -11,11 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/decimal.h"
 
 namespace plat {
 
@@ -30,9 +31,7 @@ void emit_double(double d, std::string& out) {
         out += "null";
         return;
     }
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    const std::string s(buf, end);
+    const std::string s = shortest_decimal(d);
     out += s;
     if (s.find_first_of(".e") == std::string::npos) out += ".0";
 }
@@ -210,17 +209,12 @@ Refusal Trace::fail(int error) {
 // a float gets the shortest decimal of more digits that reads back both ways.
 nlohmann::json Trace::number(float f) {
     if (!std::isfinite(f)) return static_cast<double>(f);
-    char buf[64];
     for (int digits = 0; digits <= 9; ++digits) {
         // 0: the shortest form; then 1 to 9 significant digits.
-        const auto [end, ec] = digits == 0 ? std::to_chars(buf, buf + sizeof buf, f)
-                                           : std::to_chars(buf, buf + sizeof buf, f,
-                                                           std::chars_format::general, digits);
-        if (ec != std::errc()) break;
+        const std::string text = digits == 0 ? shortest_decimal(f) : general_decimal(f, digits);
         double d = 0;
         float back = 0;
-        std::from_chars(buf, end, d);
-        std::from_chars(buf, end, back);
+        if (!read_decimal(text, &d) || !read_decimal(text, &back)) continue;
         if (static_cast<float>(d) == f && back == f) return d;
     }
     return static_cast<double>(f);  // its exact value reads back both ways
