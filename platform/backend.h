@@ -91,8 +91,9 @@ struct BackendOptions {
 // The backend of that name. Throws std::runtime_error when it cannot be opened.
 std::unique_ptr<Backend> open_backend(const BackendOptions& opts);
 
-// The window backend (platform/sdl_backend.cpp).
-std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& opts);
+// The window backend: the SDL window (platform/sdl_backend.cpp), or in the page's
+// build the page's canvas (platform/web/web_backend.cpp).
+std::unique_ptr<Backend> make_window_backend(const BackendOptions& opts);
 // The headless backend typing `keys`; F12 pictures are named after `program`
 // (platform/headless_backend.cpp).
 std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys,

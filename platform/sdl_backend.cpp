@@ -305,7 +305,7 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& opts) {
+std::unique_ptr<Backend> make_window_backend(const BackendOptions& opts) {
     return std::make_unique<SdlBackend>(opts);
 }
 

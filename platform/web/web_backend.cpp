@@ -1,0 +1,173 @@
+// The page's backend: the screen on the page's canvas, keys from the page's keyboard
+// events, waits on the browser's clock and the speaker as a WebAudio square wave.
+//
+// The program runs as it does in the window: its key reads and waits block. Each of
+// them hands the browser its turn (an Asyncify sleep in platform/web/library.js) and
+// goes on when a key comes or the time is up. The page ends a run that must stop at
+// once (its Back button, leaving the page) by never waking it again and dropping the
+// module's instance: nothing is thrown through the program, which is built without
+// exceptions here.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/local_time.h"
+#include "platform/shown_screen.h"
+#include "platform/web_keys.h"
+
+// The page's side, in platform/web/library.js.
+extern "C" {
+void web_present(const std::uint32_t* rgba, int w, int h);
+void web_sleep(double ms);
+void web_wait_key(double ms);
+void web_sound(int hz);
+void web_pace(int ms, double at);
+}
+
+namespace plat {
+namespace {
+
+constexpr std::size_t kKeyBuffer = 15;  // what a PC keyboard buffer holds
+constexpr double kFrame = 1000.0 / 60;  // at most ~60 pictures a second
+constexpr double kBlink = 267;          // text cursor: on, then off, this long
+constexpr double kOnTime = 1;           // a wait ending this close to its end is on time
+constexpr double kIdle = 500;           // a key wait looks again this often
+
+std::uint32_t rgba(const Rgb& c) {
+    return 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
+}
+
+class WebBackend;
+WebBackend* g_backend = nullptr;  // the run's backend, for the page's key events
+
+class WebBackend final : public Backend {
+  public:
+    WebBackend() {
+        // The first reading of the time of day sets the time zone up, which takes a
+        // browser long: done here, it does not fall into the start-up's speed
+        // measurement.
+        local_time_of_day();
+        last_end_ = emscripten_get_now();
+        blink_epoch_ = last_end_;
+        g_backend = this;
+    }
+    ~WebBackend() override { g_backend = nullptr; }
+
+    void attach(const Screen& screen) override { screen_ = &screen; }
+
+    KeyRead read_key() override {
+        for (;;) {
+            if (!keys_.empty()) {
+                const KeyRead k = keys_.front();
+                keys_.pop_front();
+                last_end_ = emscripten_get_now();
+                web_pace(-1, last_end_);
+                return k;
+            }
+            refresh(true);
+            web_wait_key(idle_ms());
+        }
+    }
+
+    bool key_waiting() override { return !keys_.empty(); }
+
+    void wait(int ms) override {
+        const double target = last_end_ + ms;
+        for (;;) {
+            double now = emscripten_get_now();
+            if (now >= target - kOnTime) {
+                // Behind time: the picture waits, unless it has waited a few frames.
+                if (now - last_present_ >= 4 * kFrame) refresh(false);
+                break;
+            }
+            refresh(false);
+            now = emscripten_get_now();
+            if (now >= target - kOnTime) break;
+            web_sleep(target - now);
+        }
+        const double now = emscripten_get_now();
+        last_end_ = now - target <= kOnTime ? target : now;
+        web_pace(ms, now);
+    }
+
+    TimeOfDay time_of_day() override { return local_time_of_day(); }
+
+    void sound(int hz) override { web_sound(hz); }
+
+    void hold_message() override {
+        any_key_ = false;
+        while (!any_key_) {
+            refresh(true);
+            web_wait_key(idle_ms());
+        }
+    }
+
+    // A key press on the page; whether the page must keep the browser's own action
+    // for it.
+    bool key_down(const web::WebKey& k) {
+        any_key_ = true;
+        if (k.code != 0 && keys_.size() < kKeyBuffer) keys_.push_back({k.code, k.shift});
+        return k.game_key;
+    }
+
+  private:
+    bool text_mode() const { return screen_ == nullptr || !screen_->graphics; }
+
+    bool cursor_on() const {
+        if (!text_mode()) return false;
+        return static_cast<long long>((emscripten_get_now() - blink_epoch_) / kBlink) % 2 == 0;
+    }
+
+    // Until the cursor blinks next, or a while in graphics.
+    double idle_ms() const {
+        if (!text_mode()) return kIdle;
+        const double into = emscripten_get_now() - blink_epoch_;
+        return kBlink - (into - static_cast<long long>(into / kBlink) * kBlink) + 1;
+    }
+
+    // Show the screen if it changed; unless `now`, only when a frame's time has passed
+    // since the last picture.
+    void refresh(bool now) {
+        if (screen_ == nullptr) return;
+        const bool on = cursor_on();
+        if (!shown_.differs(*screen_, on)) return;
+        const double t = emscripten_get_now();
+        if (!now && t - last_present_ < kFrame) return;
+        const PictureSize size = picture_size(*screen_);
+        picture_.resize(static_cast<std::size_t>(size.w) * size.h);
+        paint_screen(*screen_, on, picture_.data(), static_cast<std::size_t>(size.w), rgba);
+        web_present(picture_.data(), size.w, size.h);
+        shown_.take(*screen_, on);
+        last_present_ = t;
+    }
+
+    const Screen* screen_ = nullptr;
+    ShownScreen shown_;
+    std::vector<std::uint32_t> picture_;
+    std::deque<KeyRead> keys_;
+    bool any_key_ = false;
+    double last_end_ = 0;  // where the game's timeline stands, in milliseconds
+    double blink_epoch_ = 0;
+    double last_present_ = -1e9;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const BackendOptions&) {
+    return std::make_unique<WebBackend>();
+}
+
+}  // namespace plat
+
+// A key press on the page: KeyboardEvent.code and .key, and the modifiers the page
+// tracks (1 left Shift, 2 right Shift, 4 Ctrl, 8 left Alt). Returns 1 when the page
+// must prevent the browser's own action for the key.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* key, int mods) {
+    if (plat::g_backend == nullptr) return 0;
+    const plat::web::EventMods m{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0,
+                                 (mods & 8) != 0};
+    return plat::g_backend->key_down(plat::web::map_key_event(code, key, m)) ? 1 : 0;
+}

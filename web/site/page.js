@@ -1,0 +1,276 @@
+// The page: the start page that chooses the program and the adapter, and the run of a
+// program on the canvas. Each run gets a fresh instance of the one module (the three
+// programs, billiards.wasm, compiled once); the instance's side of the backend calls
+// the run's methods below (platform/web/library.js).
+//
+// A run ends when the program ends (Esc), and then the start page returns. The Back
+// button (or leaving the page) ends it at once: the run is never woken again and its
+// instance is dropped.
+'use strict';
+
+(function () {
+  const startPage = document.getElementById('start');
+  const gameView = document.getElementById('game');
+  const canvas = document.getElementById('screen');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const form = document.getElementById('choice');
+  const message = document.getElementById('message');
+  const muteBox = document.getElementById('mute');
+  const ADAPTERS = ['vga', 'ega', 'ega64', 'egamono', 'herc'];
+  const PROGRAMS = ['qorin3', 'dorva', 'vuzuvivi'];
+  const TRACE = '/trace.jsonl';
+  const PACE_MAX = 100000;
+
+  let compiled = null;  // the module, compiled once for every run
+  let run = null;       // the run being played
+  let last = null;      // the run played last, ended or not: its trace stays readable
+
+  // --- the speaker: a square wave, started on the first key press ---
+  let audio = null;
+  function startAudio() {
+    if (audio) {
+      if (audio.ctx.state === 'suspended') audio.ctx.resume();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    const ac = new Context();
+    const osc = ac.createOscillator();
+    const gain = ac.createGain();
+    osc.type = 'square';
+    gain.gain.value = 0;
+    osc.connect(gain).connect(ac.destination);
+    osc.start();
+    audio = { ctx: ac, osc: osc, gain: gain };
+  }
+  function speaker(hz) {
+    if (!audio) return;
+    const t = audio.ctx.currentTime;
+    if (hz > 0 && !muteBox.checked) {
+      audio.osc.frequency.setValueAtTime(Math.min(Math.max(hz, 1), 20000), t);
+      audio.gain.gain.setValueAtTime(0.06, t);
+    } else {
+      audio.gain.gain.setValueAtTime(0, t);
+    }
+  }
+
+  // --- the canvas: the screen at its own resolution, shown 4:3 as large as fits ---
+  let image = null;
+  function fit() {
+    const w = Math.min(window.innerWidth, window.innerHeight * 4 / 3);
+    canvas.style.width = Math.floor(w) + 'px';
+    canvas.style.height = Math.floor(w * 3 / 4) + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  // --- the keyboard: which Shift and which Alt are down ---
+  const held = { ShiftLeft: false, ShiftRight: false, AltLeft: false };
+  function track(e, down) {
+    if (e.code in held) held[e.code] = down;
+    if (!e.shiftKey) held.ShiftLeft = held.ShiftRight = false;
+    else if (!held.ShiftLeft && !held.ShiftRight) held.ShiftLeft = true;
+    if (!e.altKey) held.AltLeft = false;
+  }
+  function modifiers(e) {
+    return (held.ShiftLeft ? 1 : 0) | (held.ShiftRight ? 2 : 0) | (e.ctrlKey ? 4 : 0) |
+      (held.AltLeft ? 8 : 0);
+  }
+
+  class Run {
+    constructor() {
+      this.stopped = false;
+      this.timer = null;
+      this.wake = null;      // wakes the program from its wait
+      this.forKey = false;   // the wait is for a key: a key ends it
+      this.channel = new MessageChannel();
+      this.channel.port1.onmessage = () => this.fire();
+      this.presents = 0;
+      this.firstFrame = null;
+      this.paces = [];      // [milliseconds waited (-1: a key read), when it ended]
+      this.instance = null;
+      this.keyText = 0;
+      this.status = null;
+    }
+    // The program's calls (platform/web/library.js).
+    present(rgba, w, h) {
+      if (canvas.width !== w || canvas.height !== h || !image) {
+        canvas.width = w;
+        canvas.height = h;
+        image = ctx.createImageData(w, h);
+        fit();
+      }
+      image.data.set(rgba);
+      ctx.putImageData(image, 0, 0);
+      this.presents++;
+      if (this.firstFrame === null) this.firstFrame = performance.now();
+    }
+    sleep(ms, wakeUp) {
+      if (this.stopped) return;
+      this.wake = wakeUp;
+      this.forKey = false;
+      // A timer set from a timer is held back to 4 ms at least: shorter waits go round
+      // the event loop instead, as often as it takes.
+      if (ms < 4) this.channel.port2.postMessage(0);
+      else this.timer = setTimeout(() => this.fire(), ms);
+    }
+    waitKey(ms, wakeUp) {
+      if (this.stopped) return;
+      this.wake = wakeUp;
+      this.forKey = true;
+      this.timer = setTimeout(() => this.fire(), ms);
+    }
+    sound(hz) { if (!this.stopped) speaker(hz); }
+    pace(ms, at) { if (this.paces.length < PACE_MAX) this.paces.push([ms, at]); }
+
+    fire() {
+      const w = this.wake;
+      if (!w || this.stopped) return;
+      this.wake = null;
+      clearTimeout(this.timer);
+      this.timer = null;
+      w();
+    }
+    key(e) {
+      if (!this.instance || this.stopped) return false;
+      const m = this.instance;
+      m.stringToUTF8(e.code, this.keyText, 64);
+      m.stringToUTF8(e.key, this.keyText + 64, 64);
+      const game = m._web_key_down(this.keyText, this.keyText + 64, modifiers(e)) !== 0;
+      // The program goes on once the event is over.
+      if (this.wake && this.forKey) Promise.resolve().then(() => this.fire());
+      return game;
+    }
+    stop() {
+      this.stopped = true;
+      clearTimeout(this.timer);
+      this.timer = null;
+      this.wake = null;
+      this.channel.port1.onmessage = null;
+      speaker(0);
+    }
+    trace() {
+      try {
+        return this.instance ? this.instance.FS.readFile(TRACE, { encoding: 'utf8' }) : '';
+      } catch (err) {
+        return '';
+      }
+    }
+  }
+
+  function compile() {
+    if (!compiled) {
+      compiled = fetch('billiards.wasm').then((r) => {
+        if (!r.ok) throw new Error('billiards.wasm: ' + r.status);
+        return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
+          : r.arrayBuffer().then((b) => WebAssembly.compile(b));
+      });
+    }
+    return compiled;
+  }
+
+  function showStart(text) {
+    gameView.hidden = true;
+    startPage.hidden = false;
+    message.textContent = text || '';
+    document.title = 'Vuzuvivi billiards';
+    document.getElementById('play').focus();
+  }
+
+  // End the run being played, if any, and show the start page.
+  function endRun(text) {
+    if (run) {
+      run.stop();
+      run = null;
+    }
+    showStart(text);
+  }
+
+  async function start(program, adapter, extra) {
+    if (!PROGRAMS.includes(program)) throw new Error('no program ' + program);
+    if (!ADAPTERS.includes(adapter)) throw new Error('no adapter ' + adapter);
+    endRun();
+    const r = new Run();
+    run = r;
+    last = r;
+    startPage.hidden = true;
+    gameView.hidden = false;
+    document.title = program;
+    if (!history.state || !history.state.playing)
+      history.pushState({ playing: true }, '', '#' + program + '/' + adapter);
+    const module = await compile();
+    if (r.stopped) return;
+    const instance = await createBilliards({
+      page: r,
+      print: (s) => console.log(s),
+      printErr: (s) => console.log(s),
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(module, imports).then((inst) => receive(inst, module));
+        return {};
+      },
+    });
+    if (r.stopped) return;
+    r.instance = instance;
+    r.keyText = instance._malloc(128);
+    const args = [program, '--adapter', adapter, '--trace', TRACE].concat(extra || []);
+    let status = null;
+    let failure = null;
+    try {
+      status = await instance.ccall('web_main', 'number', ['string'], [args.join('\n')],
+        { async: true });
+    } catch (err) {
+      failure = err;
+    }
+    if (run !== r) return;  // ended already: Back, or another run
+    r.status = status;
+    endRun(failure ? 'The program stopped: ' + failure : '');
+    if (history.state && history.state.playing) history.back();
+  }
+
+  document.addEventListener('keydown', (e) => {
+    track(e, true);
+    if (!run) return;
+    startAudio();
+    if (run.key(e)) e.preventDefault();
+  }, true);
+  document.addEventListener('keyup', (e) => track(e, false), true);
+  window.addEventListener('blur', () => { held.ShiftLeft = held.ShiftRight = held.AltLeft = false; });
+
+  window.addEventListener('popstate', () => {
+    if (run) endRun();
+    else if (startPage.hidden) showStart();
+  });
+  window.addEventListener('pagehide', () => { if (run) run.stop(); });
+
+  muteBox.checked = localStorage.getItem('billiards.mute') === '1';
+  muteBox.addEventListener('change', () => {
+    localStorage.setItem('billiards.mute', muteBox.checked ? '1' : '0');
+  });
+
+  form.addEventListener('submit', (e) => {
+    e.preventDefault();
+    startAudio();
+    const data = new FormData(form);
+    start(data.get('program'), data.get('adapter')).catch((err) => endRun(String(err)));
+  });
+
+  // What the tests and the measurements read.
+  window.billiards = {
+    start: start,
+    running: () => run !== null,
+    trace: () => (last ? last.trace() : ''),
+    presents: () => (last ? last.presents : 0),
+    firstFrame: () => (last ? last.firstFrame : null),
+    pace: () => (last ? last.paces : []),
+    status: () => (last ? last.status : null),
+  };
+
+  // A link to a game (#qorin3/ega) starts it at once.
+  const m = /^#([a-z0-9]+)\/([a-z0-9]+)$/.exec(location.hash);
+  if (m && PROGRAMS.includes(m[1]) && ADAPTERS.includes(m[2])) {
+    history.replaceState(null, '', location.pathname + location.search);
+    start(m[1], m[2]).catch((err) => endRun(String(err)));
+  } else {
+    showStart();
+    compile().catch(() => {});  // ready by the time Play is pressed
+  }
+})();
