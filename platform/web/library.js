@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
   web_sleep: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) { Module.page.sleep(ms, wakeUp); });
   },
+  // A key wait ends with the next key, or after `ms` milliseconds unless that is negative.
   web_wait_key: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) { Module.page.waitKey(ms, wakeUp); });
   },

@@ -34,7 +34,7 @@ constexpr std::size_t kKeyBuffer = 15;  // what a PC keyboard buffer holds
 constexpr double kFrame = 1000.0 / 60;  // at most ~60 pictures a second
 constexpr double kBlink = 267;          // text cursor: on, then off, this long
 constexpr double kOnTime = 1;           // a wait ending this close to its end is on time
-constexpr double kIdle = 500;           // a key wait looks again this often
+constexpr double kForever = -1;         // a key wait with no end but a key
 
 std::uint32_t rgba(const Rgb& c) {
     return 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
@@ -121,9 +121,9 @@ class WebBackend final : public Backend {
         return static_cast<long long>((emscripten_get_now() - blink_epoch_) / kBlink) % 2 == 0;
     }
 
-    // Until the cursor blinks next, or a while in graphics.
+    // Until the cursor blinks next; in graphics nothing changes until a key comes.
     double idle_ms() const {
-        if (!text_mode()) return kIdle;
+        if (!text_mode()) return kForever;
         const double into = emscripten_get_now() - blink_epoch_;
         return kBlink - (into - static_cast<long long>(into / kBlink) * kBlink) + 1;
     }

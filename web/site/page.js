@@ -86,6 +86,7 @@
       this.channel.port1.onmessage = () => this.fire();
       this.presents = 0;
       this.firstFrame = null;
+      this.keysRead = 0;
       this.paces = [];      // [milliseconds waited (-1: a key read), when it ended]
       this.instance = null;
       this.keyText = 0;
@@ -117,10 +118,13 @@
       if (this.stopped) return;
       this.wake = wakeUp;
       this.forKey = true;
-      this.timer = setTimeout(() => this.fire(), ms);
+      if (ms >= 0) this.timer = setTimeout(() => this.fire(), ms);
     }
     sound(hz) { if (!this.stopped) speaker(hz); }
-    pace(ms, at) { if (this.paces.length < PACE_MAX) this.paces.push([ms, at]); }
+    pace(ms, at) {
+      if (ms < 0) this.keysRead++;
+      if (this.paces.length < PACE_MAX) this.paces.push([ms, at]);
+    }
 
     fire() {
       const w = this.wake;
@@ -262,6 +266,8 @@
     firstFrame: () => (last ? last.firstFrame : null),
     pace: () => (last ? last.paces : []),
     status: () => (last ? last.status : null),
+    keysRead: () => (last ? last.keysRead : 0),
+    waitingForKey: () => !!(run && run.wake && run.forKey),
   };
 
   // A link to a game (#qorin3/ega) starts it at once.

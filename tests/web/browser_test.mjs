@@ -1,0 +1,392 @@
+// The page in a real browser: Debian's chromium, headless, loads the page from a local
+// static server (Python's http.server, as scripts/web.sh --serve) and is driven over the
+// DevTools protocol by playwright-core. Keys are typed as real key events.
+//
+//   node tests/web/browser_test.mjs SITE_DIR NATIVE_BIN_DIR
+//
+// For each program on vga, ega and herc the canvas's backing store (read as PNG) is the
+// native headless screenshot of the same keys, and the page's trace, once Esc has ended
+// the program, is the native headless trace of the same keys and Esc. Also: keys typed
+// while the balls roll are taken and lost; Esc brings the start page back; the Back
+// button while the balls roll ends the run at once with no error in the console; the
+// browser's own actions are prevented for the game's keys only. Prints the figures it
+// measures (first frame, step period, CPU while a control waits).
+//
+// Skips, saying so in one line, where chromium or playwright-core is not installed.
+//
+// Key tokens (a subset of the window tests'):
+//   KEY[*N]   a key by its key-script name: Enter Tab Esc Space Backspace Left Right Up
+//             Down Home End PgUp PgDn Ins Del F1..F10 KP0..KP9, or one lower-case letter
+//             or digit
+//   S-KEY     the same with the left Shift held (S-J: Shift and the J key)
+//   !KEY      typed while the balls roll: the rolling balls take it, and lose it
+//   text:123  characters typed one after the other
+//   pad:N=KEY the keypad key N with Num Lock off (the browser names it as a movement
+//             key); KEY in the key script
+//   wait:EV   the page waits for the next EV event of the trace
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { decodePng, firstDifference } from './png.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const [site, bin] = process.argv.slice(2).map((p) => resolve(p));
+if (process.argv.length !== 4) {
+  console.error('usage: browser_test.mjs SITE_DIR NATIVE_BIN_DIR');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+if (!existsSync(CHROMIUM)) {
+  console.log(`SKIP: the browser tests need chromium (${CHROMIUM} is not installed)`);
+  process.exit(0);
+}
+let chromium;
+try {
+  ({ chromium } = await import(join(here, 'node_modules/playwright-core/index.mjs')));
+} catch (err) {
+  console.log('SKIP: the browser tests need playwright-core (scripts/setup.sh installs it)');
+  process.exit(0);
+}
+for (const f of ['index.html', 'billiards.js', 'billiards.wasm', 'page.js']) {
+  if (!existsSync(join(site, f))) {
+    console.log(`FAIL: ${site}/${f} is missing (scripts/web.sh builds the page)`);
+    process.exit(1);
+  }
+}
+
+const work = mkdtempSync(join(tmpdir(), 'browser-test-'));
+let passed = 0, failed = 0;
+const figures = [];
+
+// --- the tokens ---
+
+const PAGE_KEYS = {
+  Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Space: 'Space', Backspace: 'Backspace',
+  Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown', Home: 'Home',
+  End: 'End', PgUp: 'PageUp', PgDn: 'PageDown', Ins: 'Insert', Del: 'Delete',
+};
+const PAD_MOVES = { 0: 'Insert', 1: 'End', 2: 'ArrowDown', 3: 'PageDown', 4: 'ArrowLeft',
+  6: 'ArrowRight', 7: 'Home', 8: 'ArrowUp', 9: 'PageUp' };
+
+function pageKey(name) {
+  if (name in PAGE_KEYS) return PAGE_KEYS[name];
+  if (/^F([1-9]|10)$/.test(name)) return name;
+  if (/^KP[0-9]$/.test(name)) return 'Numpad' + name[2];
+  if (/^[a-z0-9]$/.test(name)) return name;
+  if (/^[A-Z]$/.test(name)) return 'Key' + name;
+  throw new Error('bad key token ' + name);
+}
+
+// The steps the page takes and the key script of the same keys.
+function parse(tokens) {
+  const steps = [];
+  const script = [];
+  for (const tok of tokens) {
+    let m;
+    if ((m = /^wait:(\w+)$/.exec(tok))) {
+      steps.push({ wait: m[1] });
+    } else if ((m = /^text:([a-z0-9]+)$/.exec(tok))) {
+      for (const c of m[1]) steps.push({ press: c });
+      script.push(`"${m[1]}"`);
+    } else if ((m = /^pad:([0-9])=(\w+)$/.exec(tok))) {
+      steps.push({ pad: Number(m[1]) });
+      script.push(m[2]);
+    } else if ((m = /^(!?)(S-)?(\w+?)(?:\*(\d+))?$/.exec(tok))) {
+      const [, busy, shift, name, count] = m;
+      if (/^[A-Z]$/.test(name) && !shift) throw new Error('write S-' + name + ' for a capital');
+      const press = (shift ? 'Shift+' : '') + pageKey(name);
+      for (let i = 0; i < Number(count || 1); i++) steps.push({ press, busy: !!busy });
+      script.push(tok);
+    } else {
+      throw new Error('bad token ' + tok);
+    }
+  }
+  return { steps, script: script.join('\n') + '\n' };
+}
+
+// --- the native headless runs ---
+
+function headless(name, prog, adapter, script) {
+  writeFileSync(join(work, name + '.keys'), script);
+  const r = spawnSync(join(bin, prog), ['--headless', '--keys', name + '.keys', '--adapter',
+    adapter, '--trace', name + '.jsonl', '--screenshot', name + '.png'],
+  { cwd: work, encoding: 'utf8', timeout: 120000 });
+  if (r.status !== 0) throw new Error(`${name}: the headless run failed: ${r.stderr}`);
+  return {
+    png: readFileSync(join(work, name + '.png')),
+    trace: readFileSync(join(work, name + '.jsonl'), 'utf8'),
+  };
+}
+
+// --- the browser ---
+
+const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+  '--directory', site], { stdio: ['ignore', 'pipe', 'pipe'] });
+const port = await new Promise((resolve, reject) => {
+  let out = '';
+  server.stdout.on('data', (d) => {
+    out += d;
+    const m = /port (\d+)/.exec(out);
+    if (m) resolve(Number(m[1]));
+  });
+  server.on('exit', () => reject(new Error('the http server ended: ' + out)));
+  setTimeout(() => reject(new Error('the http server did not start')), 20000);
+});
+const base = `http://127.0.0.1:${port}/`;
+
+const browser = await chromium.launch({
+  executablePath: CHROMIUM,
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+});
+const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+const consoleErrors = [];
+page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
+page.on('pageerror', (e) => consoleErrors.push(String(e)));
+const cdp = await page.context().newCDPSession(page);
+
+const api = (expr, arg) => page.evaluate(expr, arg);
+async function until(what, fn, arg, timeout = 60000) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout, polling: 20 });
+  } catch (err) {
+    throw new Error('timed out waiting for ' + what);
+  }
+}
+const events = async (ev) => (await api(() => window.billiards.trace()))
+  .split('\n').filter((l) => l.includes(`"ev":"${ev}"`)).length;
+
+// The keypad key N with Num Lock off, as the browser sends it.
+async function pressPad(n) {
+  const key = PAD_MOVES[n] || 'Clear';
+  for (const type of ['keyDown', 'keyUp']) {
+    await cdp.send('Input.dispatchKeyEvent', { type, code: 'Numpad' + n, key, location: 3,
+      windowsVirtualKeyCode: 96 + n });
+  }
+}
+
+async function typeSteps(steps) {
+  let typed = await api(() => window.billiards.keysRead());
+  let pending = 0;
+  const flush = async () => {
+    if (pending === 0) return;
+    await until(`${typed} keys read`, (n) => window.billiards.keysRead() >= n, typed);
+    const n = await api(() => window.billiards.keysRead());
+    if (n !== typed) throw new Error(`the program read ${n} keys, ${typed} were typed`);
+    pending = 0;
+  };
+  for (const s of steps) {
+    if (s.wait) {
+      await flush();
+      seen[s.wait] = (seen[s.wait] || 0) + 1;
+      await until(`the event ${s.wait}`, ([ev, want]) => window.billiards.trace().split('\n')
+        .filter((l) => l.includes(`"ev":"${ev}"`)).length >= want, [s.wait, seen[s.wait]]);
+      continue;
+    }
+    if (s.busy) {
+      // Typed while the balls roll: taken by the rolling balls before they stop.
+      await flush();
+      const rests = await events('rest');
+      await page.keyboard.press(s.press);
+      typed++;
+      pending++;
+      await flush();
+      if (await events('rest') !== rests)
+        throw new Error('the balls stopped before the key typed while they roll was read');
+      continue;
+    }
+    if (s.pad !== undefined) await pressPad(s.pad);
+    else await page.keyboard.press(s.press);
+    typed++;
+    if (++pending >= 8) await flush();
+  }
+  await flush();
+}
+
+// The events of each kind waited for in the run being played.
+let seen = {};
+
+async function play(prog, adapter) {
+  seen = {};
+  await until('the start page', () => !document.getElementById('start').hidden);
+  await page.check(`input[name=program][value=${prog}]`);
+  await page.selectOption('#adapter', adapter);
+  await page.click('#play');
+  await until('the first frame', () => window.billiards.firstFrame() !== null);
+}
+
+async function canvasPng() {
+  const url = await api(() => document.getElementById('screen').toDataURL('image/png'));
+  return Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
+}
+
+// BROWSER_TEST_ONLY=REGEX runs only the cases whose names match.
+const only = process.env.BROWSER_TEST_ONLY ? new RegExp(process.env.BROWSER_TEST_ONLY) : null;
+
+async function check(name, fn) {
+  if (only && !only.test(name)) return;
+  const t0 = Date.now();
+  try {
+    await fn();
+    passed++;
+    console.log(`ok: ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (err) {
+    failed++;
+    console.log(`FAIL: ${name}: ${err.message}`);
+    try {
+      writeFileSync(join(work, 'fail.png'), await page.screenshot());
+    } catch (e) { /* the page may be gone */ }
+    // Back to a start page for the next case.
+    await page.goto(base).catch(() => {});
+  }
+}
+
+// The keys typed in the page, then the canvas and, after Esc, the trace.
+async function sameAsHeadless(name, prog, adapter, tokens) {
+  const { steps, script } = parse(tokens);
+  const shot = headless(name, prog, adapter, script);
+  const full = headless(name + '.esc', prog, adapter, script + 'Esc\n');
+  await play(prog, adapter);
+  await typeSteps(steps);
+  await until('a key wait', () => window.billiards.waitingForKey());
+  const diff = firstDifference(decodePng(await canvasPng()), decodePng(shot.png));
+  if (diff) throw new Error('the canvas is not the headless screenshot: ' + diff);
+  await page.keyboard.press('Escape');
+  await until('the start page after Esc', () => !window.billiards.running() &&
+    !document.getElementById('start').hidden && document.getElementById('game').hidden);
+  const trace = await api(() => window.billiards.trace());
+  if (trace !== full.trace) {
+    const a = trace.split('\n'), b = full.trace.split('\n');
+    const i = a.findIndex((l, k) => l !== b[k]);
+    throw new Error(`the trace differs at line ${i + 1}:\n  page:     ${(a[i] || '(none)')
+      .slice(0, 200)}\n  headless: ${(b[i] || '(none)').slice(0, 200)}`);
+  }
+  if (await api(() => window.billiards.status()) !== 0) throw new Error('exit status not 0');
+}
+
+await page.goto(base);
+
+// --- each program on vga, ega and herc ---
+const CASES = [
+  ['qorin3 vga', 'qorin3', 'vga', ['text:120', 'Enter', 'text:200', 'Enter', 'wait:display',
+    'Left*3', 'S-Up', 'f', 'Right*4', 'Tab', 'wait:launch', '!Left', '!d', 'wait:rest',
+    's', 'S-Down', 'pad:4=Left', 'KP6', 'g', 'Left', 'S-Right']],
+  ['qorin3 ega', 'qorin3', 'ega', ['text:300', 'Enter', 'text:90', 'Enter', 'wait:display',
+    'Down*2', 'PgUp', 'Right', 'Home', 'Right*2', 'Enter', 'wait:rest', 'r', 'j', 'S-K']],
+  ['qorin3 herc', 'qorin3', 'herc', ['text:50', 'Backspace', 'text:5', 'Enter', 'text:60', 'Enter',
+    'wait:display', 'Up*5', 'Tab', 'wait:rest', 'Ins', 'F1', 'l']],
+  ['dorva vga', 'dorva', 'vga', ['text:200', 'Enter', 'text:300', 'Enter', 'wait:display',
+    'Right*6', 'S-Left', 'f', 'Right*6', 'Tab', 'wait:rest', 'PgUp', 'Up', 'i']],
+  ['dorva ega', 'dorva', 'ega', ['text:150', 'Enter', 'text:150', 'Enter', 'wait:display',
+    'Down*4', 'Tab', 'wait:launch', '!Space', 'wait:rest', 'k*2']],
+  ['dorva herc', 'dorva', 'herc', ['text:400', 'Enter', 'text:100', 'Enter', 'wait:display',
+    'Left*2', 'g', 'Right', 'S-Up', 'Tab', 'wait:rest', 'Del', 'Left']],
+  ['vuzuvivi vga', 'vuzuvivi', 'vga', ['wait:display', 'r', 'Space', 'Right*5', 'S-Down',
+    'd', 'Up*2', 'Tab', 'wait:rest', 'g', 'Up', 'S-Left']],
+  ['vuzuvivi ega', 'vuzuvivi', 'ega', ['wait:display', 'Left*4', 'f', 'Right*8', 'Tab',
+    'wait:launch', '!Right', 'wait:rest', 's', 'Down']],
+  ['vuzuvivi herc', 'vuzuvivi', 'herc', ['wait:display', 'r', 'Space', 'Space', 'Up*3',
+    'Enter', 'wait:rest', 'd', 'Right']],
+];
+for (const [name, prog, adapter, tokens] of CASES)
+  await check(`${name}: the canvas and the trace are the headless run's; Esc ends it`,
+    () => sameAsHeadless(name.replace(' ', '-'), prog, adapter, tokens));
+
+// --- the Back button while the balls roll ---
+await check('the Back button while the balls roll ends the run, with no console error',
+  async () => {
+    consoleErrors.length = 0;
+    await play('qorin3', 'vga');
+    await typeSteps(parse(['text:120', 'Enter', 'text:120', 'Enter', 'wait:display', 'f',
+      'Right*20', 'Tab', 'wait:cushion']).steps);
+    if (await events('rest') !== 0) throw new Error('the balls stopped too soon');
+    await page.goBack();
+    await until('the start page after Back', () => !window.billiards.running() &&
+      !document.getElementById('start').hidden);
+    const presents = await api(() => window.billiards.presents());
+    const lines = (await api(() => window.billiards.trace())).length;
+    await page.waitForTimeout(600);
+    if (await api(() => window.billiards.presents()) !== presents)
+      throw new Error('the canvas was drawn after Back');
+    if ((await api(() => window.billiards.trace())).length !== lines)
+      throw new Error('the run went on after Back');
+    if (consoleErrors.length) throw new Error('console: ' + consoleErrors.join(' | '));
+    // The page plays on.
+    await play('vuzuvivi', 'ega');
+    await until('the display', () => window.billiards.trace().includes('"display"'));
+    await page.keyboard.press('Escape');
+    await until('the start page', () => !window.billiards.running());
+  });
+
+// --- the browser's own actions: prevented for the game's keys only ---
+await check('the game keys keep the browser from its own actions, other keys do not',
+  async () => {
+    await play('vuzuvivi', 'vga');
+    await until('the display', () => window.billiards.trace().includes('"display"'));
+    await api(() => {
+      window.prevented = {};
+      window.addEventListener('keydown', (e) => { window.prevented[e.code] = e.defaultPrevented; });
+    });
+    // Tab last: it shoots, and the program is back in a control once the balls stop.
+    const game = ['ArrowDown', 'Space', 'F1', 'F3', 'PageDown', 'Backspace', 'KeyF',
+      'Shift+ArrowLeft', 'Numpad8', 'Tab'];
+    const other = ['F12', 'Control+KeyD', 'ShiftRight'];
+    for (const k of [...other, ...game]) await page.keyboard.press(k);
+    await until('the rest', () => window.billiards.trace().includes('"rest"'));
+    const p = await api(() => window.prevented);
+    const codes = (ks) => ks.map((k) => k.replace(/^.*\+/, ''));
+    const wrong = codes(game).filter((c) => p[c] !== true)
+      .concat(codes(other).filter((c) => p[c] !== false));
+    if (wrong.length) throw new Error('wrong for: ' + wrong.join(', ') + ' ' + JSON.stringify(p));
+    await page.keyboard.press('Escape');
+    await until('the start page', () => !window.billiards.running());
+  });
+
+// --- figures ---
+await check('figures: first frame, step period over a long shot, CPU while a control waits',
+  async () => {
+    const t0 = Date.now();
+    await page.goto(base + '?measure#qorin3/vga');
+    seen = {};
+    await until('the first frame', () => window.billiards.firstFrame() !== null);
+    const first = await api(() => window.billiards.firstFrame());
+    figures.push(`first frame ${first.toFixed(0)} ms after the navigation (${Date.now() - t0} ms ` +
+      'seen by the driver)');
+    await typeSteps(parse(['text:120', 'Enter', 'text:120', 'Enter', 'wait:display']).steps);
+    // A control waits for a key: the page's CPU over 3 s.
+    await until('a key wait', () => window.billiards.waitingForKey());
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    await cdp.send('Performance.enable');
+    const b0 = await busy(), w0 = Date.now();
+    const p0 = await api(() => window.billiards.presents());
+    await page.waitForTimeout(3000);
+    const cpu = (await busy() - b0) / ((Date.now() - w0) / 1000);
+    const redraws = await api(() => window.billiards.presents()) - p0;
+    figures.push(`CPU while a control waits ${(cpu * 100).toFixed(2)} % of a core, ${redraws} ` +
+      'redraws in 3 s');
+    if (redraws !== 0) throw new Error('the canvas was redrawn while nothing changed');
+    // A long shot: the period of the steps' waits against dt.
+    await typeSteps(parse(['f', 'Right*20', 'Tab', 'wait:rest']).steps);
+    const dt = JSON.parse((await api(() => window.billiards.trace())).split('\n')
+      .find((l) => l.includes('"display"'))).dt;
+    const pace = await api(() => window.billiards.pace());
+    const launchAt = pace.findLastIndex((p) => p[0] === -1);
+    const ends = pace.slice(launchAt + 1).filter((p) => p[0] === dt).map((p) => p[1]);
+    const periods = ends.slice(1).map((t, i) => t - ends[i]).sort((a, b) => a - b);
+    const median = periods[Math.floor(periods.length / 2)];
+    figures.push(`median step period ${median.toFixed(3)} ms over dt ${dt}: ` +
+      `${(median / dt).toFixed(3)} (${periods.length} steps)`);
+    await page.keyboard.press('Escape');
+    await until('the start page', () => !window.billiards.running());
+    if (!(first < 5000)) throw new Error('the first frame came after ' + first + ' ms');
+  });
+
+await browser.close();
+server.kill();
+for (const f of figures) console.log('figure: ' + f);
+if (failed === 0) rmSync(work, { recursive: true, force: true });
+else console.log('the runs are kept in ' + work);
+console.log(`browser tests: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
