@@ -104,11 +104,14 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
 
 int run_program(int argc, char** argv, const Program& prog, Rules& rules) {
     try {
-        plat::Options opts;
-        const int status = plat::parse_options(argc, argv, prog.name, BILLIARD_VERSION, &opts,
-                                               prog.about, keys_help(prog));
-        if (status >= 0) return status;
-        return run(opts, prog, rules);
+        const plat::Result<plat::Options> opts = plat::parse_options(
+            argc, argv, prog.name, BILLIARD_VERSION, prog.about, keys_help(prog));
+        if (!opts) {
+            plat::print_refusal(prog.name, opts.refusal());
+            return opts.refusal().status;
+        }
+        if (opts->done) return 0;
+        return run(*opts, prog, rules);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", prog.name, e.what());
         return 1;

@@ -107,8 +107,8 @@ bool write_icon(const std::string& program, int size, const std::string& path) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             icon.push_back(all[static_cast<std::size_t>(y) * fb.width() + x]);
-    if (!plat::write_png(path, size, size, icon)) {
-        std::fprintf(stderr, "make_sprites: cannot write %s\n", path.c_str());
+    if (const plat::Result<> r = plat::write_png(path, size, size, icon, "the icon"); !r) {
+        plat::print_refusal("make_sprites", r.refusal());
         return false;
     }
     return true;

@@ -79,9 +79,9 @@ class Backend {
 };
 
 struct BackendOptions {
-    std::string name = "sdl";     // "sdl" or "headless"
-    std::vector<ScriptKey> keys;  // headless: the key script; the window: the --play script
-    bool play = false;            // the window types `keys` (--play)
+    std::string name = "sdl";  // "sdl" or "headless"
+    KeyScript keys;            // headless: the key script; the window: the --play script
+    bool play = false;         // the window types `keys` (--play)
     bool fullscreen = false;
     int scale = 0;  // 0: the largest whole scale that fits
     bool mute = false;
@@ -96,7 +96,6 @@ std::unique_ptr<Backend> open_backend(const BackendOptions& opts);
 std::unique_ptr<Backend> make_window_backend(const BackendOptions& opts);
 // The headless backend typing `keys`; F12 pictures are named after `program`
 // (platform/headless_backend.cpp).
-std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys,
-                                               const std::string& program);
+std::unique_ptr<Backend> make_headless_backend(const KeyScript& keys, const std::string& program);
 
 }  // namespace plat

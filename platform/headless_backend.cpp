@@ -14,8 +14,8 @@ namespace {
 
 class HeadlessBackend final : public Backend {
   public:
-    HeadlessBackend(std::vector<ScriptKey> keys, std::string program)
-        : keys_(std::move(keys), [this] { screenshot(); }), program_(std::move(program)) {}
+    HeadlessBackend(const KeyScript& keys, std::string program)
+        : keys_(keys, [this] { screenshot(); }), program_(std::move(program)) {}
 
     void attach(const Screen& screen) override { screen_ = &screen; }
 
@@ -61,9 +61,8 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(std::vector<ScriptKey> keys,
-                                               const std::string& program) {
-    return std::make_unique<HeadlessBackend>(std::move(keys), program);
+std::unique_ptr<Backend> make_headless_backend(const KeyScript& keys, const std::string& program) {
+    return std::make_unique<HeadlessBackend>(keys, program);
 }
 
 }  // namespace plat

@@ -78,10 +78,118 @@ long long take_number(std::string_view& s) {
     return v;
 }
 
-struct Parser {
+// A key token: ['!'] ['S-'] KEY ['*'N] ['@'MS]. False with the reason when it is bad.
+bool key_token(std::string_view tok, ScriptKey* out, long long* count, const char** what) {
+    ScriptKey k;
+    long long repeat = 1;
+    const auto bad = [&](const char* why) {
+        *what = why;
+        return false;
+    };
+    if (tok.size() == 1) {
+        if (!is_char_key(tok[0])) return bad("not a key");
+        k.code = ascii_key(tok[0]);
+        *out = k;
+        *count = 1;
+        return true;
+    }
+    std::string_view s = tok;
+    if (s.size() > 1 && s[0] == '!') {
+        k.busy = true;
+        s.remove_prefix(1);
+    }
+    if (s.size() > 2 && s.substr(0, 2) == "S-") {
+        k.shift = kLeftShift;
+        s.remove_prefix(2);
+    }
+    if (s.empty() || (s.size() == 2 && s == "S-")) return bad("prefix without a key");
+    if (s[0] == '"') return bad("quoted text takes no marks");
+    if (s.size() >= 2 && s[0] == '0' && s[1] == 'x') {
+        s.remove_prefix(2);
+        std::size_t n = 0;
+        while (n < s.size() && is_alnum(s[n])) ++n;
+        if (n != 4 || !is_hex(s[0]) || !is_hex(s[1]) || !is_hex(s[2]) || !is_hex(s[3]))
+            return bad("a key code is 0x and four hex digits");
+        unsigned v = 0;
+        std::from_chars(s.data(), s.data() + 4, v, 16);
+        k.code = static_cast<std::uint16_t>(v);
+        s.remove_prefix(4);
+    } else if (is_alpha(s[0])) {
+        std::size_t n = 0;
+        while (n < s.size() && is_alnum(s[n])) ++n;
+        const int named = find_name(s.substr(0, n));
+        if (named >= 0)
+            k.code = k.shift != 0 ? shifted_function_key(static_cast<std::uint16_t>(named))
+                                  : static_cast<std::uint16_t>(named);
+        else if (n == 1)
+            k.code = ascii_key(s[0]);
+        else
+            return bad("unknown key name");
+        s.remove_prefix(n);
+    } else if (is_char_key(s[0])) {
+        k.code = ascii_key(s[0]);
+        s.remove_prefix(1);
+    } else {
+        return bad("not a key");
+    }
+    if (!s.empty() && s[0] == '*') {
+        s.remove_prefix(1);
+        repeat = take_number(s);
+        if (repeat < 1 || repeat > kMaxRepeat)
+            return bad("a repeat count is a number from 1 to 10000");
+    }
+    if (!s.empty() && s[0] == '@') {
+        if (!k.busy) return bad("@MS only after !");
+        s.remove_prefix(1);
+        k.after_ms = take_number(s);
+        if (k.after_ms < 0) return bad("a delay is a number of milliseconds");
+    }
+    if (!s.empty()) return bad("unexpected characters after the key");
+    *out = k;
+    *count = repeat;
+    return true;
+}
+
+// White space and comments from text[i] on; `line` counts the line ends passed.
+void skip_blank(std::string_view text, std::size_t& i, int& line) {
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (is_space(c)) {
+            ++i;
+        } else if (c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else {
+            break;
+        }
+    }
+}
+
+// The end of the key token that starts at text[i].
+std::size_t token_end(std::string_view text, std::size_t i) {
+    while (i < text.size() && !is_space(text[i]) && text[i] != '#') ++i;
+    return i;
+}
+
+// The next character of a quoted text found sound, from text[i] (past the opening
+// quote or a character): false at the closing quote. `i` moves past what was read.
+bool quoted_char(std::string_view text, std::size_t& i, char* c) {
+    if (text[i] == '"') {
+        ++i;
+        return false;
+    }
+    if (text[i] == '\\') ++i;
+    *c = text[i++];
+    return true;
+}
+
+// The whole script, token by token: every error, and the number of keys.
+struct Checker {
     std::string_view text;
-    std::vector<ScriptKey> keys;
     ScriptError err;
+    std::uint64_t keys = 0;
 
     bool fail(int line, std::string_view token, const char* what) {
         err = {line, std::string(token), what};
@@ -91,131 +199,64 @@ struct Parser {
     // `"text"` from text[i] (the opening quote); `i` ends past the closing quote.
     bool quoted(std::size_t& i, int line) {
         const std::size_t start = i++;
-        std::vector<ScriptKey> typed;
+        std::uint64_t typed = 0;
         while (true) {
             if (i >= text.size() || text[i] == '\n') {
                 std::string_view tok = text.substr(start, i - start);
                 if (!tok.empty() && tok.back() == '\r') tok.remove_suffix(1);
                 return fail(line, tok, "unterminated quote");
             }
-            char c = text[i];
+            const char c = text[i];
             if (c == '"') break;
             if (c == '\\') {
                 if (i + 1 >= text.size() || (text[i + 1] != '"' && text[i + 1] != '\\')) {
-                    std::size_t end = i + 1;
-                    while (end < text.size() && !is_space(text[end])) ++end;
-                    return fail(line, text.substr(start, end - start), "bad escape");
+                    return fail(line, text.substr(start, token_end(text, i + 1) - start),
+                                "bad escape");
                 }
-                c = text[++i];
+                ++i;
             } else if (!is_printable(c)) {
                 std::size_t end = i;
                 while (end < text.size() && text[end] != '\n' && text[end] != '"') ++end;
                 return fail(line, text.substr(start, end - start),
                             "non-printable character in quotes");
             }
-            typed.push_back({ascii_key(c), 0, false, 0});
+            ++typed;
             ++i;
         }
         ++i;  // the closing quote
-        if (i < text.size() && !is_space(text[i]) && text[i] != '#') {
-            std::size_t end = i;
-            while (end < text.size() && !is_space(text[end]) && text[end] != '#') ++end;
-            return fail(line, text.substr(start, end - start), "quoted text takes no marks");
-        }
-        keys.insert(keys.end(), typed.begin(), typed.end());
-        return true;
-    }
-
-    // One key token: ['!'] ['S-'] KEY ['*'N] ['@'MS].
-    bool key(std::string_view tok, int line) {
-        ScriptKey k;
-        long long repeat = 1;
-        if (tok.size() == 1) {
-            if (!is_char_key(tok[0])) return fail(line, tok, "not a key");
-            k.code = ascii_key(tok[0]);
-            keys.push_back(k);
-            return true;
-        }
-        std::string_view s = tok;
-        if (s.size() > 1 && s[0] == '!') {
-            k.busy = true;
-            s.remove_prefix(1);
-        }
-        if (s.size() > 2 && s.substr(0, 2) == "S-") {
-            k.shift = kLeftShift;
-            s.remove_prefix(2);
-        }
-        if (s.empty() || (s.size() == 2 && s == "S-"))
-            return fail(line, tok, "prefix without a key");
-        if (s[0] == '"') return fail(line, tok, "quoted text takes no marks");
-        if (s.size() >= 2 && s[0] == '0' && s[1] == 'x') {
-            s.remove_prefix(2);
-            std::size_t n = 0;
-            while (n < s.size() && is_alnum(s[n])) ++n;
-            if (n != 4 || !is_hex(s[0]) || !is_hex(s[1]) || !is_hex(s[2]) || !is_hex(s[3]))
-                return fail(line, tok, "a key code is 0x and four hex digits");
-            unsigned v = 0;
-            std::from_chars(s.data(), s.data() + 4, v, 16);
-            k.code = static_cast<std::uint16_t>(v);
-            s.remove_prefix(4);
-        } else if (is_alpha(s[0])) {
-            std::size_t n = 0;
-            while (n < s.size() && is_alnum(s[n])) ++n;
-            const int named = find_name(s.substr(0, n));
-            if (named >= 0)
-                k.code = k.shift != 0 ? shifted_function_key(static_cast<std::uint16_t>(named))
-                                      : static_cast<std::uint16_t>(named);
-            else if (n == 1)
-                k.code = ascii_key(s[0]);
-            else
-                return fail(line, tok, "unknown key name");
-            s.remove_prefix(n);
-        } else if (is_char_key(s[0])) {
-            k.code = ascii_key(s[0]);
-            s.remove_prefix(1);
-        } else {
-            return fail(line, tok, "not a key");
-        }
-        if (!s.empty() && s[0] == '*') {
-            s.remove_prefix(1);
-            repeat = take_number(s);
-            if (repeat < 1 || repeat > kMaxRepeat)
-                return fail(line, tok, "a repeat count is a number from 1 to 10000");
-        }
-        if (!s.empty() && s[0] == '@') {
-            if (!k.busy) return fail(line, tok, "@MS only after !");
-            s.remove_prefix(1);
-            k.after_ms = take_number(s);
-            if (k.after_ms < 0) return fail(line, tok, "a delay is a number of milliseconds");
-        }
-        if (!s.empty()) return fail(line, tok, "unexpected characters after the key");
-        keys.insert(keys.end(), static_cast<std::size_t>(repeat), k);
+        if (i < text.size() && !is_space(text[i]) && text[i] != '#')
+            return fail(line, text.substr(start, token_end(text, i) - start),
+                        "quoted text takes no marks");
+        keys += typed;
         return true;
     }
 
     bool run() {
         int line = 1;
         std::size_t i = 0;
-        while (i < text.size()) {
-            const char c = text[i];
-            if (c == '\n') {
-                ++line;
-                ++i;
-            } else if (is_space(c)) {
-                ++i;
-            } else if (c == '#') {
-                while (i < text.size() && text[i] != '\n') ++i;
-            } else if (c == '"') {
+        while (true) {
+            skip_blank(text, i, line);
+            if (i >= text.size()) return true;
+            if (text[i] == '"') {
                 if (!quoted(i, line)) return false;
             } else {
                 const std::size_t start = i;
-                while (i < text.size() && !is_space(text[i]) && text[i] != '#') ++i;
-                if (!key(text.substr(start, i - start), line)) return false;
+                i = token_end(text, i);
+                const std::string_view tok = text.substr(start, i - start);
+                ScriptKey k;
+                long long count = 0;
+                const char* what = nullptr;
+                if (!key_token(tok, &k, &count, &what)) return fail(line, tok, what);
+                keys += static_cast<std::uint64_t>(count);
             }
+            if (keys > kMaxScriptKeys)
+                return fail(0, {},
+                            "more than 100000000 keys in all, the most a key script may give");
         }
-        return true;
     }
 };
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -225,13 +266,109 @@ std::string_view key_name(std::uint16_t code) {
     return {};
 }
 
-std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err) {
-    Parser p{text, {}, {}};
-    if (!p.run()) {
-        if (err) *err = p.err;
-        return std::nullopt;
+KeyScript::KeyScript(std::vector<ScriptKey> keys)
+    : list_(std::make_shared<const std::vector<ScriptKey>>(std::move(keys))),
+      size_(list_->size()) {}
+
+std::optional<KeyScript> KeyScript::parse(std::string text, ScriptError* err) {
+    ScriptError e;
+    if (text.size() > kMaxScriptBytes) {
+        e = {0, {}, "longer than 64 MiB, the most a key script may be"};
+    } else {
+        if (std::string_view(text).starts_with(kByteOrderMark))
+            text.erase(0, kByteOrderMark.size());
+        Checker c{text, {}, 0};
+        if (c.run()) {
+            KeyScript s;
+            s.size_ = c.keys;
+            s.text_ = std::make_shared<const std::string>(std::move(text));
+            return s;
+        }
+        e = std::move(c.err);
     }
-    return std::move(p.keys);
+    if (err) *err = std::move(e);
+    return std::nullopt;
+}
+
+KeyScript::Reader KeyScript::reader() const {
+    Reader r;
+    r.text_ = text_;
+    r.list_ = list_;
+    if (list_) {
+        if (!list_->empty()) {
+            r.key_ = list_->front();
+            r.left_ = 1;
+            r.at_ = 1;
+        }
+    } else if (text_) {
+        r.next_token();
+    }
+    return r;
+}
+
+void KeyScript::Reader::pop() {
+    if (left_ > 1) {
+        --left_;
+        return;
+    }
+    left_ = 0;
+    if (list_) {
+        if (at_ < list_->size()) {
+            key_ = (*list_)[at_++];
+            left_ = 1;
+        }
+        return;
+    }
+    next_token();
+}
+
+// The next key from the text: the next character of the quoted text being read, or the
+// first key of the next token. The text was checked whole: every token in it is sound.
+void KeyScript::Reader::next_token() {
+    const std::string_view text = *text_;
+    while (true) {
+        if (quote_ != 0) {
+            char c = 0;
+            if (quoted_char(text, quote_, &c)) {
+                key_ = {ascii_key(c), 0, false, 0};
+                left_ = 1;
+                return;
+            }
+            at_ = quote_;
+            quote_ = 0;
+        }
+        int line = 0;
+        skip_blank(text, at_, line);
+        if (at_ >= text.size()) {
+            left_ = 0;
+            return;
+        }
+        if (text[at_] == '"') {
+            quote_ = at_ + 1;
+            continue;
+        }
+        const std::size_t start = at_;
+        at_ = token_end(text, at_);
+        long long count = 0;
+        const char* what = nullptr;
+        key_token(text.substr(start, at_ - start), &key_, &count, &what);
+        left_ = static_cast<std::uint32_t>(count);
+        return;
+    }
+}
+
+Refusal script_refusal(std::string_view name, const ScriptError& err) {
+    if (err.line == 0) return usage_refusal(shown(name) + ": " + err.what);
+    return usage_refusal(shown(name) + ":" + std::to_string(err.line) + ": bad key '" +
+                         shown(err.token, 40) + "': " + err.what);
+}
+
+std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err) {
+    auto script = KeyScript::parse(std::string(text), err);
+    if (!script) return std::nullopt;
+    std::vector<ScriptKey> keys;
+    for (auto r = script->reader(); !r.done(); r.pop()) keys.push_back(r.peek());
+    return keys;
 }
 
 }  // namespace plat

@@ -25,15 +25,27 @@
 // `F13`, `esc`). Errors: unterminated quotes, bad escapes, non-printable characters in
 // quotes, marks on quoted text, N out of range, @MS without !, unknown names, malformed
 // hex codes, stray characters after a key.
+//
+// A UTF-8 byte order mark at the very start is passed over. A script is at most 64 MiB
+// long and gives at most 100 million keys in all, repeats counted. A run reads its keys
+// from the script's text as it takes them: a repeat is one token and its count, never
+// written out key by key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/refusal.h"
+
 namespace plat {
+
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+constexpr std::uint64_t kMaxScriptKeys = 100000000;
 
 struct ScriptKey {
     std::uint16_t code = 0;
@@ -43,15 +55,58 @@ struct ScriptKey {
 };
 
 struct ScriptError {
-    int line = 0;  // 1-based line of the offending token
+    int line = 0;  // 1-based line of the offending token; 0 for a limit the script is past
     std::string token;
     std::string what;
 };
 
+// The keys of a run: the text of a key script found sound, read a key at a time, or a
+// list of keys a program made.
+class KeyScript {
+  public:
+    KeyScript() = default;
+    KeyScript(std::vector<ScriptKey> keys);  // NOLINT: a list of keys is a script
+
+    // The script of this text; nothing, with `err` filled, when a token is bad or the
+    // script is past a limit.
+    static std::optional<KeyScript> parse(std::string text, ScriptError* err);
+    // Keys in all, repeats counted.
+    std::uint64_t size() const { return size_; }
+
+    // The keys one at a time, in order.
+    class Reader {
+      public:
+        bool done() const { return left_ == 0; }
+        const ScriptKey& peek() const { return key_; }  // only when not done
+        void pop();
+
+      private:
+        friend class KeyScript;
+        void next_token();
+        std::shared_ptr<const std::string> text_;
+        std::shared_ptr<const std::vector<ScriptKey>> list_;
+        std::size_t at_ = 0;  // in the text: where the next token starts; in a list: the next key
+        std::size_t quote_ = 0;  // inside a quoted text: the next character; 0 when not in one
+        ScriptKey key_;
+        std::uint32_t left_ = 0;  // how many more times key_ is read
+    };
+    Reader reader() const;
+
+  private:
+    std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const std::vector<ScriptKey>> list_;
+    std::uint64_t size_ = 0;
+};
+
+// The refusal of a script named `name` (its path, or "stdin"), status 2: NAME:LINE: bad
+// key 'TOKEN': WHAT, with the token shown safely and cut when long.
+Refusal script_refusal(std::string_view name, const ScriptError& err);
+
 // The script name of a key code (Esc, F3, KP5, ...); empty for a code without one.
 std::string_view key_name(std::uint16_t code);
 
-// Parse a whole script. On failure returns nothing and fills `err`.
+// Every key of a short script in a list (tests and tools; a run reads a KeyScript). On
+// failure returns nothing and fills `err`.
 std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err);
 
 }  // namespace plat

@@ -2,13 +2,20 @@
 // run typing the keys of a script; the trace and the final screen files.
 #include "platform/options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/adapter.h"
 #include "platform/keyscript.h"
+#include "platform/output_file.h"
 #include "platform/record.h"
 
 namespace plat {
@@ -30,14 +37,17 @@ std::string usage(const char* prog) {
            adapter_names() +
            " (default vga)\n"
            "  --fullscreen           start full screen\n"
-           "  --scale N              window scale, N >= 1 (default: the largest that fits)\n"
+           "  --scale N              window scale, 1 to 32 (default: the largest that fits)\n"
            "  --mute                 no sound\n"
-           "  --trace FILE           write the run as JSON Lines\n"
+           "  --trace FILE           write the run as JSON Lines (- for standard output)\n"
            "  --trace-steps          also write every simulation step into the trace\n"
            "  --screenshot FILE.png  write the final screen as a PNG when the program ends\n"
+           "                         (- for standard output)\n"
            "  --text-screen FILE     write the final 80 x 25 text screen when the program ends\n"
+           "                         (- for standard output)\n"
            "  --headless             run without a window, typing the keys of a script\n"
-           "  --keys SCRIPT          the key script of a headless run (- for standard input)\n"
+           "  --keys SCRIPT          the key script of a headless run (- for standard input;\n"
+           "                         at most 64 MiB and 100 million keys)\n"
            "  --record FILE          write the run's keys as a key script, with a hash after each "
            "shot\n"
            "  --play FILE            the window plays a key script, then the keys are yours\n"
@@ -47,60 +57,115 @@ std::string usage(const char* prog) {
            "  --version              show the program's version\n";
 }
 
-// One line on standard error; the exit status of a bad command line.
-int bad(const char* prog, const std::string& msg) {
+// The option parser's own refusal as one line: its text has no line breaks left, and
+// every byte of the words it quotes is shown safely.
+Refusal bad_words(const std::string& msg) {
     std::string line = msg;
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    std::fprintf(stderr, "%s: %s\n", prog, line.c_str());
-    return 2;
+    return usage_refusal(shown(line, 300));
 }
 
-bool read_all(const std::string& path, std::string* out) {
+// Standard output written for --help or --version: the refusal when it could not be.
+Result<> wrote_stdout() {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return {};
+    const int error = errno;
+    std::clearerr(stdout);
+    return write_failure("the help", "-", error != 0 ? error : EIO);
+}
+
+// The paths a run reads and writes: each output can be written, and no two name one
+// file that the run would lose or spoil.
+Result<> check_paths(const Options& o) {
+    struct Path {
+        std::string option;
+        const char* what;
+        const std::string& path;
+        bool input;
+    };
+    std::vector<Path> paths;
+    if (!o.keys_path.empty()) paths.push_back({"--keys", "", o.keys_path, true});
+    if (!o.play_path.empty()) paths.push_back({"--play", "", o.play_path, true});
+    if (!o.trace_path.empty()) paths.push_back({"--trace", "the trace", o.trace_path, false});
+    if (!o.screenshot_path.empty())
+        paths.push_back({"--screenshot", "the screenshot", o.screenshot_path, false});
+    if (!o.text_screen_path.empty())
+        paths.push_back({"--text-screen", "the text screen", o.text_screen_path, false});
+    if (!o.record_path.empty()) paths.push_back({"--record", "the record", o.record_path, false});
+    for (const auto& [n, path] : o.diagrams)
+        paths.push_back({"--diagram " + std::to_string(n), "the diagram", path, false});
+    for (const Path& p : paths)
+        if (!p.input)
+            if (Result<> ok = check_output(p.what, p.path); !ok) return ok;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        for (std::size_t j = i + 1; j < paths.size(); ++j)
+            if (same_file(paths[i].path, paths[i].input, paths[j].path, paths[j].input))
+                return usage_refusal(paths[j].option + " '" + shown(paths[j].path) +
+                                     "' is the same file as " + paths[i].option + " '" +
+                                     shown(paths[i].path) + "'");
+    return {};
+}
+
+// The whole key script at `path` ("-": standard input), read no further than one byte
+// past the longest a script may be.
+Result<std::string> read_all(const std::string& path) {
     const bool std_in = path == "-";
-    std::FILE* f = std_in ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-    const bool ok = !std::ferror(f);
-    if (!std_in) std::fclose(f);
-    return ok;
+    const int fd = std_in ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto refused = [&](int error) {
+        return usage_refusal("cannot read the key script '" + shown(path) +
+                             "': " + std::strerror(error));
+    };
+    if (fd < 0) return refused(errno);
+    std::string text;
+    char buf[1 << 16];
+    int error = 0;
+    while (text.size() <= kMaxScriptBytes) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    if (!std_in) ::close(fd);
+    if (error != 0) return refused(error);
+    return text;
 }
 
 // A script's keys, and the settings of its record header: the program and adapter it
 // was recorded with apply unless the command line says otherwise, which is refused.
-int read_script(const char* program, const std::string& path, bool adapter_given, Options* o,
-                std::vector<ScriptKey>* keys) {
-    std::string text;
-    if (!read_all(path, &text)) return bad(program, "cannot read the key script '" + path + "'");
-    const std::string shown = path == "-" ? "stdin" : path;
+Result<> read_script(const char* program, const std::string& path, bool adapter_given,
+                     Options* o, KeyScript* keys) {
+    Result<std::string> text = read_all(path);
+    if (!text) return text.refusal();
+    const std::string name = path == "-" ? "stdin" : path;
+    const std::string shown_name = shown(name);
     ScriptError err;
-    auto parsed = parse_keyscript(text, &err);
-    if (!parsed)
-        return bad(program, shown + ":" + std::to_string(err.line) + ": bad key '" + err.token +
-                                "': " + err.what);
-    const auto lines = read_record_lines(text, &err);
+    const auto lines = read_record_lines(*text, &err);
     if (!lines)
-        return bad(program, shown + ":" + std::to_string(err.line) + ": bad line '" + err.token +
-                                "': " + err.what);
+        return usage_refusal(shown_name + ":" + std::to_string(err.line) + ": bad line '" +
+                             shown(err.token, 40) + "': " + err.what);
+    auto parsed = KeyScript::parse(std::move(*text), &err);
+    if (!parsed) return script_refusal(name, err);
     if (const auto& h = lines->header) {
         if (h->program != program)
-            return bad(program, shown + " is a record of " + h->program + ", not of " + program);
+            return usage_refusal(shown_name + " is a record of " + shown(h->program, 40) +
+                                 ", not of " + program);
         if (!find_adapter(h->adapter))
-            return bad(program, shown + ": unknown adapter '" + h->adapter + "' in its header");
+            return usage_refusal(shown_name + ": unknown adapter '" + shown(h->adapter, 40) +
+                                 "' in its header");
         if (adapter_given && o->adapter != h->adapter)
-            return bad(program, "--adapter " + o->adapter + " contradicts " + shown +
-                                    ", recorded with adapter=" + h->adapter);
+            return usage_refusal("--adapter " + o->adapter + " contradicts " + shown_name +
+                                 ", recorded with adapter=" + shown(h->adapter, 40));
         o->adapter = h->adapter;
         // Until the computer player's options exist, a record can only be of persons.
         if (h->computer != "none")
-            return bad(program, shown + ": computer=" + h->computer + " is not known here");
+            return usage_refusal(shown_name + ": computer=" + shown(h->computer, 40) +
+                                 " is not known here");
     }
     o->hashes = lines->hashes;
     *keys = std::move(*parsed);
-    return -1;
+    return {};
 }
 
 // N:FILE.png of --diagram.
@@ -116,8 +181,8 @@ bool read_diagram(const std::string& v, std::pair<int, std::string>* out) {
 
 }  // namespace
 
-int parse_options(int argc, char** argv, const char* program, const char* version, Options* out,
-                  const std::string& about, const std::string& keys) {
+Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
+                              const std::string& about, const std::string& keys) {
     Options o;
     bool help = false, show_version = false, headless = false;
     std::string adapter, scale;
@@ -146,67 +211,75 @@ int parse_options(int argc, char** argv, const char* program, const char* versio
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return bad(program, e.what());
+        return bad_words(e.what());
     }
 
-    if (help) {
-        if (!about.empty()) std::printf("%s\n\n", about.c_str());
-        std::fputs(usage(program).c_str(), stdout);
-        if (!keys.empty()) std::printf("\n%s", keys.c_str());
-        return 0;
-    }
-    if (show_version) {
-        std::printf("%s %s\n", program, version);
-        return 0;
+    if (help || show_version) {
+        if (show_version && !help) {
+            std::printf("%s %s\n", program, version);
+        } else {
+            if (!about.empty()) std::printf("%s\n\n", about.c_str());
+            std::fputs(usage(program).c_str(), stdout);
+            if (!keys.empty()) std::printf("\n%s", keys.c_str());
+        }
+        if (Result<> wrote = wrote_stdout(); !wrote) return wrote.refusal();
+        Options shown_only;
+        shown_only.done = true;
+        return shown_only;
     }
 
     if (adapter_opt->count() > 0) {
         if (!find_adapter(adapter))
-            return bad(program,
-                       "unknown adapter '" + adapter + "' (known: " + adapter_names() + ")");
+            return usage_refusal("unknown adapter '" + shown(adapter, 40) +
+                                 "' (known: " + adapter_names() + ")");
         o.adapter = adapter;
     }
     if (scale_opt->count() > 0) {
         int n = 0;
         const auto [p, ec] = std::from_chars(scale.data(), scale.data() + scale.size(), n);
-        if (ec != std::errc() || p != scale.data() + scale.size() || n < 1)
-            return bad(program, "--scale takes a whole number of at least 1, not '" + scale + "'");
+        if (ec != std::errc() || p != scale.data() + scale.size() || n < 1 || n > kMaxScale)
+            return usage_refusal("--scale takes a whole number from 1 to " +
+                                 std::to_string(kMaxScale) + ", not '" + shown(scale, 40) + "'");
         o.backend.scale = n;
     }
     for (const std::string& d : diagrams) {
         std::pair<int, std::string> nd;
         if (!read_diagram(d, &nd))
-            return bad(program, "--diagram takes N:FILE.png, N a shot from 1, not '" + d + "'");
+            return usage_refusal("--diagram takes N:FILE.png, N a shot from 1, not '" +
+                                 shown(d, 60) + "'");
         o.diagrams.push_back(std::move(nd));
     }
     for (const auto* opt : {trace_opt, shot_opt, text_opt, keys_opt, record_opt, play_opt})
         if (opt->count() > 0 && opt->as<std::string>().empty())
-            return bad(program, opt->get_name() + " needs a file name");
+            return usage_refusal(opt->get_name() + " needs a file name");
 
     if (headless) {
         for (const auto* opt : {fullscreen_opt, scale_opt, mute_opt})
             if (opt->count() > 0)
-                return bad(program, opt->get_name() + " is a window option, not for --headless");
-        if (keys_opt->count() == 0) return bad(program, "--headless needs --keys SCRIPT");
+                return usage_refusal(opt->get_name() + " is a window option, not for --headless");
+        if (keys_opt->count() == 0) return usage_refusal("--headless needs --keys SCRIPT");
         if (play_opt->count() > 0)
-            return bad(program, "--play is for the window; a headless run takes --keys");
-        const int st =
-            read_script(program, o.keys_path, adapter_opt->count() > 0, &o, &o.backend.keys);
-        if (st >= 0) return st;
+            return usage_refusal("--play is for the window; a headless run takes --keys");
         o.backend.name = "headless";
     } else {
-        if (keys_opt->count() > 0) return bad(program, "--keys is only for --headless");
-        if (play_opt->count() > 0) {
-            const int st =
-                read_script(program, o.play_path, adapter_opt->count() > 0, &o, &o.backend.keys);
-            if (st >= 0) return st;
-            o.backend.play = true;
-        }
+        if (keys_opt->count() > 0) return usage_refusal("--keys is only for --headless");
         o.backend.name = "sdl";
     }
+    if (Result<> ok = check_paths(o); !ok) return ok.refusal();
+    if (headless) {
+        if (Result<> read = read_script(program, o.keys_path, adapter_opt->count() > 0, &o,
+                                        &o.backend.keys);
+            !read)
+            return read.refusal();
+    } else if (play_opt->count() > 0) {
+        if (Result<> read = read_script(program, o.play_path, adapter_opt->count() > 0, &o,
+                                        &o.backend.keys);
+            !read)
+            return read.refusal();
+        o.backend.play = true;
+    }
     o.backend.title = program;
-    *out = std::move(o);
-    return -1;
+    return o;
 }
 
 }  // namespace plat

@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/refusal.h"
 
 namespace plat {
+
+// The largest window scale: 32 times the largest mode still fits the largest desktop
+// (23040 x 17280 pixels for the 720 x 540 of the Hercules mode).
+constexpr int kMaxScale = 32;
 
 struct Options {
     BackendOptions backend;  // name, keys, fullscreen, scale, mute
@@ -25,13 +30,15 @@ struct Options {
     std::vector<std::pair<int, std::string>> diagrams;
     // The state hash after each shot that the key script's #hash lines expect.
     std::map<int, std::uint64_t> hashes;
+    bool done = false;  // --help or --version was shown: there is nothing to run
 };
 
-// Parse the command line. Returns -1 to go on; otherwise the exit status to end
-// with at once (0 after --help or --version, 2 after a bad option, value or key
-// script, with one line on standard error). --help prints `about` (one line) before the
-// options and `keys` after them.
-int parse_options(int argc, char** argv, const char* program, const char* version, Options* out,
-                  const std::string& about = {}, const std::string& keys = {});
+// Parse the command line: the options of a run, or options marked `done` after --help
+// (`about`, one line, before the options and `keys` after them) or --version on
+// standard output. Refused, with status 2, for a bad option or value, a key script that
+// cannot be read, is bad or past a limit, an output that cannot be written, or two
+// paths that are one file; with status 1 when standard output cannot be written.
+Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
+                              const std::string& about = {}, const std::string& keys = {});
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/output_file.h"
 #include "platform/screenshot.h"
 
 namespace plat {
@@ -127,35 +128,34 @@ void Platform::end_tone() {
 
 namespace {
 
-bool write_text_screen(const std::string& path, const TextScreen& t) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    bool ok = true;
-    for (int r = 1; r <= TextScreen::kRows; ++r) {
-        const std::string line = t.line(r) + '\n';
-        ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && ok;
-    }
-    return std::fclose(f) == 0 && ok;
+Result<> write_text_screen(const std::string& path, const TextScreen& t) {
+    return write_output("the text screen", path, [&](std::FILE* f) {
+        for (int r = 1; r <= TextScreen::kRows; ++r) {
+            const std::string line = t.line(r) + '\n';
+            if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return false;
+        }
+        return true;
+    });
 }
 
 }  // namespace
 
-Result<> Platform::finish(int status, bool hold) {
+Result<> Platform::finish(int status, bool hold, int signal) {
     try {
         if (tone_hz_ != 0) nosound();
         if (hold) backend_->hold_message();
-        trace.write({{"ev", "end"}, {"status", status}});
+        nlohmann::json end = {{"ev", "end"}, {"status", status}};
+        if (signal != 0) end["signal"] = signal;
+        trace.write(end);
     } catch (const Refusal& r) {
         return r;
     }
     if (Result<> closed = trace.close(); !closed) return closed;
     if (Result<> closed = record.close(); !closed) return closed;
     if (!screenshot_path.empty()) {
-        if (!write_screen_png(screen_, screenshot_path))
-            std::fprintf(stderr, "cannot write the screenshot '%s'\n", screenshot_path.c_str());
+        if (Result<> written = write_screen_png(screen_, screenshot_path); !written) return written;
     }
-    if (!text_screen_path.empty() && !write_text_screen(text_screen_path, screen_.text))
-        std::fprintf(stderr, "cannot write the text screen '%s'\n", text_screen_path.c_str());
+    if (!text_screen_path.empty()) return write_text_screen(text_screen_path, screen_.text);
     return {};
 }
 

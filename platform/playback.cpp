@@ -18,10 +18,9 @@ constexpr int kPausePoll = 50;
 
 class PlaybackBackend final : public Backend {
   public:
-    PlaybackBackend(std::unique_ptr<Backend> inner, std::vector<ScriptKey> keys,
-                    std::string program)
+    PlaybackBackend(std::unique_ptr<Backend> inner, const KeyScript& keys, std::string program)
         : inner_(std::move(inner)),
-          keys_(std::move(keys), [this] { screenshot(); }),
+          keys_(keys, [this] { screenshot(); }),
           program_(std::move(program)) {}
 
     void attach(const Screen& screen) override {
@@ -114,8 +113,8 @@ class PlaybackBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> make_playback_backend(std::unique_ptr<Backend> inner,
-                                               std::vector<ScriptKey> keys, std::string program) {
-    return std::make_unique<PlaybackBackend>(std::move(inner), std::move(keys), std::move(program));
+                                               const KeyScript& keys, std::string program) {
+    return std::make_unique<PlaybackBackend>(std::move(inner), keys, std::move(program));
 }
 
 }  // namespace plat

@@ -11,6 +11,6 @@ namespace plat {
 
 // `inner` (the window) with the keys of `keys` typed into it until they run out.
 std::unique_ptr<Backend> make_playback_backend(std::unique_ptr<Backend> inner,
-                                               std::vector<ScriptKey> keys, std::string program);
+                                               const KeyScript& keys, std::string program);
 
 }  // namespace plat

@@ -3,8 +3,11 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+
+#include "platform/output_file.h"
 
 namespace plat {
 
@@ -46,16 +49,11 @@ bool write_rows(std::FILE* f, int w, int h, const Rgb* rgb) {
 
 }  // namespace
 
-bool write_png(const std::string& path, int w, int h, const std::vector<Rgb>& rgb) {
+Result<> write_png(const std::string& path, int w, int h, const std::vector<Rgb>& rgb,
+                   std::string_view what) {
     if (w <= 0 || h <= 0 || rgb.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
-        return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = write_rows(f, w, h, rgb.data());
-    ok = (std::ferror(f) == 0) && ok;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) std::remove(path.c_str());  // no half-written picture left behind
-    return ok;
+        return write_failure(what, path, EINVAL);
+    return write_output(what, path, [&](std::FILE* f) { return write_rows(f, w, h, rgb.data()); });
 }
 
 }  // namespace plat

@@ -35,14 +35,15 @@ std::string xdg_pictures() {
 
 }  // namespace
 
-bool write_screen_png(const Screen& screen, const std::string& path) {
+Result<> write_screen_png(const Screen& screen, const std::string& path) {
+    constexpr std::string_view kWhat = "the screenshot";
     try {
         if (screen.graphics && screen.mode)
             return write_png(path, screen.fb.width(), screen.fb.height(),
-                             render_graphics(screen.fb, *screen.mode));
-        return write_png(path, kTextW, kTextH, render_text(screen.text));
-    } catch (const std::exception&) {
-        return false;
+                             render_graphics(screen.fb, *screen.mode), kWhat);
+        return write_png(path, kTextW, kTextH, render_text(screen.text), kWhat);
+    } catch (const std::bad_alloc&) {
+        return write_failure(kWhat, path, ENOMEM);
     }
 }
 
@@ -71,11 +72,9 @@ std::string picture_path(const std::string& folder, const std::string& program, 
 
 Result<std::string> take_screenshot(const Screen& screen, const std::string& program) {
     const std::string path = picture_path(pictures_folder(), program, std::time(nullptr));
-    errno = 0;
-    if (write_screen_png(screen, path)) return path;
-    const int e = errno;
-    return failure("cannot write the screenshot '" + path + "'" +
-                   (e != 0 ? std::string(": ") + std::strerror(e) : std::string()));
+    const Result<> written = write_screen_png(screen, path);
+    if (!written) return written.refusal();
+    return path;
 }
 
 }  // namespace plat

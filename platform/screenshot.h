@@ -11,8 +11,8 @@
 namespace plat {
 
 // Write the screen as it is (the graphics in its mode's palette, or the text screen)
-// as a PNG; false when the file cannot be written.
-bool write_screen_png(const Screen& screen, const std::string& path);
+// as a PNG, whole or not at all; the refusal names it "the screenshot".
+Result<> write_screen_png(const Screen& screen, const std::string& path);
 
 // Where F12 pictures go: the folder `xdg-user-dir PICTURES` names, else ~/Pictures,
 // else the current folder; only a folder that exists is taken.

@@ -8,11 +8,11 @@ namespace plat {
 
 bool ScriptKeys::waiting() {
     while (!done()) {
-        const ScriptKey& k = keys_[next_];
+        const ScriptKey& k = keys_.peek();
         // Measured from T: a script may give any delay up to the largest 64-bit number.
         const bool due = patience_over() || (k.busy && now_ - taken_ >= k.after_ms);
         if (!due || k.code != key::F12) return due;
-        ++next_;
+        keys_.pop();
         if (screenshot_) screenshot_();
     }
     return false;
@@ -20,7 +20,8 @@ bool ScriptKeys::waiting() {
 
 bool ScriptKeys::take(ScriptKey* out) {
     while (!done()) {
-        const ScriptKey& k = keys_[next_++];
+        const ScriptKey k = keys_.peek();
+        keys_.pop();
         if (k.busy) {
             const std::int64_t due = taken_ + std::min(k.after_ms, kPatience);
             if (now_ < due) now_ = due;

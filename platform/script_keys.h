@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "platform/keyscript.h"
 
@@ -21,11 +20,11 @@ namespace plat {
 
 class ScriptKeys {
   public:
-    ScriptKeys(std::vector<ScriptKey> keys, std::function<void()> screenshot)
-        : keys_(std::move(keys)), screenshot_(std::move(screenshot)) {}
+    ScriptKeys(const KeyScript& keys, std::function<void()> screenshot)
+        : keys_(keys.reader()), screenshot_(std::move(screenshot)) {}
 
     // No key left (a screenshot key waiting for its time still counts as one).
-    bool done() const { return next_ >= keys_.size(); }
+    bool done() const { return keys_.done(); }
     // Ten minutes of the clock have passed since T.
     bool patience_over() const { return now_ >= taken_ + kPatience; }
     // The key-waiting test: whether the next key counts as pressed now.
@@ -37,14 +36,13 @@ class ScriptKeys {
     }
     std::int64_t now() const { return now_; }
     // No more keys: the rest is dropped.
-    void stop() { next_ = keys_.size(); }
+    void stop() { keys_ = {}; }
 
     static constexpr std::int64_t kPatience = 600000;
 
   private:
-    std::vector<ScriptKey> keys_;
+    KeyScript::Reader keys_;
     std::function<void()> screenshot_;
-    std::size_t next_ = 0;
     std::int64_t now_ = 0;    // the clock, milliseconds since the start
     std::int64_t taken_ = 0;  // T: when the previous key was taken
 };

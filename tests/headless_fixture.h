@@ -12,6 +12,13 @@
 
 namespace headless_fixture {
 
+// Every key of a script, in order.
+inline std::vector<plat::ScriptKey> keys_of(const plat::KeyScript& script) {
+    std::vector<plat::ScriptKey> keys;
+    for (auto r = script.reader(); !r.done(); r.pop()) keys.push_back(r.peek());
+    return keys;
+}
+
 inline std::unique_ptr<plat::Backend> headless(const std::string& script) {
     plat::ScriptError err;
     auto keys = plat::parse_keyscript(script, &err);

@@ -1,22 +1,32 @@
 // The command line of the three programs: both forms, --help, --version and the
 // one-line errors with exit status 2.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/options.h"
+#include "tests/headless_fixture.h"
+#include "tests/io_fixture.h"
 
 namespace {
 
+using headless_fixture::keys_of;
+using io_fixture::TempDir;
+namespace fs = std::filesystem;
+
 struct Parsed {
-    int status;
+    int status;  // -1: a run; 0: --help or --version shown; else the refusal's status
     plat::Options opts;
+    std::string line;  // the refusal's line
     std::string out, err;
 };
 
@@ -28,10 +38,16 @@ Parsed parse(std::vector<std::string> args) {
     Parsed p;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    p.status =
-        plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3", &p.opts);
+    auto r = plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3");
     p.out = ::testing::internal::GetCapturedStdout();
     p.err = ::testing::internal::GetCapturedStderr();
+    if (!r) {
+        p.status = r.refusal().status;
+        p.line = r.refusal().line;
+    } else {
+        p.opts = std::move(*r);
+        p.status = p.opts.done ? 0 : -1;
+    }
     return p;
 }
 
@@ -39,6 +55,19 @@ std::string write_file(const std::string& name, const std::string& text) {
     const std::string path = ::testing::TempDir() + "h2_opts_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string s;
+    for (const auto& w : words) s += w + " ";
+    return s;
+}
+
+// The peak memory of the process so far, in KiB.
+long peak_kib() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
 }  // namespace
@@ -58,35 +87,40 @@ TEST(Options, NoArgumentsOpenTheWindow) {
 }
 
 TEST(Options, WindowForm) {
-    const Parsed p =
-        parse({"--adapter", "herc", "--fullscreen", "--scale", "3", "--mute", "--trace", "t.jsonl",
-               "--trace-steps", "--screenshot", "s.png", "--text-screen", "x.txt"});
-    ASSERT_EQ(p.status, -1) << p.err;
+    TempDir dir;
+    const std::string t = (dir / "t.jsonl").string(), s = (dir / "s.png").string(),
+                      x = (dir / "x.txt").string();
+    const Parsed p = parse({"--adapter", "herc", "--fullscreen", "--scale", "3", "--mute",
+                            "--trace", t, "--trace-steps", "--screenshot", s, "--text-screen", x});
+    ASSERT_EQ(p.status, -1) << p.line;
     EXPECT_EQ(p.opts.backend.name, "sdl");
     EXPECT_EQ(p.opts.adapter, "herc");
     EXPECT_TRUE(p.opts.backend.fullscreen);
     EXPECT_EQ(p.opts.backend.scale, 3);
     EXPECT_TRUE(p.opts.backend.mute);
-    EXPECT_EQ(p.opts.trace_path, "t.jsonl");
+    EXPECT_EQ(p.opts.trace_path, t);
     EXPECT_TRUE(p.opts.trace_steps);
-    EXPECT_EQ(p.opts.screenshot_path, "s.png");
-    EXPECT_EQ(p.opts.text_screen_path, "x.txt");
-    EXPECT_EQ(parse({"--adapter", "cga"}).status, -1);  // refused later, as the original did
+    EXPECT_EQ(p.opts.screenshot_path, s);
+    EXPECT_EQ(p.opts.text_screen_path, x);
+    EXPECT_EQ(parse({"--adapter", "cga"}).status, -1);  // refused later, by the display set-up
 }
 
 TEST(Options, HeadlessForm) {
+    TempDir dir;
     const std::string keys = write_file("good.keys", "\"120\" Enter # handicap\n!Esc@500\n");
-    const Parsed p = parse({"--headless", "--keys", keys, "--adapter", "ega", "--trace", "t",
-                            "--trace-steps", "--screenshot", "s.png", "--text-screen", "x"});
-    ASSERT_EQ(p.status, -1) << p.err;
+    const Parsed p = parse({"--headless", "--keys", keys, "--adapter", "ega", "--trace",
+                            (dir / "t").string(), "--trace-steps", "--screenshot",
+                            (dir / "s.png").string(), "--text-screen", (dir / "x").string()});
+    ASSERT_EQ(p.status, -1) << p.line;
     EXPECT_EQ(p.opts.backend.name, "headless");
     EXPECT_EQ(p.opts.keys_path, keys);
     EXPECT_EQ(p.opts.adapter, "ega");
-    ASSERT_EQ(p.opts.backend.keys.size(), 5u);
-    EXPECT_EQ(p.opts.backend.keys[0].code, 0x0231);
-    EXPECT_EQ(p.opts.backend.keys[3].code, 0x1C0D);
-    EXPECT_TRUE(p.opts.backend.keys[4].busy);
-    EXPECT_EQ(p.opts.backend.keys[4].after_ms, 500);
+    const auto k = keys_of(p.opts.backend.keys);
+    ASSERT_EQ(k.size(), 5u);
+    EXPECT_EQ(k[0].code, 0x0231);
+    EXPECT_EQ(k[3].code, 0x1C0D);
+    EXPECT_TRUE(k[4].busy);
+    EXPECT_EQ(k[4].after_ms, 500);
     EXPECT_EQ(p.opts.backend.title, "qorin3");
 }
 
@@ -98,10 +132,11 @@ TEST(Options, KeysFromStandardInput) {
     std::clearerr(stdin);
     dup2(saved, 0);
     close(saved);
-    ASSERT_EQ(p.status, -1) << p.err;
-    ASSERT_EQ(p.opts.backend.keys.size(), 2u);
-    EXPECT_EQ(p.opts.backend.keys[0].code, 0x0F09);
-    EXPECT_EQ(p.opts.backend.keys[1].code, 0x011B);
+    ASSERT_EQ(p.status, -1) << p.line;
+    const auto k = keys_of(p.opts.backend.keys);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[0].code, 0x0F09);
+    EXPECT_EQ(k[1].code, 0x011B);
 }
 
 TEST(Options, HelpAndVersion) {
@@ -116,6 +151,28 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(v.err, "");
 }
 
+TEST(Options, HelpOntoAFullDiskIsAFailure) {
+    TempDir dir;
+    const fs::path full = io_fixture::full_device(dir.path);
+    ASSERT_FALSE(full.empty());
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(full.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+    std::vector<std::string> args = {"qorin3", "--help"};
+    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
+    const auto r = plat::parse_options(2, argv.data(), "qorin3", "1.2.3");
+    std::fflush(stdout);
+    std::clearerr(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.refusal().status, 1);
+    EXPECT_EQ(r.refusal().line, "cannot write the help '-': No space left on device");
+}
+
 TEST(Options, BadLinesGiveOneLineAndStatusTwo) {
     const std::string keys = write_file("ok.keys", "Esc\n");
     const std::vector<std::vector<std::string>> lines = {
@@ -123,11 +180,8 @@ TEST(Options, BadLinesGiveOneLineAndStatusTwo) {
         {"-h"},
         {"extra"},
         {"--scale"},
-        {"--scale", "0"},
-        {"--scale", "-2"},
         {"--scale", "2.5"},
         {"--scale", "x"},
-        {"--scale", "99999999999"},
         {"--adapter", "cgaa"},
         {"--adapter"},
         {"--adapter", "VGA"},
@@ -155,15 +209,139 @@ TEST(Options, BadLinesGiveOneLineAndStatusTwo) {
         {"--diagram", "2:"},
         {"--diagram", "x:a.png"},
         {"--diagram", "1:a.png", "2:b.png"},
+        {"--bogus\nsecond line"},
     };
     for (const auto& l : lines) {
         const Parsed p = parse(l);
-        std::string shown;
-        for (const auto& a : l) shown += a + " ";
-        EXPECT_EQ(p.status, 2) << shown;
-        EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << shown << ": " << p.err;
-        EXPECT_EQ(p.err.rfind("qorin3: ", 0), 0u) << shown << ": " << p.err;
-        EXPECT_EQ(p.out, "") << shown;
+        EXPECT_EQ(p.status, 2) << joined(l);
+        EXPECT_FALSE(p.line.empty()) << joined(l);
+        EXPECT_EQ(p.line.find_first_of("\n\r"), std::string::npos) << joined(l) << ": " << p.line;
+        EXPECT_EQ(p.out, "") << joined(l);
+        EXPECT_EQ(p.err, "") << joined(l);
+    }
+}
+
+// A window larger than a large desktop is refused: 32 times the largest mode at most.
+TEST(Options, ScaleBounds) {
+    const struct {
+        const char* value;
+        int want;  // 0: refused
+    } cases[] = {
+        {"1", 1},       {"2", 2},       {"32", 32},         {"0", 0},  {"33", 0}, {"-2", 0},
+        {"3355444", 0}, {"6710887", 0}, {"99999999999", 0}, {"+3", 0}, {" 3", 0},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = parse({"--scale", c.value});
+        if (c.want != 0) {
+            EXPECT_EQ(p.status, -1) << c.value << ": " << p.line;
+            EXPECT_EQ(p.opts.backend.scale, c.want) << c.value;
+        } else {
+            EXPECT_EQ(p.status, 2) << c.value;
+            EXPECT_EQ(p.line, std::string("--scale takes a whole number from 1 to 32, not '") +
+                                  c.value + "'");
+        }
+    }
+}
+
+// The key script's bounds: 64 MiB of text and 100 million keys, repeats counted; a
+// byte order mark at the start is passed over. A repeat is kept as one token: a script
+// of a hundred million keys takes hardly any memory.
+TEST(Options, KeyScriptLimits) {
+    TempDir dir;
+    std::string up_lines;
+    for (int i = 0; i < 10000; ++i) up_lines += "Up*10000\n";
+    const auto at = [&](const char* name, const std::string& text) {
+        const fs::path p = dir / name;
+        io_fixture::put(p, text);
+        return p.string();
+    };
+    const std::string most = at("most.keys", up_lines);
+    const std::string more = at("more.keys", up_lines + "Esc\n");
+    // 9999 lines of 10000 keys and a quoted text of 10001.
+    const std::string quoted =
+        at("quoted.keys", up_lines.substr(9) + "\"" + std::string(10001, 'x') + "\"\n");
+    const std::string longest = at("longest.keys", std::string((64 << 20) - 3, ' ') + "Esc");
+    const std::string too_long = at("too_long.keys", std::string((64 << 20) + 1, ' '));
+    const std::string bom = at("bom.keys", "\xEF\xBB\xBFTab Esc\n");
+    const std::string bom_later = at("bom_later.keys",
+                                     "Tab \xEF\xBB\xBF"
+                                     "Esc\n");
+
+    const struct {
+        std::string path;
+        std::uint64_t keys;  // 0: refused with `line`
+        std::string line;
+    } cases[] = {
+        {most, 100000000, ""},
+        {more, 0, more + ": more than 100000000 keys in all, the most a key script may give"},
+        {quoted, 0, quoted + ": more than 100000000 keys in all, the most a key script may give"},
+        {longest, 1, ""},
+        {too_long, 0, too_long + ": longer than 64 MiB, the most a key script may be"},
+        {"/dev/zero", 0, "/dev/zero: longer than 64 MiB, the most a key script may be"},
+        {bom, 2, ""},
+        {bom_later, 0, bom_later + ":1: bad key '\\xef\\xbb\\xbfEsc': not a key"},
+    };
+    for (const auto& c : cases) {
+        const long before = peak_kib();
+        const Parsed p = parse({"--headless", "--keys", c.path});
+        if (c.keys == 0) {
+            EXPECT_EQ(p.status, 2) << c.path;
+            EXPECT_EQ(p.line, c.line);
+        } else {
+            ASSERT_EQ(p.status, -1) << c.path << ": " << p.line;
+            EXPECT_EQ(p.opts.backend.keys.size(), c.keys) << c.path;
+        }
+        // The text itself (64 MiB at the most) and little more.
+        EXPECT_LT(peak_kib() - before, 200 * 1024) << c.path;
+    }
+    const auto k = keys_of(parse({"--headless", "--keys", bom}).opts.backend.keys);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k[0].code, 0x0F09);
+}
+
+// What a script or a command line says comes back escaped: no byte of it reaches the
+// terminal as a control, no NUL cuts the line, a long token is cut.
+TEST(Options, MessagesShowBytesEscaped) {
+    TempDir dir;
+    const auto script = [&](const char* name, const std::string& text) {
+        const fs::path p = dir / name;
+        io_fixture::put(p, text);
+        return p.string();
+    };
+    const std::string esc = script("esc.keys", "Tab \x1b[2J\x1b]0;owned\x07\n");
+    const std::string nul = script("nul.keys", std::string("Tab F\0oo\n", 9));
+    const std::string huge = script("huge.keys", "Tab " + std::string(10 << 20, 'x') + "\n");
+    const std::string quote = script("quote.keys",
+                                     "\"a\x1b"
+                                     "b\"\n");
+    const std::string nl_path = (dir / "new\nline.keys").string();
+    io_fixture::put(nl_path, "Foo\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--headless", "--keys", esc},
+         esc + ":1: bad key '\\x1b[2J\\x1b]0;owned\\x07': not a key"},
+        {{"--headless", "--keys", nul},
+         nul + ":1: bad key 'F\\x00oo': unexpected characters after the key"},
+        {{"--headless", "--keys", huge},
+         huge + ":1: bad key '" + std::string(40, 'x') + "...': unknown key name"},
+        {{"--headless", "--keys", quote},
+         quote + ":1: bad key '\"a\\x1bb': non-printable character in quotes"},
+        {{"--headless", "--keys", nl_path},
+         (dir / "new\\x0aline.keys").string() + ":1: bad key 'Foo': unknown key name"},
+        {{"--adapter", "\x1b[31mvga"},
+         "unknown adapter '\\x1b[31mvga' (known: vga, ega, ega64, egamono, herc, cga, mcga, "
+         "ibm8514, att400, pc3270)"},
+        {{"--headless", "--keys", (dir / "no\x1b.keys").string()},
+         "cannot read the key script '" + (dir / "no\\x1b.keys").string() +
+             "': No such file or directory"},
+        {{"--scale", "3\x7f"}, "--scale takes a whole number from 1 to 32, not '3\\x7f'"},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, 2) << joined(c.args);
+        EXPECT_EQ(p.line, c.line);
     }
 }
 
@@ -171,7 +349,95 @@ TEST(Options, BadKeyScriptNamesTheLineAndToken) {
     const std::string keys = write_file("bad.keys", "Enter\n\"120\"\nTab Foo Esc\n");
     const Parsed p = parse({"--headless", "--keys", keys});
     EXPECT_EQ(p.status, 2);
-    EXPECT_EQ(p.err, "qorin3: " + keys + ":3: bad key 'Foo': unknown key name\n");
+    EXPECT_EQ(p.line, keys + ":3: bad key 'Foo': unknown key name");
+}
+
+// Outputs are checked before the run: a folder that is missing or no folder, a path that
+// is a folder; all with status 2 and the system's reason, nothing created.
+TEST(Options, OutputPathsCheckedBeforeTheRun) {
+    TempDir dir;
+    fs::create_directory(dir / "folder");
+    io_fixture::put(dir / "file", "x");
+    fs::create_symlink(dir / "folder", dir / "to_folder");
+    fs::create_symlink(dir / "none" / "x", dir / "to_nowhere");
+    const struct {
+        const char* option;
+        const char* what;
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {"--trace", "the trace", dir / "none" / "t.jsonl", "No such file or directory"},
+        {"--screenshot", "the screenshot", dir / "folder", "Is a directory"},
+        {"--text-screen", "the text screen", dir / "file" / "x.txt", "Not a directory"},
+        {"--screenshot", "the screenshot", dir / "to_folder", "Is a directory"},
+        {"--trace", "the trace", dir / "to_nowhere", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        for (const bool headless : {false, true}) {
+            std::vector<std::string> args = {c.option, c.path.string()};
+            if (headless) {
+                args.insert(args.end(), {"--headless", "--keys", write_file("ok.keys", "Esc\n")});
+            }
+            const Parsed p = parse(args);
+            EXPECT_EQ(p.status, 2) << joined(args);
+            EXPECT_EQ(p.line, std::string("cannot write ") + c.what + " '" + c.path.string() +
+                                  "': " + c.reason);
+        }
+    }
+    EXPECT_EQ(fs::directory_iterator(dir / "folder"), fs::directory_iterator());
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+// Two paths of one file are refused, for outputs between themselves and against the key
+// script: also through a link, and for a name not yet made. Devices that take any number
+// of writers are not one file.
+TEST(Options, SameFileTwiceIsRefused) {
+    TempDir dir;
+    const std::string keys = (dir / "run.keys").string();
+    io_fixture::put(keys, "Esc\n");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink(keys, dir / "link.keys");
+    fs::create_symlink(dir / "sub", dir / "sublink");
+    const std::string x = (dir / "x").string();
+    const std::string sub_new = (dir / "sub" / "new").string();
+    const std::string via_link = (dir / "sublink" / "new").string();
+    const std::string dotted = (dir / "sub" / "." / "new").string();
+    const std::string out = (dir / "out").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string line;  // empty: taken
+    } cases[] = {
+        {{"--trace", x, "--screenshot", x},
+         "--screenshot '" + x + "' is the same file as --trace '" + x + "'"},
+        {{"--trace", x, "--text-screen", x},
+         "--text-screen '" + x + "' is the same file as --trace '" + x + "'"},
+        {{"--screenshot", sub_new, "--text-screen", via_link},
+         "--text-screen '" + via_link + "' is the same file as --screenshot '" + sub_new + "'"},
+        {{"--trace", dotted, "--text-screen", sub_new},
+         "--text-screen '" + sub_new + "' is the same file as --trace '" + dotted + "'"},
+        {{"--headless", "--keys", keys, "--trace", keys},
+         "--trace '" + keys + "' is the same file as --keys '" + keys + "'"},
+        {{"--headless", "--keys", keys, "--screenshot", (dir / "link.keys").string()},
+         "--screenshot '" + (dir / "link.keys").string() + "' is the same file as --keys '" + keys +
+             "'"},
+        {{"--headless", "--keys", (dir / "link.keys").string(), "--text-screen", keys},
+         "--text-screen '" + keys + "' is the same file as --keys '" +
+             (dir / "link.keys").string() + "'"},
+        {{"--trace", "/dev/null", "--screenshot", "/dev/null", "--text-screen", "/dev/null"}, ""},
+        {{"--trace", out, "--screenshot", out + ".png", "--text-screen", sub_new}, ""},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = parse(c.args);
+        if (c.line.empty()) {
+            EXPECT_EQ(p.status, -1) << joined(c.args) << ": " << p.line;
+        } else {
+            EXPECT_EQ(p.status, 2) << joined(c.args);
+            EXPECT_EQ(p.line, c.line);
+        }
+    }
+    EXPECT_EQ(io_fixture::slurp(keys), "Esc\n");
+    EXPECT_FALSE(fs::exists(dir / "sub" / "new"));
+    EXPECT_FALSE(fs::exists(x));
 }
 
 TEST(Options, RecordPlayAndDiagrams) {
@@ -182,7 +448,7 @@ TEST(Options, RecordPlayAndDiagrams) {
         "0123456789abcdef\n");
     const Parsed w = parse({"--play", rec, "--record", "out.keys", "--diagram", "2:two.png",
                             "--diagram", "12:twelve.png", "--diagram", "2:again.png"});
-    ASSERT_EQ(w.status, -1) << w.err;
+    ASSERT_EQ(w.status, -1) << w.line;
     EXPECT_EQ(w.opts.backend.name, "sdl");
     EXPECT_TRUE(w.opts.backend.play);
     EXPECT_EQ(w.opts.backend.keys.size(), 10u);
@@ -197,7 +463,7 @@ TEST(Options, RecordPlayAndDiagrams) {
 
     // The same file headless, with the header's adapter named again.
     const Parsed h = parse({"--headless", "--keys", rec, "--adapter", "ega"});
-    ASSERT_EQ(h.status, -1) << h.err;
+    ASSERT_EQ(h.status, -1) << h.line;
     EXPECT_FALSE(h.opts.backend.play);
     EXPECT_EQ(h.opts.adapter, "ega");
     EXPECT_EQ(h.opts.hashes, hashes);
@@ -215,20 +481,20 @@ TEST(Options, RecordHeaderRefusals) {
         std::string err;
     } cases[] = {
         {{"--headless", "--keys", rec, "--adapter", "vga"},
-         "qorin3: --adapter vga contradicts " + rec + ", recorded with adapter=herc\n"},
+         "--adapter vga contradicts " + rec + ", recorded with adapter=herc"},
         {{"--play", rec, "--adapter", "ega"},
-         "qorin3: --adapter ega contradicts " + rec + ", recorded with adapter=herc\n"},
+         "--adapter ega contradicts " + rec + ", recorded with adapter=herc"},
         {{"--headless", "--keys", other},
-         "qorin3: " + other + " is a record of dorva, not of qorin3\n"},
+         other + " is a record of dorva, not of qorin3"},
         {{"--play", bad_hash},
-         "qorin3: " + bad_hash + ":3: bad line 'abc': a hash is 16 hex digits\n"},
+         bad_hash + ":3: bad line 'abc': a hash is 16 hex digits"},
         {{"--headless", "--keys", unknown},
-         "qorin3: " + unknown + ": unknown adapter 'xga' in its header\n"},
+         unknown + ": unknown adapter 'xga' in its header"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.args);
         EXPECT_EQ(p.status, 2) << c.err;
-        EXPECT_EQ(p.err, c.err);
+        EXPECT_EQ(p.line, c.err);
     }
 }
 

@@ -221,16 +221,21 @@ TEST(PlatformFinish, ScreenshotOfGraphicsIsAtTheModesResolution) {
     EXPECT_EQ(png_size(shot), std::make_pair(720, 348));
 }
 
-TEST(PlatformFinish, UnwritableFilesGiveOneLineEach) {
+// The end stops at the first file it cannot write, with that refusal: the ones after it
+// are not begun.
+TEST(PlatformFinish, TheFirstFailedWriteIsTheRefusal) {
+    const std::string text = temp_path("screen.txt");
+    std::remove(text.c_str());
     PlatformRun r("");
     r.io.screenshot_path = "/nonexistent-dir/h2/shot.png";
-    r.io.text_screen_path = "/nonexistent-dir/h2/screen.txt";
-    ::testing::internal::CaptureStderr();
-    r.io.finish(0, false);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-    EXPECT_NE(err.find("shot.png"), std::string::npos);
-    EXPECT_NE(err.find("screen.txt"), std::string::npos);
+    r.io.text_screen_path = text;
+    const plat::Result<> done = r.io.finish(0, false);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(
+        done.refusal().line,
+        "cannot write the screenshot '/nonexistent-dir/h2/shot.png': No such file or directory");
+    EXPECT_EQ(done.refusal().status, 1);
+    EXPECT_FALSE(std::ifstream(text).good());
 }
 
 TEST(PlatformTrace, NumberIsTheShortestDecimalOfTheFloat) {

@@ -1,7 +1,8 @@
 // The key-script reader on any text. A script it takes must give keys within the
 // script's limits, and those keys written back as hex-code tokens (with their runs
-// as *N and their marks) must read back the same. A refused script must name a token
-// that stands in the script on the line the error gives.
+// as *N and their marks) must read back the same, and the script's count of keys must
+// be the number its reader hands out. A refused script must name a token that stands
+// in the script on the line the error gives, and its line must show no control byte.
 #include "platform/keyscript.h"
 
 #include <cstddef>
@@ -71,6 +72,10 @@ bool on_line(std::string_view text, const std::string& token, int line) {
 
 void check_refusal(std::string_view text, const plat::ScriptError& err) {
     FUZZ_CHECK(!err.what.empty(), "no reason given");
+    // The line shown for it holds no control byte.
+    for (const char c : plat::script_refusal("fuzz", err).line)
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a control byte shown");
+    if (err.line == 0) return;  // a limit: no token is at fault
     FUZZ_CHECK(!err.token.empty(), "no token named: " + err.what);
     FUZZ_CHECK(err.token.find('\n') == std::string::npos, "token across lines: " + err.token);
     FUZZ_CHECK(on_line(text, err.token, err.line),
@@ -105,9 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     plat::ScriptError err;
     const auto keys = plat::parse_keyscript(text, &err);
-    if (keys)
+    if (keys) {
         check_keys(text, *keys);
-    else
+        // The count a script gives is the number of keys its reader hands out.
+        const auto script = plat::KeyScript::parse(std::string(text), nullptr);
+        FUZZ_CHECK(script && script->size() == keys->size(), "the count of the keys");
+    } else {
         check_refusal(text, err);
+    }
     return 0;
 }

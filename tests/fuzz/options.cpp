@@ -1,9 +1,11 @@
 // The command line on any words: each line of the input (or each part between NULs)
 // is one argument after the program's name. The run happens in a folder of its own holding two key
 // scripts, `keys` (a good one) and `bad`; a '/' in a word becomes '_', so that --keys reads nothing
-// else, and standard input is empty. The parser must end with -1 (go on), 0 (after --help or
-// --version) or 2, leave the options untouched unless it goes on, and then give options that hold
-// together: a known adapter, the right backend, and for a headless run the keys of its script.
+// else and every output names a file in the folder, and standard input is empty. The parser must
+// give the options of a run, options marked done (only after --help or --version), or a refusal of
+// status 2 in one line of printable characters. A run's options hold together: a known adapter, a
+// scale of at most 32, the right backend, no file named twice, and for a headless run the keys of
+// its script.
 #include "platform/options.h"
 
 #include <unistd.h>
@@ -84,25 +86,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    plat::Options o;
-    o.adapter = "untouched";
-    const int rc =
-        plat::parse_options(static_cast<int>(words.size()), argv.data(), "qorin3", "1.0.0", &o);
-    FUZZ_CHECK(rc == -1 || rc == 0 || rc == 2, std::to_string(rc));
-    if (rc != -1) {
-        FUZZ_CHECK(o.adapter == "untouched" && o.backend.keys.empty(), "options changed");
-        if (rc == 0) {
-            // CLI11 takes "--help=" and "--help=true" for the bare flag.
-            bool asked = false;
-            for (const std::string& w : words)
-                for (const std::string flag : {"--help", "--version"})
-                    asked = asked || w == flag || w.starts_with(flag + "=");
-            FUZZ_CHECK(asked, "status 0 without --help or --version");
-        }
+    const auto parsed =
+        plat::parse_options(static_cast<int>(words.size()), argv.data(), "qorin3", "1.0.0");
+    if (!parsed) {
+        const plat::Refusal& r = parsed.refusal();
+        FUZZ_CHECK(r.status == 2, std::to_string(r.status) + ": " + r.line);
+        FUZZ_CHECK(!r.line.empty(), "a refusal without its line");
+        for (const char c : r.line)
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
+                       "a control byte in the line: " + plat::shown(r.line));
         return 0;
     }
+    const plat::Options& o = *parsed;
+    if (o.done) {
+        // CLI11 takes "--help=" and "--help=true" for the bare flag.
+        bool asked = false;
+        for (const std::string& w : words)
+            for (const std::string flag : {"--help", "--version"})
+                asked = asked || w == flag || w.starts_with(flag + "=");
+        FUZZ_CHECK(asked, "done without --help or --version");
+        return 0;
+    }
+    // No two files of the run are one: the outputs apart from each other and the script.
+    std::vector<std::string> files;
+    for (const std::string* p :
+         {&o.keys_path, &o.trace_path, &o.screenshot_path, &o.text_screen_path})
+        if (!p->empty() && *p != "-") files.push_back(*p);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = i + 1; j < files.size(); ++j)
+            FUZZ_CHECK(files[i] != files[j], "one file twice: " + files[i]);
     FUZZ_CHECK(plat::find_adapter(o.adapter) != nullptr, "adapter '" + o.adapter + "'");
-    FUZZ_CHECK(o.backend.scale >= 0, std::to_string(o.backend.scale));
+    FUZZ_CHECK(o.backend.scale >= 0 && o.backend.scale <= plat::kMaxScale,
+               std::to_string(o.backend.scale));
     FUZZ_CHECK(o.backend.title == "qorin3", o.backend.title);
     if (o.backend.name == "headless") {
         FUZZ_CHECK(!o.backend.fullscreen && !o.backend.mute && o.backend.scale == 0,
@@ -113,10 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             want = *plat::parse_keyscript(kGoodScript, nullptr);
         else
             FUZZ_CHECK(o.keys_path == "-", "keys from '" + o.keys_path + "'");
-        FUZZ_CHECK(same_keys(o.backend.keys, want), "keys of '" + o.keys_path + "'");
+        std::vector<plat::ScriptKey> got;
+        for (auto r = o.backend.keys.reader(); !r.done(); r.pop()) got.push_back(r.peek());
+        FUZZ_CHECK(same_keys(got, want), "keys of '" + o.keys_path + "'");
     } else {
         FUZZ_CHECK(o.backend.name == "sdl", o.backend.name);
-        FUZZ_CHECK(o.keys_path.empty() && o.backend.keys.empty(), "keys in a window run");
+        FUZZ_CHECK(o.keys_path.empty() && o.backend.keys.size() == 0, "keys in a window run");
     }
     return 0;
 }

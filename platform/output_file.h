@@ -1,0 +1,39 @@
+// The files a run writes: the checks made on their paths before the run starts, and a
+// file written whole or not at all.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/refusal.h"
+
+namespace plat {
+
+// What `path` names once its symbolic links are followed: the path itself when it is no
+// link, else the link's target (also a target that does not exist yet).
+std::string followed(const std::string& path);
+
+// Whether a file can be written at `path` ("-": standard output): its folder exists and
+// is a folder, the path is no folder, and the file or its folder may be written. The
+// refusal says "cannot write WHAT 'PATH': REASON", with status 2: the run has not begun.
+Result<> check_output(std::string_view what, const std::string& path);
+
+// Whether two paths name one file, so that writing one loses or spoils the other: the
+// same device and inode, or for a name not yet created the same real folder and name. A
+// character device (a terminal, the null device) takes any number of writers and is
+// never one file in this sense. "-" is standard input for an input, standard output for
+// an output.
+bool same_file(const std::string& a, bool a_input, const std::string& b, bool b_input);
+
+// Write the file at `path` whole with `fill`, which writes everything into the stream
+// and says whether it went through. A path that is missing or names a regular file gets
+// a temporary file beside it, renamed into place once all of it is written, flushed and
+// closed; anything else (a device, a FIFO, "-" for standard output) is written in place.
+// A symbolic link is followed to its target. Only the temporary file is ever removed. The
+// refusal says "cannot write WHAT 'PATH': REASON", with status 1.
+Result<> write_output(std::string_view what, const std::string& path,
+                      const std::function<bool(std::FILE*)>& fill);
+
+}  // namespace plat
