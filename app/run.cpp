@@ -21,21 +21,6 @@ namespace core {
 
 namespace {
 
-// The rows of the text screen, to tell afterwards which ones a refusal wrote.
-std::vector<std::string> text_rows(const plat::TextScreen& t) {
-    std::vector<std::string> rows;
-    for (int r = 1; r <= plat::TextScreen::kRows; ++r) rows.push_back(t.line(r));
-    return rows;
-}
-
-// The refusal's message on standard error too: the non-blank rows it changed.
-void echo_message(const std::vector<std::string>& before, const plat::TextScreen& t) {
-    const std::vector<std::string> after = text_rows(t);
-    for (std::size_t r = 0; r < after.size(); ++r)
-        if (after[r] != before[r] && after[r].find_first_not_of(' ') != std::string::npos)
-            std::fprintf(stderr, "%s\n", after[r].c_str());
-}
-
 // The run's end: its final files written, and the status it ends with.
 int end_run(plat::Platform& io, const char* program, int status, bool hold) {
     const plat::Result<> done = io.finish(status, hold);
@@ -80,10 +65,10 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
     int status = 0;
     try {
         startup(g);
-        const std::vector<std::string> before = text_rows(io.text());
-        if (!display_setup(g)) {
-            echo_message(before, io.text());
-            return end_run(io, prog.name, 0, /*hold=*/true);
+        if (const plat::Result<> shown = display_setup(g); !shown) {
+            // The message stays on the text screen until a key; its line is said at once.
+            plat::print_refusal(prog.name, shown.refusal());
+            return end_run(io, prog.name, shown.refusal().status, /*hold=*/true);
         }
         turn_loop(g);
     } catch (const plat::Quit&) {

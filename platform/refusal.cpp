@@ -72,6 +72,21 @@ Refusal write_failure(std::string_view what, std::string_view path, int error) {
                    "': " + std::strerror(error));
 }
 
+std::string one_line(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
 void print_refusal(std::string_view program, const Refusal& r) {
     if (r.line.empty()) return;
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),

@@ -23,6 +23,7 @@ constexpr int kStatusSignal = 128;
 struct Refusal {
     std::string line;  // one line: no newline, printable, short enough for a terminal
     int status = kStatusFailed;
+    std::string screen;  // where the game shows it on the text screen: the message there
 };
 
 // A value, or the refusal that stands in its place. Result<> carries no value.
@@ -51,11 +52,11 @@ class Result {
 
 // A refusal with the usage status (a command line or input not taken).
 inline Refusal usage_refusal(std::string line) {
-    return {std::move(line), kStatusUsage};
+    return {std::move(line), kStatusUsage, {}};
 }
 // A refusal with the failure status (the run could not go on).
 inline Refusal failure(std::string line) {
-    return {std::move(line), kStatusFailed};
+    return {std::move(line), kStatusFailed, {}};
 }
 
 // Bytes from outside (a path, a token of a key script) as they may stand in a line:
@@ -66,6 +67,10 @@ std::string shown(std::string_view bytes, std::size_t max = 200);
 // "cannot write WHAT 'PATH': REASON", the reason from the system's error number;
 // status 1.
 Refusal write_failure(std::string_view what, std::string_view path, int error);
+
+// A message of several lines (a text screen's) as one line: every run of white space
+// one blank, none at the ends.
+std::string one_line(std::string_view text);
 
 // The refusal as one line on standard error, after the program's name.
 void print_refusal(std::string_view program, const Refusal& r);

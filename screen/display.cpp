@@ -47,24 +47,27 @@ i16 colour_correction(i16 dt) {
     return dt >= 3 ? static_cast<i16>(dt - 2) : dt;
 }
 
-bool display_setup(Game& g) {
+plat::Result<> display_setup(Game& g) {
     plat::Platform& io = g.io;
+    // The message on the text screen, and the refusal that ends the program.
+    const auto refuse = [&](plat::Refusal r) -> plat::Result<> {
+        io.print(r.screen);
+        return r;
+    };
+    const auto said = [](std::string screen) {
+        return plat::Refusal{plat::one_line(screen), plat::kStatusFailed, std::move(screen)};
+    };
     io.detectgraph(&g.gd, &g.gm);
-    if (refused(g.gd)) {
-        io.print("\n     Sorry...\n");
-        io.print("       CGA & MCGA & ATT400 & IBM8514 & PC3270\n");
-        io.print(g.prog.refused_tail);
-        return false;
-    }
+    if (refused(g.gd))
+        return refuse(said(std::string("\n     Sorry...\n") +
+                           "       CGA & MCGA & ATT400 & IBM8514 & PC3270\n" +
+                           g.prog.refused_tail));
     // Both drivers are part of the program: there is nothing to register.
     const bool mono = monochrome(g.gd);
     const char* file = mono ? "mono.dat" : "color.dat";
     if (!mono) g.dt = colour_correction(g.dt);
     const auto path = find_sprite_file(file, io.adapter());
-    if (!path) {
-        io.print(mono ? g.prog.missing_mono : g.prog.missing_color);
-        return false;
-    }
+    if (!path) return refuse(said(mono ? g.prog.missing_mono : g.prog.missing_color));
 
     io.initgraph();
     plat::Framebuffer& fb = io.gfx();
@@ -73,19 +76,17 @@ bool display_setup(Game& g) {
     compute_geometry(g.geo, fb.getmaxx() + 1, fb.getmaxy() + 1, xasp, yasp);
     if (io.trace.on()) trace_display(g);
 
-    const std::string fault = load_sprites(g, *path, file);
-    if (!fault.empty()) {
+    if (plat::Result<> loaded = load_sprites(g, *path, file); !loaded) {
         // The message belongs on the text screen, below the welcome text's place.
         io.closegraph();
-        io.print(fault);
-        return false;
+        return refuse(loaded.refusal());
     }
 
     draw_table(g);
     draw_legend(g);
     draw_spin_panel(g);
     draw_gauge(g);
-    return true;
+    return {};
 }
 
 void score_field(Game& g, int p, const char* text) {

@@ -9,25 +9,31 @@
 #include <string>
 
 #include "core/game.h"
+#include "platform/refusal.h"
 
 namespace core {
 
 // The wait on a colour display: 2 less from 3 on.
 i16 colour_correction(i16 dt);
 
-// The whole display set-up. False when the program must end: the message is then
-// on the text screen.
-bool display_setup(Game& g);
+// The whole display set-up. Refused (status 1) when the program must end: an adapter
+// it does not take, a sprite file missing, unreadable or not for this mode. The
+// refusal's message is then on the text screen, and its line says the same for
+// standard error (with the file's path where the file is there).
+plat::Result<> display_setup(Game& g);
 
 // The sprite file for this display: the current directory first, then the data
-// folder of the mode (next to the program, then where it is installed).
+// folder of the mode (next to the program, then where it is installed). The first
+// place where something of that name is there is taken, readable or not.
 std::optional<std::string> find_sprite_file(const char* file, const plat::Adapter& a);
-// Read the program's blocks from `path` into g.spr. An empty result means success;
-// otherwise the message saying what is wrong with the file.
-std::string load_sprites(Game& g, const std::string& path, const char* file);
-// The same from the bytes of a sprite file (any length: what follows the blocks is
-// not looked at).
-std::string load_sprites(Game& g, std::span<const std::uint8_t> data, const char* file);
+// Read the program's blocks from `path` into g.spr. Refused (status 1) when the file
+// cannot be read or is not one for this mode: the refusal's screen message says so in
+// the game's words, its line with the path and the reason.
+plat::Result<> load_sprites(Game& g, const std::string& path, const char* file);
+// The same from the bytes of the sprite file at `path` (any length: what follows the
+// blocks is not looked at).
+plat::Result<> load_sprites(Game& g, std::span<const std::uint8_t> data, const char* file,
+                            const std::string& path);
 
 void draw_table(Game& g);       // rails, cushions, diamonds
 void draw_legend(Game& g);      // the key legend and credit lines

@@ -1,5 +1,4 @@
 // The sprite data file: where it is found and how its image blocks are read.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,9 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool readable_file(const fs::path& p) {
+// Something of that name is there (a link is followed).
+bool there(const fs::path& p) {
     std::error_code ec;
-    return fs::is_regular_file(p, ec) && ::access(p.c_str(), R_OK) == 0;
+    return fs::exists(p, ec);
 }
 
 // The data folder next to the running program: <bin>/../share/.../data.
@@ -36,20 +36,29 @@ const char* count_word(int n) {
     return n == 10 ? "ten" : n == 9 ? "nine" : "the";
 }
 
-std::string not_sprite_file(const char* file, const Game& g) {
-    return "\n\n\n         " + std::string(file) + " is not a sprite file for " +
-           g.io.adapter().name + " " + std::to_string(g.geo.maxx) + " x " +
-           std::to_string(g.geo.maxy) + ":\n";
+std::string mode_of(const Game& g) {
+    return std::string(g.io.adapter().name) + " " + std::to_string(g.geo.maxx) + " x " +
+           std::to_string(g.geo.maxy);
 }
 
-std::string cannot_read(const char* file, int error) {
-    return "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(error) +
-           ".\n";
+// The file cannot be read at all.
+plat::Refusal cannot_read(const char* file, const std::string& path, int error) {
+    return {
+        "cannot read the sprite file '" + plat::shown(path) + "': " + std::strerror(error),
+        plat::kStatusFailed,
+        "\n\n\n         " + std::string(file) + " cannot be read: " + std::strerror(error) + ".\n"};
 }
 
-std::string needs(unsigned bytes, int blocks) {
-    return "         it needs " + std::to_string(bytes) + " bytes of " + count_word(blocks) +
-           " images,\n";
+// The file is not one for this mode: it needs `bytes` of `blocks` images, `but` ...
+plat::Refusal not_sprite_file(const char* file, const std::string& path, const Game& g,
+                              unsigned bytes, int blocks, const std::string& but) {
+    const std::string needs =
+        "it needs " + std::to_string(bytes) + " bytes of " + count_word(blocks) + " images";
+    return {"the sprite file '" + plat::shown(path) + "' is not one for " + mode_of(g) + ": " +
+                needs + ", " + but,
+            plat::kStatusFailed,
+            "\n\n\n         " + std::string(file) + " is not a sprite file for " + mode_of(g) +
+                ":\n         " + needs + ",\n         " + but + ".\n"};
 }
 
 int word(const plat::Image& b, int at) {
@@ -69,19 +78,19 @@ unsigned sprite_file_size(const Game& g) {
 }  // namespace
 
 std::optional<std::string> find_sprite_file(const char* file, const plat::Adapter& a) {
-    if (readable_file(file)) return std::string(file);
+    if (there(file)) return std::string(file);
     if (const auto beside = data_beside_program()) {
         const fs::path p = *beside / a.data_dir / file;
-        if (readable_file(p)) return p.string();
+        if (there(p)) return p.string();
     }
     const fs::path installed = fs::path(BILLIARD_DATA_INSTALLED) / a.data_dir / file;
-    if (readable_file(installed)) return installed.string();
+    if (there(installed)) return installed.string();
     return std::nullopt;
 }
 
-std::string load_sprites(Game& g, const std::string& path, const char* file) {
+plat::Result<> load_sprites(Game& g, const std::string& path, const char* file) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return cannot_read(file, errno);
+    if (!f) return cannot_read(file, path, errno);
     // The blocks need no more than this; a shorter file is read to its end, so that
     // the message can say how many bytes it has.
     std::vector<std::uint8_t> data(sprite_file_size(g));
@@ -89,12 +98,13 @@ std::string load_sprites(Game& g, const std::string& path, const char* file) {
     const bool failed = std::ferror(f) != 0;
     const int error = errno;
     std::fclose(f);
-    if (failed) return cannot_read(file, error);
+    if (failed) return cannot_read(file, path, error);
     data.resize(got);
-    return load_sprites(g, std::span<const std::uint8_t>(data), file);
+    return load_sprites(g, std::span<const std::uint8_t>(data), file, path);
 }
 
-std::string load_sprites(Game& g, std::span<const std::uint8_t> data, const char* file) {
+plat::Result<> load_sprites(Game& g, std::span<const std::uint8_t> data, const char* file,
+                            const std::string& path) {
     const int n = std::clamp(g.prog.sprite_blocks, 0, 10);
     const int planes = g.io.gfx().planes();
     const auto rects = sprite_rects(g.geo);
@@ -105,18 +115,19 @@ std::string load_sprites(Game& g, std::span<const std::uint8_t> data, const char
     for (int i = 0; i < n; ++i) {
         const std::size_t size = block_size(rects[i], planes);
         if (data.size() - at < size)
-            return not_sprite_file(file, g) + needs(total, n) + "         but it has only " +
-                   std::to_string(data.size()) + " bytes.\n";
+            return not_sprite_file(file, path, g, total, n,
+                                   "but it has only " + std::to_string(data.size()) + " bytes");
         // Decoded here, once, for every put to come.
         plat::Image& b = s.block[i];
         b = plat::Image(std::vector<std::uint8_t>(data.begin() + at, data.begin() + at + size),
                         planes);
         at += size;
         if (word(b, 0) != rects[i].w() - 1 || word(b, 2) != rects[i].h() - 1)
-            return not_sprite_file(file, g) + needs(total, n) + "         but image " +
-                   std::to_string(i + 1) + " is " + std::to_string(word(b, 0) + 1) + " x " +
-                   std::to_string(word(b, 2) + 1) + " pixels instead of " +
-                   std::to_string(rects[i].w()) + " x " + std::to_string(rects[i].h()) + ".\n";
+            return not_sprite_file(
+                file, path, g, total, n,
+                "but image " + std::to_string(i + 1) + " is " + std::to_string(word(b, 0) + 1) +
+                    " x " + std::to_string(word(b, 2) + 1) + " pixels instead of " +
+                    std::to_string(rects[i].w()) + " x " + std::to_string(rects[i].h()));
     }
 
     g.spr = std::move(s);

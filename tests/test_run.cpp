@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -96,27 +97,68 @@ TEST_F(RunProgram, EgaDisplayEvent) {
     EXPECT_EQ(evs.front()["dt"], 24);  // monochrome: no colour correction
 }
 
-TEST_F(RunProgram, RefusedAdapterEndsWithStatusZeroAndTheMessage) {
-    ::testing::internal::CaptureStderr();
-    const int status = run(R"("120" Enter "300" Enter)", {"--adapter", "cga"});
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 0);
-    const auto evs = trace();
-    ASSERT_EQ(evs.size(), 1u);  // no display was set up
-    EXPECT_EQ(evs.back(), nlohmann::json::parse(R"({"ev":"end","status":0})"));
-    // Below the welcome screen.
-    const auto rows = text();
-    ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[4], std::string(9, ' ') + "WELCOME TO THE WORLD OF VUZUVIVIS !");
-    EXPECT_EQ(rows[14], "     Sorry...");
-    EXPECT_EQ(rows[15], "       CGA & MCGA & ATT400 & IBM8514 & PC3270");
-    EXPECT_EQ(rows[16], "            are not available for runtest.");
-    // The same lines on standard error.
-    EXPECT_NE(err.find("     Sorry...\n       CGA & MCGA & ATT400 & IBM8514 & PC3270\n"
-                       "            are not available for runtest.\n"),
-              std::string::npos)
-        << err;
-    EXPECT_EQ(err.find("WELCOME"), std::string::npos) << err;
+// The start-up refusals end the run with status 1 (and so does its end event), their
+// message kept on the text screen (below the welcome screen; a sprite file is read in
+// graphics, so its message comes on the blank screen that leaving graphics gives), and
+// one line on standard error: the message, or for a sprite file that is there the path
+// and the reason.
+TEST_F(RunProgram, StartUpRefusalsEndWithStatusOneAndOneLine) {
+    const struct {
+        const char* what;
+        std::vector<std::string> extra;
+        std::function<void()> prepare;  // in the current folder
+        std::string err;
+        std::vector<std::pair<int, std::string>> rows;  // row (from 0) and its text
+        bool welcome;                                   // the welcome screen is still there
+    } cases[] = {
+        {"a refused adapter",
+         {"--adapter", "cga"},
+         [] {},
+         "runtest: Sorry... CGA & MCGA & ATT400 & IBM8514 & PC3270 are not available for "
+         "runtest.\n",
+         {{14, "     Sorry..."},
+          {15, "       CGA & MCGA & ATT400 & IBM8514 & PC3270"},
+          {16, "            are not available for runtest."}},
+         true},
+        {"a folder for the sprite file",
+         {},
+         [] { fs::create_directory("color.dat"); },
+         "runtest: cannot read the sprite file 'color.dat': Is a directory\n",
+         {{3, "         color.dat cannot be read: Is a directory."}},
+         false},
+        {"a sprite file not for the mode",
+         {"--adapter", "ega"},
+         [] { std::ofstream("color.dat") << "0123456789"; },
+         "runtest: the sprite file 'color.dat' is not one for ega 640 x 350: it needs 2000 "
+         "bytes of ten images, but it has only 10 bytes\n",
+         {{3, "         color.dat is not a sprite file for ega 640 x 350:"},
+          {4, "         it needs 2000 bytes of ten images,"},
+          {5, "         but it has only 10 bytes."}},
+         false},
+    };
+    const fs::path here = fs::current_path();
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "cwd");
+        fs::create_directory(dir / "cwd");
+        fs::current_path(dir / "cwd");
+        c.prepare();
+        ::testing::internal::CaptureStderr();
+        const int status = run(R"("120" Enter "300" Enter)", c.extra);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        fs::current_path(here);
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_EQ(err, c.err) << c.what;
+        const auto evs = trace();
+        ASSERT_FALSE(evs.empty()) << c.what;
+        EXPECT_EQ(evs.back(), nlohmann::json::parse(R"({"ev":"end","status":1})")) << c.what;
+        const auto rows = text();
+        ASSERT_EQ(rows.size(), 25u) << c.what;
+        if (c.welcome) {
+            EXPECT_EQ(rows[4], std::string(9, ' ') + "WELCOME TO THE WORLD OF VUZUVIVIS !")
+                << c.what;
+        }
+        for (const auto& [row, want] : c.rows) EXPECT_EQ(rows[row], want) << c.what;
+    }
 }
 
 TEST_F(RunProgram, ScriptOverMidRunEndsWithStatusZero) {

@@ -282,7 +282,7 @@ TEST_F(SpriteLoad, ReadsEveryModesOwnFile) {
     for (const ModeFile& m : kModes) {
         Harness h(m.adapter);
         const Bytes f = read_all(data_file(m));
-        EXPECT_EQ(core::load_sprites(*h.g, data_file(m).string(), m.file), "") << m.adapter;
+        EXPECT_TRUE(core::load_sprites(*h.g, data_file(m).string(), m.file)) << m.adapter;
         const core::Sprites& s = h.g->spr;
         ASSERT_NE(s.eraser, nullptr);
         EXPECT_EQ(s.balls[1], &s.block[0]);
@@ -307,12 +307,24 @@ TEST_F(SpriteLoad, AcceptsALongerFile) {
     Bytes longer = vga;
     longer.resize(vga.size() + 100, 0xAB);
     Harness h("vga");
-    EXPECT_EQ(core::load_sprites(*h.g, put(longer).string(), "color.dat"), "");
+    EXPECT_TRUE(core::load_sprites(*h.g, put(longer).string(), "color.dat"));
     EXPECT_EQ(h.g->spr.block[9].size(), 890u);
 }
 
-// What a refusal must say: the file, the mode and the size it needs.
-void expect_refusal(const std::string& msg, const char* mode, const char* size, const char* bytes) {
+// What a refusal must say, on the text screen and in its one line with the file's path:
+// the file, the mode and the size it needs; status 1.
+void expect_refusal(const plat::Result<>& r, const std::string& path, const char* mode,
+                    const char* size, const char* bytes) {
+    ASSERT_FALSE(r);
+    const std::string& msg = r.refusal().screen;
+    const std::string& line = r.refusal().line;
+    EXPECT_EQ(r.refusal().status, 1);
+    EXPECT_EQ(line.rfind("the sprite file '" + path + "' is not one for " + mode + " " + size +
+                             ": it needs " + bytes + " bytes of ",
+                         0),
+              0u)
+        << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_NE(msg.find("color.dat"), std::string::npos) << msg;
     EXPECT_NE(msg.find(mode), std::string::npos) << msg;
     EXPECT_NE(msg.find(size), std::string::npos) << msg;
@@ -340,8 +352,9 @@ TEST_F(SpriteLoad, RefusesAFileTooShortForTheMode) {
         Harness h(c.mode);
         Bytes b = vga;
         b.resize(c.len);
-        const std::string msg = core::load_sprites(*h.g, put(b).string(), "color.dat");
-        expect_refusal(msg, c.mode, c.size, c.bytes);
+        const fs::path p = put(b);
+        expect_refusal(core::load_sprites(*h.g, p.string(), "color.dat"), p.string(), c.mode,
+                       c.size, c.bytes);
         EXPECT_EQ(h.g->spr.cursor, nullptr);
     }
 }
@@ -351,23 +364,31 @@ TEST_F(SpriteLoad, RefusesABlockWhoseHeaderIsNotTheModes) {
         Harness h("vga");
         Bytes b = vga;
         b[at] ^= 0x04;  // width or height word off by four
-        const std::string msg = core::load_sprites(*h.g, put(b).string(), "color.dat");
-        expect_refusal(msg, "vga", "640 x 480", "2636");
+        const fs::path p = put(b);
+        expect_refusal(core::load_sprites(*h.g, p.string(), "color.dat"), p.string(), "vga",
+                       "640 x 480", "2636");
         EXPECT_EQ(h.g->spr.cursor, nullptr);
     }
     // A VGA file on an EGA screen: the first block's height is already wrong.
     Harness h("ega");
-    expect_refusal(core::load_sprites(*h.g, put(vga).string(), "color.dat"), "ega", "640 x 350",
-                   "2000");
+    const fs::path p = put(vga);
+    expect_refusal(core::load_sprites(*h.g, p.string(), "color.dat"), p.string(), "ega",
+                   "640 x 350", "2000");
 }
 
 TEST_F(SpriteLoad, RefusesAFileThatCannotBeRead) {
     Harness h("vga");
-    const std::string missing = core::load_sprites(*h.g, (dir / "none").string(), "color.dat");
-    EXPECT_NE(missing.find("color.dat"), std::string::npos) << missing;
     fs::create_directories(dir / "adir");
-    const std::string folder = core::load_sprites(*h.g, (dir / "adir").string(), "color.dat");
-    EXPECT_NE(folder.find("color.dat"), std::string::npos) << folder;
+    for (const auto& [path, reason] : {std::pair{dir / "none", "No such file or directory"},
+                                       std::pair{dir / "adir", "Is a directory"}}) {
+        const plat::Result<> r = core::load_sprites(*h.g, path.string(), "color.dat");
+        ASSERT_FALSE(r) << path;
+        EXPECT_EQ(r.refusal().status, 1);
+        EXPECT_EQ(r.refusal().screen,
+                  std::string("\n\n\n         color.dat cannot be read: ") + reason + ".\n");
+        EXPECT_EQ(r.refusal().line,
+                  "cannot read the sprite file '" + path.string() + "': " + reason);
+    }
 }
 
 // The practice table reads nine blocks: a file without the score field serves it,
@@ -377,12 +398,12 @@ TEST_F(SpriteLoad, PracticeTableReadsNineBlocks) {
     nine.resize(2636 - 890);
     const fs::path p = put(nine);
     Harness practice("vga", 9);
-    EXPECT_EQ(core::load_sprites(*practice.g, p.string(), "color.dat"), "");
+    EXPECT_TRUE(core::load_sprites(*practice.g, p.string(), "color.dat"));
     EXPECT_EQ(practice.g->spr.eraser, nullptr);
     EXPECT_EQ(practice.g->spr.fcursor2, &practice.g->spr.block[8]);
     Harness match("vga", 10);
-    expect_refusal(core::load_sprites(*match.g, p.string(), "color.dat"), "vga", "640 x 480",
-                   "2636");
+    expect_refusal(core::load_sprites(*match.g, p.string(), "color.dat"), p.string(), "vga",
+                   "640 x 480", "2636");
 }
 
 // --- finding -----------------------------------------------------------------------
@@ -421,11 +442,14 @@ TEST_F(SpriteFind, FallsBackToTheModesDataFolder) {
     EXPECT_TRUE(fs::equivalent(*ega64, data_file(kModes[1])));
 }
 
-TEST_F(SpriteFind, SkipsAFolderOfThatNameAndFindsNothingUnknown) {
+// What stands in the current folder under that name is taken, even where it cannot be
+// read (a folder here): the reading then says why, rather than a file of the data folder
+// being used behind the player's back.
+TEST_F(SpriteFind, TakesWhatIsThereAndFindsNothingUnknown) {
     fs::create_directories(dir / "mono.dat");
     const auto found = core::find_sprite_file("mono.dat", *plat::find_adapter("herc"));
     ASSERT_TRUE(found);
-    EXPECT_TRUE(fs::equivalent(*found, data_file(kModes[3])));
+    EXPECT_EQ(*found, "mono.dat");
     EXPECT_FALSE(core::find_sprite_file("nosuch.dat", *plat::find_adapter("vga")));
 }
 

@@ -89,12 +89,16 @@ bool fits_text_screen(const std::string& msg) {
     return true;
 }
 
-void check(Setup& s, std::span<const std::uint8_t> data, const std::string& from_file) {
+void check(Setup& s, std::span<const std::uint8_t> data, const plat::Result<>& from_file) {
     core::Game& g = *s.g;
     g.spr = core::Sprites{};
-    const std::string msg = core::load_sprites(g, data, s.file);
-    FUZZ_CHECK(msg == from_file,
-               s.mode + ": the bytes give '" + msg + "', the file '" + from_file + "'");
+    const plat::Result<> r = core::load_sprites(g, data, s.file, scratch_path());
+    const std::string msg = r ? std::string() : r.refusal().screen;
+    const std::string line = r ? std::string() : r.refusal().line;
+    const std::string file_msg = from_file ? std::string() : from_file.refusal().screen;
+    const std::string file_line = from_file ? std::string() : from_file.refusal().line;
+    FUZZ_CHECK(msg == file_msg && line == file_line,
+               s.mode + ": the bytes give '" + line + "', the file '" + file_line + "'");
 
     // What the file must hold: the blocks in order, each starting with w - 1 and h - 1
     // as 16-bit little-endian words.
@@ -121,11 +125,16 @@ void check(Setup& s, std::span<const std::uint8_t> data, const std::string& from
         FUZZ_CHECK(msg.find(s.mode) != std::string::npos, msg);
         FUZZ_CHECK(msg.find(std::to_string(total) + " bytes") != std::string::npos, msg);
         FUZZ_CHECK(fits_text_screen(msg), msg);
+        FUZZ_CHECK(r.refusal().status == 1, line);
+        FUZZ_CHECK(line.find(scratch_path()) != std::string::npos &&
+                       line.find(why.substr(0, 12)) != std::string::npos,
+                   s.mode + ": the line '" + line + "' lacks the path or '" + why + "'");
+        FUZZ_CHECK(line.find('\n') == std::string::npos, line);
         FUZZ_CHECK(spr.cursor == nullptr && spr.balls[1] == nullptr, s.mode + ": kept a refusal");
         for (const plat::Image& b : spr.block) FUZZ_CHECK(b.empty(), s.mode + ": kept a block");
         return;
     }
-    FUZZ_CHECK(msg.empty(), s.mode + ": refused a good file: " + msg);
+    FUZZ_CHECK(r.ok(), s.mode + ": refused a good file: " + line);
     at = 0;
     for (int i = 0; i < 10; ++i) {
         const plat::Image& b = spr.block[i];
@@ -158,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
     for (auto& s : setups()) {
         s->g->spr = core::Sprites{};
-        const std::string from_file = core::load_sprites(*s->g, path, s->file);
+        const plat::Result<> from_file = core::load_sprites(*s->g, path, s->file);
         check(*s, bytes, from_file);
     }
     std::remove(path.c_str());

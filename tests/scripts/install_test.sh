@@ -53,11 +53,17 @@ for p in "${programs[@]}"; do
 done
 [ -z "$(ls -A | grep -v -e '^keys.txt$' -e '^t.jsonl$')" ] || fail "the programs left files behind: $(ls -A)"
 
-# Without its data the installed program says so: what it read was the installed copy.
+# Without its data the installed program says so, on the text screen and in one line,
+# and ends with status 1: what it read was the installed copy.
 mv "$prefix/share/vuzuvivi" "$prefix/share/moved"
 echo '"30" Enter "30" Enter x' >keys.txt
-"$prefix/bin/qorin3" --headless --keys keys.txt --text-screen screen.txt 2>/dev/null || fail "missing data: exit status $?"
+status=0
+"$prefix/bin/qorin3" --headless --keys keys.txt --text-screen screen.txt 2>err.txt || status=$?
+[ "$status" -eq 1 ] || fail "missing data: exit status $status, not 1"
 grep -q "There isn't  color.dat  file" screen.txt || fail "missing data: no message: $(cat screen.txt)"
+[ "$(cat err.txt)" = "qorin3: There isn't color.dat file ." ] ||
+    fail "missing data: not the one line: $(cat err.txt)"
+rm err.txt
 mv "$prefix/share/moved" "$prefix/share/vuzuvivi"
 
 # The uninstall (what `cmake --build BUILD --target uninstall` runs) removes every

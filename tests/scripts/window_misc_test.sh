@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window apart from play, under Xvfb: the Hercules mode gets a 4:3 window (720 x
 # 540 at scale 1, after the 640 x 480 of the text screen); a start-up message (an
-# adapter the programs refuse) stays shown until a key or the close request, and the
-# run then ends with status 0 and nothing left behind; with no display at all each
+# adapter the programs refuse) stays shown until a key or the close request, said at
+# once in one line on standard error, and the run then ends with status 1 and nothing
+# left behind; with no display at all each
 # program says so in one line and ends with status 1. Skips (status 0) only where Xvfb
 # is not installed.
 set -euo pipefail
@@ -36,19 +37,22 @@ sleep 1.5
 kill -0 "$game_pid" 2>/dev/null || fail "refused: the message was not held"
 [ "$(events end)" -eq 0 ] || fail "refused: the run ended with the message"
 pid=$game_pid
+refused_line="qorin3: Sorry... CGA & MCGA & ATT400 & IBM8514 & PC3270 are not available for qorin."
+[ "$(cat "$work/refused.err")" = "$refused_line" ] ||
+    fail "refused: not the one line while the message is held: $(cat "$work/refused.err")"
 timeout 10 xdotool key x || fail "refused: xdotool cannot type"
-wait_exit "a key"
-check_clean "$pid" refused.txt
+want_status=1 wait_exit "a key"
+want_status=1 check_clean "$pid" refused.txt
 grep -q "are not available for" "$cur_dir/refused.txt" ||
     fail "refused: no message on the text screen"
-echo "ok: a start-up message is held until a key; ended with status 0"
+echo "ok: a start-up message is held until a key; ended with status 1"
 
 # --- ... or until the close request ---
 start_game refused_close vuzuvivi --adapter pc3270 --scale 1 --text-screen refused.txt
-close_window refused.txt
+want_status=1 close_window refused.txt
 grep -q "are not available for billiard" "$cur_dir/refused.txt" ||
     fail "refused_close: no message on the text screen"
-echo "ok: the close request ends a held start-up message with status 0"
+echo "ok: the close request ends a held start-up message with status 1"
 
 # --- no display at all: one line saying so, and no invisible window waiting ---
 for prog in qorin3 dorva vuzuvivi; do

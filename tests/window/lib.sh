@@ -300,7 +300,7 @@ run_headless() {
         >"$name.headless.out" 2>"$name.headless.err") || fail "$name: the headless run failed"
 }
 
-# wait_exit WHAT: the program ends within 60 s, with status 0.
+# wait_exit WHAT: the program ends within 60 s, with status $want_status (0 unless set).
 wait_exit() {
     local status="" _
     for _ in $(seq 600); do
@@ -315,11 +315,12 @@ wait_exit() {
     done
     [ -n "$status" ] || fail "$cur: still running 60 s after $1"
     game_pid=""
-    [ "$status" -eq 0 ] || fail "$cur: exit status $status after $1"
+    [ "$status" -eq "${want_status:-0}" ] ||
+        fail "$cur: exit status $status after $1, not ${want_status:-0}"
 }
 
 # close_window: send the close request a desktop sends; the program must end with
-# status 0 and leave nothing behind.
+# status $want_status (0 unless set) and leave nothing behind.
 close_window() {
     local pid=$game_pid
     timeout 10 "$win_py" "$helpers/xwin.py" close "$win" || fail "$cur: cannot send the close request"
@@ -329,7 +330,7 @@ close_window() {
 
 # check_clean PID FILE...: no process of the run is left, the run's working directory
 # holds the trace, the screenshot and FILE... and nothing else, and the trace ends with
-# the "end" event of status 0.
+# the "end" event of status $want_status (0 unless set).
 check_clean() {
     local pid=$1
     shift
@@ -341,8 +342,8 @@ check_clean() {
     want=$(printf '%s\n' shot.png trace.jsonl "$@" | sort | tr '\n' ' ')
     have=$(cd "$cur_dir" && ls -A | sort | tr '\n' ' ')
     [ "$have" = "$want" ] || fail "$cur: the working directory holds '$have', not '$want'"
-    [ "$(tail -1 "$cur_dir/trace.jsonl")" = '{"ev":"end","status":0}' ] ||
-        fail "$cur: the trace does not end with the end event of status 0"
+    [ "$(tail -1 "$cur_dir/trace.jsonl")" = "{\"ev\":\"end\",\"status\":${want_status:-0}}" ] ||
+        fail "$cur: the trace does not end with the end event of status ${want_status:-0}"
 }
 
 grab() { timeout 30 "$win_py" "$helpers/xwin.py" grab "$win" "$1"; }
