@@ -44,7 +44,7 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
         const plat::Result<> opened = io.trace.open(opts.trace_path);
         if (!opened) {
             plat::print_refusal(prog.name, opened.refusal());
-            return 2;
+            return opened.refusal().status;
         }
         io.trace.steps = opts.trace_steps;
     }

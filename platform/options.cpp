@@ -134,8 +134,8 @@ Result<std::string> read_all(const std::string& path) {
 
 // A script's keys, and the settings of its record header: the program and adapter it
 // was recorded with apply unless the command line says otherwise, which is refused.
-Result<> read_script(const char* program, const std::string& path, bool adapter_given,
-                     Options* o, KeyScript* keys) {
+Result<> read_script(const char* program, const std::string& path, bool adapter_given, Options* o,
+                     KeyScript* keys) {
     Result<std::string> text = read_all(path);
     if (!text) return text.refusal();
     const std::string name = path == "-" ? "stdin" : path;
@@ -267,13 +267,13 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     }
     if (Result<> ok = check_paths(o); !ok) return ok.refusal();
     if (headless) {
-        if (Result<> read = read_script(program, o.keys_path, adapter_opt->count() > 0, &o,
-                                        &o.backend.keys);
+        if (Result<> read =
+                read_script(program, o.keys_path, adapter_opt->count() > 0, &o, &o.backend.keys);
             !read)
             return read.refusal();
     } else if (play_opt->count() > 0) {
-        if (Result<> read = read_script(program, o.play_path, adapter_opt->count() > 0, &o,
-                                        &o.backend.keys);
+        if (Result<> read =
+                read_script(program, o.play_path, adapter_opt->count() > 0, &o, &o.backend.keys);
             !read)
             return read.refusal();
         o.backend.play = true;

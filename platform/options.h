@@ -36,8 +36,8 @@ struct Options {
 // Parse the command line: the options of a run, or options marked `done` after --help
 // (`about`, one line, before the options and `keys` after them) or --version on
 // standard output. Refused, with status 2, for a bad option or value, a key script that
-// cannot be read, is bad or past a limit, an output that cannot be written, or two
-// paths that are one file; with status 1 when standard output cannot be written.
+// cannot be read, is bad or past a limit, or two paths that are one file; with status 1
+// for an output that cannot be written (standard output too, for --help).
 Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
                               const std::string& about = {}, const std::string& keys = {});
 

@@ -103,9 +103,7 @@ Result<> check_output(std::string_view what, const std::string& path) {
         error = unwritable(followed(path));
     }
     if (error == 0) return {};
-    Refusal r = write_failure(what, path, error);
-    r.status = kStatusUsage;
-    return r;
+    return write_failure(what, path, error);
 }
 
 bool same_file(const std::string& a, bool a_input, const std::string& b, bool b_input) {

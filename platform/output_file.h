@@ -17,7 +17,7 @@ std::string followed(const std::string& path);
 
 // Whether a file can be written at `path` ("-": standard output): its folder exists and
 // is a folder, the path is no folder, and the file or its folder may be written. The
-// refusal says "cannot write WHAT 'PATH': REASON", with status 2: the run has not begun.
+// refusal says "cannot write WHAT 'PATH': REASON", with status 1.
 Result<> check_output(std::string_view what, const std::string& path);
 
 // Whether two paths name one file, so that writing one loses or spoils the other: the

@@ -141,22 +141,23 @@ Result<> write_text_screen(const std::string& path, const TextScreen& t) {
 }  // namespace
 
 Result<> Platform::finish(int status, bool hold, int signal) {
+    Result<> done;
     try {
         if (tone_hz_ != 0) nosound();
         if (hold) backend_->hold_message();
-        nlohmann::json end = {{"ev", "end"}, {"status", status}};
+        if (!screenshot_path.empty()) done = write_screen_png(screen_, screenshot_path);
+        if (done && !text_screen_path.empty())
+            done = write_text_screen(text_screen_path, screen_.text);
+        if (done) done = record.close();
+        // The end event last, with the status the run ends with.
+        nlohmann::json end = {{"ev", "end"}, {"status", done ? status : done.refusal().status}};
         if (signal != 0) end["signal"] = signal;
         trace.write(end);
     } catch (const Refusal& r) {
         return r;
     }
     if (Result<> closed = trace.close(); !closed) return closed;
-    if (Result<> closed = record.close(); !closed) return closed;
-    if (!screenshot_path.empty()) {
-        if (Result<> written = write_screen_png(screen_, screenshot_path); !written) return written;
-    }
-    if (!text_screen_path.empty()) return write_text_screen(text_screen_path, screen_.text);
-    return {};
+    return done;
 }
 
 }  // namespace plat

@@ -85,9 +85,10 @@ class Platform {
     Recorder record;               // --record: every key read, as a key script
     std::string screenshot_path;   // --screenshot
     std::string text_screen_path;  // --text-screen
-    // Write the final "end" event (with the signal that ended the run, if one did),
-    // screenshot and text screen. Keeps a start-up message shown first when `hold` is
-    // set. Stops at the first write that fails, with its refusal.
+    // Write the screenshot, the text screen and the rest of the record, then the final
+    // "end" event (with the status the run ends with, and the signal that ended it, if
+    // one did). Keeps a start-up message shown first when `hold` is set. Stops at the
+    // first write that fails, with its refusal; the end event then says its status.
     Result<> finish(int status, bool hold, int signal = 0);
 
   private:

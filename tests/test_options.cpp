@@ -353,7 +353,8 @@ TEST(Options, BadKeyScriptNamesTheLineAndToken) {
 }
 
 // Outputs are checked before the run: a folder that is missing or no folder, a path that
-// is a folder; all with status 2 and the system's reason, nothing created.
+// is a folder; all with status 1 (a file that cannot be written) and the system's
+// reason, nothing created.
 TEST(Options, OutputPathsCheckedBeforeTheRun) {
     TempDir dir;
     fs::create_directory(dir / "folder");
@@ -379,7 +380,7 @@ TEST(Options, OutputPathsCheckedBeforeTheRun) {
                 args.insert(args.end(), {"--headless", "--keys", write_file("ok.keys", "Esc\n")});
             }
             const Parsed p = parse(args);
-            EXPECT_EQ(p.status, 2) << joined(args);
+            EXPECT_EQ(p.status, 1) << joined(args);
             EXPECT_EQ(p.line, std::string("cannot write ") + c.what + " '" + c.path.string() +
                                   "': " + c.reason);
         }
@@ -484,12 +485,9 @@ TEST(Options, RecordHeaderRefusals) {
          "--adapter vga contradicts " + rec + ", recorded with adapter=herc"},
         {{"--play", rec, "--adapter", "ega"},
          "--adapter ega contradicts " + rec + ", recorded with adapter=herc"},
-        {{"--headless", "--keys", other},
-         other + " is a record of dorva, not of qorin3"},
-        {{"--play", bad_hash},
-         bad_hash + ":3: bad line 'abc': a hash is 16 hex digits"},
-        {{"--headless", "--keys", unknown},
-         unknown + ": unknown adapter 'xga' in its header"},
+        {{"--headless", "--keys", other}, other + " is a record of dorva, not of qorin3"},
+        {{"--play", bad_hash}, bad_hash + ":3: bad line 'abc': a hash is 16 hex digits"},
+        {{"--headless", "--keys", unknown}, unknown + ": unknown adapter 'xga' in its header"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.args);

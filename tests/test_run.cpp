@@ -1,12 +1,14 @@
 // The shared entry point, end to end over the headless backend: options, start-up,
 // display set-up, the turn loop and the run's end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,23 +174,97 @@ TEST_F(RunProgram, ScriptOverMidRunEndsWithStatusZero) {
     EXPECT_EQ(rows[13], std::string(24, ' ') + "PLAYER 2 (from 30 to 500) :");
 }
 
-TEST_F(RunProgram, CommandLineAndTraceFailures) {
+TEST_F(RunProgram, ABadCommandLineIsStatusTwo) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run("Esc", {"--no-such-option"}), 2);
-    EXPECT_EQ(run("Esc", {}, (dir / "no" / "such" / "dir").string()), 2);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("runtest: cannot write the trace"), std::string::npos) << err;
+    EXPECT_EQ(err, "runtest: The following argument was not expected: --no-such-option\n");
 }
 
-TEST_F(RunProgram, ATraceOntoAFullDiskEndsTheRunWithOneLine) {
+// Every file the run cannot write ends it at once with status 1 and one line naming
+// the file and the system's reason; what was written of the trace is whole lines; the
+// device written to is still there; no other file is left.
+TEST_F(RunProgram, FailedWritesEndTheRunWithOneLine) {
     const fs::path full = io_fixture::full_device(dir);
     ASSERT_FALSE(full.empty());
-    ::testing::internal::CaptureStderr();
-    const int status = run(R"("120" Enter "300" Enter Esc)", {}, full.string());
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(err,
-              "runtest: cannot write the trace '" + full.string() + "': No space left on device\n");
+    const std::string game = R"("120" Enter "300" Enter Right*3 Tab Esc)";
+    const struct {
+        const char* what;
+        std::vector<std::string> extra;
+        std::string trace;  // the trace's path (the folder's own by default)
+        long limit;         // a limit on the size of the files written, 0: none
+        std::string err;
+        int lines;  // the trace's lines; -1 where it is not looked at
+    } cases[] = {
+        {"the trace onto a full device",
+         {},
+         full.string(),
+         0,
+         "cannot write the trace '" + full.string() + "': No space left on device",
+         -1},
+        {"the trace in a missing folder",
+         {},
+         (dir / "no" / "t.jsonl").string(),
+         0,
+         "cannot write the trace '" + (dir / "no" / "t.jsonl").string() +
+             "': No such file or directory",
+         -1},
+        {"a screenshot onto a full device",
+         {"--screenshot", full.string()},
+         {},
+         0,
+         "cannot write the screenshot '" + full.string() + "': No space left on device",
+         0},
+        {"a screenshot in a folder",
+         {"--screenshot", dir.string()},
+         {},
+         0,
+         "cannot write the screenshot '" + dir.string() + "': Is a directory",
+         -1},
+        // The display line is written before the first key is read; the shot's lines
+        // at its rest do not fit.
+        {"the trace on a disk that fills",
+         {},
+         {},
+         300,
+         "cannot write the trace '" + (dir / "trace").string() + "': File too large",
+         1},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir / "trace");
+        ::testing::internal::CaptureStderr();
+        int status = 0;
+        {
+            std::optional<io_fixture::FileSizeLimit> limit;
+            if (c.limit > 0) limit.emplace(c.limit);
+            status = run(game, c.extra, c.trace);
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_EQ(err, "runtest: " + c.err + "\n") << c.what;
+        if (c.lines >= 0) {
+            // Whole lines only, each one JSON; the end event is not among them.
+            const std::string t = io_fixture::slurp(dir / "trace");
+            EXPECT_TRUE(t.empty() || t.back() == '\n') << c.what;
+            EXPECT_LE(t.size(), static_cast<std::size_t>(c.limit > 0 ? c.limit : 1 << 20));
+            const auto evs = trace();
+            if (c.limit > 0) {
+                EXPECT_EQ(static_cast<int>(evs.size()), c.lines) << c.what;
+            } else {
+                // The end event says the status the run ended with.
+                ASSERT_FALSE(evs.empty()) << c.what;
+                EXPECT_EQ(evs.back(), nlohmann::json::parse(R"({"ev":"end","status":1})"));
+            }
+        }
+        struct stat st {};
+        EXPECT_EQ(::stat(full.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << c.what << ": the device is gone";
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            EXPECT_TRUE(n == "keys" || n == "trace" || n == "text" || n == "full" || n == "cwd")
+                << c.what << ": " << n << " left behind";
+        }
+    }
 }
 
 }  // namespace
