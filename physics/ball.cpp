@@ -80,21 +80,22 @@ void redraw(core::Game& g, int i) {
     const core::Geometry& geo = g.geo;
     spr.balls[0] = spr.pointball[b.him / 10];  // the frame last drawn for ball 0
     const core::i16 him = i != 0 ? b.him : b.him == 0 ? 19 : static_cast<core::i16>(b.him - 1);
+    const core::i32 ox = core::screen_x(geo, b.obx[i]), oy = core::screen_y(geo, b.oby[i]);
+    const core::i32 nx = core::screen_x(geo, b.bx[i]), ny = core::screen_y(geo, b.by[i]);
     // With the same image on the same pixel, the erase and the draw by exclusive-or
     // would give back the very screen they found: only the ball's state moves on.
-    const bool unchanged = (i != 0 || spr.pointball[him / 10] == spr.balls[0]) &&
-                           core::screen_x(geo, b.obx[i]) == core::screen_x(geo, b.bx[i]) &&
-                           core::screen_y(geo, b.oby[i]) == core::screen_y(geo, b.by[i]);
-    if (!unchanged) core::put_ball(g, i);  // erase
+    const bool unchanged =
+        (i != 0 || spr.pointball[him / 10] == spr.balls[0]) && ox == nx && oy == ny;
+    if (!unchanged) core::put_ball_at(g, i, ox, oy);  // erase
     b.obx[i] = b.bx[i];
     b.oby[i] = b.by[i];
     b.him = him;
     spr.balls[0] = spr.pointball[b.him / 10];
     if (!unchanged) {
-        core::put_ball(g, i);  // draw
+        core::put_ball_at(g, i, nx, ny);  // draw
     } else {
-        b.scrx[i] = static_cast<core::i16>(core::screen_x(geo, b.obx[i]));
-        b.scry[i] = static_cast<core::i16>(core::screen_y(geo, b.oby[i]));
+        b.scrx[i] = static_cast<core::i16>(nx);
+        b.scry[i] = static_cast<core::i16>(ny);
     }
 }
 

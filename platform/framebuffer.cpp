@@ -63,8 +63,10 @@ void put_run(std::uint8_t* d, const std::uint8_t* s, int n, std::uint8_t m, Op o
 template <class Op>
 void put_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y, const Image& block,
               const Clip& c, std::uint8_t m, Op op) {
+    const std::size_t n = static_cast<std::size_t>(block.padded());
+    const std::uint8_t* rows = block.row(0);
     for (int j = c.j0; j < c.j1; ++j)
-        put_run(screen + ((y + j) * width + x + c.i0), block.row(j) + c.i0, c.i1 - c.i0, m, op);
+        put_run(screen + ((y + j) * width + x + c.i0), rows + j * n + c.i0, c.i1 - c.i0, m, op);
 }
 
 // The same for an operation that leaves the screen as it is under colour 0 (exclusive-
@@ -75,11 +77,13 @@ void put_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y, c
 template <class Op>
 void put_padded_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64_t y,
                      const Image& block, const Clip& c, std::uint8_t m, Op op) {
-    const int n = block.padded();
+    // Read once: the stores to the screen could, for all the compiler knows, change them.
+    const std::size_t n = static_cast<std::size_t>(block.padded());
+    const std::uint8_t* rows = block.row(0);
     for (int j = c.j0; j < c.j1; ++j) {
         std::uint8_t* d = screen + ((y + j) * width + x);
-        const std::uint8_t* s = block.row(j);
-        for (int i = 0; i < n; i += 16) put_chunk<16>(d + i, s + i, m, op);
+        const std::uint8_t* s = rows + j * n;
+        for (std::size_t i = 0; i < n; i += 16) put_chunk<16>(d + i, s + i, m, op);
     }
 }
 

@@ -103,8 +103,10 @@ void invert_score_field(Game& g, int p) {
 }
 
 void put_ball(Game& g, int i) {
-    const i32 sx = screen_x(g.geo, g.b.obx[i]);
-    const i32 sy = screen_y(g.geo, g.b.oby[i]);
+    put_ball_at(g, i, screen_x(g.geo, g.b.obx[i]), screen_y(g.geo, g.b.oby[i]));
+}
+
+void put_ball_at(Game& g, int i, i32 sx, i32 sy) {
     g.b.scrx[i] = static_cast<i16>(sx);
     g.b.scry[i] = static_cast<i16>(sy);
     if (const plat::Image* img = g.spr.balls[i])

@@ -48,6 +48,8 @@ void invert_score_field(Game& g, int p);
 
 // Put ball i's image by XOR where it is drawn (obx, oby); keeps scrx, scry.
 void put_ball(Game& g, int i);
+// The same with the screen centre (sx, sy) of (obx, oby) already worked out.
+void put_ball_at(Game& g, int i, i32 sx, i32 sy);
 // Balls at their opening places, drawn; ball 0's frame from `him`.
 void place_balls(Game& g);
 
