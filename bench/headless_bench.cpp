@@ -188,14 +188,15 @@ void PhysicsAlone(benchmark::State& state) {
 BENCHMARK(WholeRunDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(PhysicsAlone)->Unit(benchmark::kMillisecond);
 
-// The console report, and at its end the ratio of the two runs (fastest repetition
-// of each).
+// The console report, and at its end the ratio of the two runs: the least processor
+// time of each over its repetitions (on a shared machine the wall time also counts the
+// waits for a core).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const double t = r.GetAdjustedRealTime();
+            const double t = r.GetAdjustedCPUTime();
             auto [it, fresh] = best_.try_emplace(r.run_name.function_name, t);
             if (!fresh && t < it->second) it->second = t;
         }

@@ -19,8 +19,10 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
         print(f"physics: {v/1e3:.1f} thousand whole shots per second")
 PY
 # Whole headless runs of a 3000-shot practice script, drawn, against the same shots
-# through the physics alone (the fastest of five repetitions of each).
-"$build/bin/headless_bench" --benchmark_repetitions=5 --benchmark_out_format=json \
+# through the physics alone: the least processor time of each over ten repetitions,
+# the two interleaved at random so that a change in the machine's load falls on both.
+"$build/bin/headless_bench" --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
+    --benchmark_out_format=json \
     --benchmark_out="$build/headless_bench.json" > /dev/null 2>&1
 /usr/bin/python3 - "$build/headless_bench.json" <<'PY'
 import json, sys
@@ -29,7 +31,7 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("run_type") != "iteration" or b.get("error_occurred"):
         continue
     name = b["name"].split("/")[0]
-    best[name] = min(best.get(name, float("inf")), b["real_time"])
+    best[name] = min(best.get(name, float("inf")), b["cpu_time"])
 drawn, alone = best.get("WholeRunDrawn"), best.get("PhysicsAlone")
 if drawn and alone:
     print(f"headless run with drawing: {drawn:.0f} ms, physics alone: {alone:.0f} ms, "
