@@ -26,7 +26,6 @@ class PlaybackBackend final : public Backend {
     void attach(const Screen& screen) override {
         screen_ = &screen;
         inner_->attach(screen);
-        inner_->notice("playing: Space pauses, Esc ends");
     }
 
     KeyRead read_key() override {
