@@ -12,7 +12,7 @@
 // they tie), an invalid operation gives the negative quiet NaN 0xC000000000000000.
 #pragma once
 
-#include <bit>
+#include <bit>  // std::countl_zero
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -20,6 +20,12 @@
 #include <utility>
 
 namespace core {
+
+// std::bit_cast, which not every standard library has yet (emscripten's).
+template <typename To, typename From>
+constexpr To bit_cast(const From& from) {
+    return __builtin_bit_cast(To, from);
+}
 
 class Extended {
   public:
@@ -35,17 +41,13 @@ class Extended {
         const int s = std::countl_zero(mag);
         *this = finite(neg, 63 - s, mag << s);
     }
-    constexpr Extended(float f) {
-        *this = widen<std::uint32_t, 23, 8>(std::bit_cast<std::uint32_t>(f));
-    }
-    constexpr Extended(double d) { *this = widen<u64, 52, 11>(std::bit_cast<u64>(d)); }
+    constexpr Extended(float f) { *this = widen<std::uint32_t, 23, 8>(bit_cast<std::uint32_t>(f)); }
+    constexpr Extended(double d) { *this = widen<u64, 52, 11>(bit_cast<u64>(d)); }
 
     explicit constexpr operator float() const {
-        return std::bit_cast<float>(narrow<std::uint32_t, 23, 8>());
+        return bit_cast<float>(narrow<std::uint32_t, 23, 8>());
     }
-    explicit constexpr operator double() const {
-        return std::bit_cast<double>(narrow<u64, 52, 11>());
-    }
+    explicit constexpr operator double() const { return bit_cast<double>(narrow<u64, 52, 11>()); }
 
     // The 80-bit encoding: sign and exponent, and the significand. from_bits takes any
     // pattern and stores the canonical one of its value class (the integer bit set
@@ -353,7 +355,7 @@ constexpr std::int32_t trunc32(Extended v) {
     // A first guess from the double root, within 2^10 + 1 of the integer root ...
     const double sd = std::sqrt(d),
                  inv = 1 / static_cast<double>(static_cast<std::int64_t>(x.sig_ >> 11));
-    const u64 s = std::bit_cast<u64>(sd);
+    const u64 s = bit_cast<u64>(sd);
     u64 q = static_cast<int>(s >> 52) - 1023 == h
                 ? ((s & ((u64{1} << 52) - 1)) | u64{1} << 52) << 11
                 : ~u64{0};
@@ -361,7 +363,7 @@ constexpr std::int32_t trunc32(Extended v) {
     // error, below 2^76, taken to 63 bits; the reciprocal found beside the root), and the
     // last units from the remainder.
     const auto err = static_cast<std::int64_t>(static_cast<__int128>(R - u128{q} * q) >> 13);
-    const double scale = std::bit_cast<double>(static_cast<u64>(1 - e + h + 1023) << 52);
+    const double scale = bit_cast<double>(static_cast<u64>(1 - e + h + 1023) << 52);
     // The step taken to the integer below (it is above -2^11), which is mostly the root.
     const double step = static_cast<double>(err) * scale * (sd * inv);
     q += static_cast<std::int64_t>(step + 4096.0) - 4096;

@@ -22,6 +22,20 @@ namespace plat {
 
 namespace {
 
+// What a build for another machine leaves out, said at the end of --help.
+#if defined(BILLIARD_NO_WINDOW) && defined(BILLIARD_NO_PNG)
+constexpr const char* kLeftOut =
+    "\nThis build has no window and writes no PNG files: it runs with --headless only,\n"
+    "without --screenshot and --diagram (the trace and --text-screen are all there).\n";
+#elif defined(BILLIARD_NO_WINDOW)
+constexpr const char* kLeftOut = "\nThis build has no window: it runs with --headless only.\n";
+#elif defined(BILLIARD_NO_PNG)
+constexpr const char* kLeftOut =
+    "\nThis build writes no PNG files: it runs without --screenshot and --diagram.\n";
+#else
+constexpr const char* kLeftOut = "";
+#endif
+
 std::string usage(const char* prog) {
     std::string p = prog;
     return "Usage: " + p +
@@ -54,7 +68,8 @@ std::string usage(const char* prog) {
            "                         (Space pauses, Esc ends)\n"
            "  --diagram N:FILE.png   draw shot N with the balls' paths and contacts (repeatable)\n"
            "  --help                 show this help\n"
-           "  --version              show the program's version\n";
+           "  --version              show the program's version\n" +
+           std::string(kLeftOut);
 }
 
 // The option parser's own refusal as one line: its text has no line breaks left, and
@@ -249,6 +264,14 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
                                  shown(d, 60) + "'");
         o.diagrams.push_back(std::move(nd));
     }
+#if defined(BILLIARD_NO_PNG)
+    if (shot_opt->count() > 0 || !diagrams.empty())
+        return bad(program, "this build writes no PNG files: no --screenshot, no --diagram");
+#endif
+#if defined(BILLIARD_NO_WINDOW)
+    if (!headless)
+        return bad(program, "this build has no window: run it with --headless --keys SCRIPT");
+#endif
     for (const auto* opt : {trace_opt, shot_opt, text_opt, keys_opt, record_opt, play_opt})
         if (opt->count() > 0 && opt->as<std::string>().empty())
             return usage_refusal(opt->get_name() + " needs a file name");
