@@ -7,8 +7,9 @@ packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libgtest-dev libbenchmark-dev xvfb xdotool python3-xlib python3-numpy
           clang libclang-rt-14-dev desktop-file-utils
           emscripten node-acorn libmpfr-dev)
-# The browser the page's tests run in; the tests skip where it cannot be had.
-optional=(chromium)
+# The browser the page's tests run in, and the arm64 cross compiler and emulator of the
+# foreign build's test; the tests that need one skip where it cannot be had.
+optional=(chromium g++-aarch64-linux-gnu qemu-user)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
@@ -27,7 +28,7 @@ for p in "${optional[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
     [ -n "$updated" ] || { $sudo apt-get update -q || true; updated=yes; }
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$p" ||
-        echo "note: $p cannot be installed; the browser tests will skip"
+        echo "note: $p cannot be installed; the tests that need it will skip"
 done
 # The DevTools protocol client of the browser tests, from npm; it drives the chromium
 # above and never downloads a browser of its own.
