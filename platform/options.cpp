@@ -266,11 +266,11 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     }
 #if defined(BILLIARD_NO_PNG)
     if (shot_opt->count() > 0 || !diagrams.empty())
-        return bad(program, "this build writes no PNG files: no --screenshot, no --diagram");
+        return usage_refusal("this build writes no PNG files: no --screenshot, no --diagram");
 #endif
 #if defined(BILLIARD_NO_WINDOW)
     if (!headless)
-        return bad(program, "this build has no window: run it with --headless --keys SCRIPT");
+        return usage_refusal("this build has no window: run it with --headless --keys SCRIPT");
 #endif
     for (const auto* opt : {trace_opt, shot_opt, text_opt, keys_opt, record_opt, play_opt})
         if (opt->count() > 0 && opt->as<std::string>().empty())

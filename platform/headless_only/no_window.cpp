@@ -5,7 +5,7 @@
 
 namespace plat {
 
-std::unique_ptr<Backend> make_sdl_backend(const BackendOptions&) {
+std::unique_ptr<Backend> make_window_backend(const BackendOptions&) {
     throw Refusal{"this build has no window: run it with --headless --keys SCRIPT", kStatusUsage};
 }
 
