@@ -23,8 +23,8 @@ trap 'rm -rf "$runs"' EXIT
 
 # One match played through the program; with this seed it reaches the finish phase and
 # a win, where the faults of the beep and of the win display are put.
-keys=$runs/all/qorin3-guided-2.keys
-"$py" "$soak/gen_keys.py" qorin3 2 --build "$build" --shots 14 --adapter vga -o "$keys"
+keys=$runs/all/qorin3-guided-11.keys
+"$py" "$soak/gen_keys.py" qorin3 11 --build "$build" --shots 14 --adapter vga -o "$keys"
 status=0
 "$build/bin/qorin3" --headless --keys "$keys" --trace "${keys%.keys}.jsonl" --trace-steps ||
     status=$?
@@ -32,6 +32,13 @@ if ! "$py" "$soak/check_trace.py" "${keys%.keys}.jsonl" --status "$status" --scr
     mkdir -p "$build/soak-findings"
     cp "$keys" "${keys%.keys}.jsonl" "$build/soak-findings/"
     echo "soak: the guided run is kept in $build/soak-findings"
+    exit 1
+fi
+# Without a win and a shot after it the doctor has no place for the faults of the win:
+# the guide has changed, and another seed is wanted here.
+if ! awk '/"ev":"judged".*"win":1/ { won = 1 } won && /"ev":"shot"/ { found = 1 }
+          END { exit !found }' "${keys%.keys}.jsonl"; then
+    echo "soak: the guided match of seed 11 no longer reaches a win with a shot after it"
     exit 1
 fi
 

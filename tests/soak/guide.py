@@ -20,8 +20,15 @@ import rules
 import turns as tn
 
 RADIUS = 16000
+# The events of a run the guide does not read: most of its lines (a ball lying against a
+# cushion touches it at every step).
+UNREAD = ('"ev":"cushion"', '"ev":"contact"', '"ev":"tone"', '"ev":"launch"')
 # Candidates tried per shot, and the program runs a script may take in all.
-TRIES = {"qorin3": (3, 12), "dorva": (8, 18)}  # (counting down, finish phase)
+TRIES = {"qorin3": (3, 12), "dorva": (6, 18)}  # (counting down, finish phase)
+# Force levels of the candidate shots: the stronger ones score more often (a strong shot
+# meets more cushions and balls), so the weaker are left to the blind scripts.
+LEVELS = [310, 290, 270]  # three cushions
+LEVELS_FOUR_BALL = [300, 300, 250, 200]
 BUDGET = 600
 
 
@@ -67,7 +74,8 @@ class Runner:
         events = []
         try:
             with open(trace) as f:
-                events = [json.loads(line) for line in f if line.strip()]
+                events = [json.loads(line) for line in f
+                          if line.strip() and not any(k in line for k in UNREAD)]
         except (OSError, ValueError):
             pass
         return events
@@ -173,8 +181,8 @@ def candidates(rng, s, balls, cue, objects, finish, program):
     x0, x1, y0, y1 = s.rect
     if finish or program == "dorva":
         wild = [[rng.randint(x0, x1), rng.randint(y0, y1)] for _ in range(40)]
-        return [(p, rng.choice([310, 290, 270, 250, 220])) for p in near[:2] + wild]
-    return [(p, rng.choice([150, 200, 250, 120, 300])) for p in near]
+        return [(p, rng.choice(LEVELS)) for p in near[:2] + wild]
+    return [(p, rng.choice(LEVELS_FOUR_BALL)) for p in near]
 
 
 def aimed_turn(s, rng, target, level, masse_ok):

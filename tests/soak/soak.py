@@ -33,6 +33,7 @@ import guide  # noqa: E402
 
 PROGRAMS = ["qorin3", "dorva", "vuzuvivi"]
 FIGURES = ["scripts", "shots", "steps", "wins", "finish", "resets", "settings", "findings"]
+PHASES = ["generate", "run", "check"]  # seconds, summed over the scripts
 
 
 def is_guided(program, seed, share):
@@ -46,6 +47,7 @@ def one(job):
     base = os.path.join(work, "%s-%d" % (program, seed))
     keys, trace = base + ".keys", base + ".jsonl"
     adapter, shots = gen_keys.plan(program, seed, guided)
+    started = time.perf_counter()
     try:
         if guided:
             text = guide.guided(program, seed, shots, adapter, guide_build)
@@ -55,9 +57,11 @@ def one(job):
         return program, seed, {}, ["generator: %r" % e], None, None, ""
     with open(keys, "w") as f:
         f.write(text)
+    generated = time.perf_counter()
     cmd = [os.path.join(build, "bin", program), "--headless", "--adapter", adapter,
            "--keys", keys, "--trace", trace, "--trace-steps"]
     status, err, late = guide.play(cmd, timeout)
+    ran = time.perf_counter()
     findings = []
     if late:
         findings.append("the run took more than %d s" % timeout)
@@ -65,6 +69,8 @@ def one(job):
         findings.append("standard error: " + err.strip()[-1500:])
     found, stats = check_trace.check(trace, status, program, check_trace.read_header(keys))
     findings += found
+    stats = dict(stats, generate=generated - started, run=ran - generated,
+                 check=time.perf_counter() - ran)
     if not findings and not keep_all:
         os.remove(keys)
         if os.path.exists(trace):
@@ -111,7 +117,7 @@ def main():
     # the guided ones take longest: start them first
     jobs.sort(key=lambda j: not j[5])
     started = time.time()
-    totals = {p: dict.fromkeys(FIGURES, 0) for p in programs}
+    totals = {p: dict.fromkeys(FIGURES + PHASES, 0) for p in programs}
     failed = []
     shown = started
     done = 0
@@ -125,7 +131,7 @@ def main():
                       flush=True)
             t = totals[program]
             t["scripts"] += 1
-            for key in FIGURES[1:-1]:
+            for key in FIGURES[1:-1] + PHASES:
                 t[key] += stats.get(key, 0)
             if findings:
                 t["findings"] += 1
@@ -134,12 +140,16 @@ def main():
     if not args.keep_all:
         shutil.rmtree(work, ignore_errors=True)
     wall = time.time() - started
-    total = dict.fromkeys(FIGURES, 0)
+    total = dict.fromkeys(FIGURES + PHASES, 0)
     for p in programs:
         print(line(p, totals[p]))
-        for key in FIGURES:
+        for key in FIGURES + PHASES:
             total[key] += totals[p][key]
     print(line("total", total) + ", %.0f s" % wall)
+    n = max(1, total["scripts"])
+    print("soak time a script: generate %.3f s, run %.3f s, check %.3f s (each job's own time); "
+          "%.3f s of wall time with %d jobs" % (total["generate"] / n, total["run"] / n,
+                                               total["check"] / n, wall / n, args.jobs))
     if failed:
         print("soak: %d failing runs kept in %s" % (len(failed), keep))
         return 1
