@@ -29,7 +29,7 @@ int end_run(plat::Platform& io, const char* program, int status, bool hold) {
     return done.refusal().status;
 }
 
-int run(const plat::Options& opts, const Program& prog, Rules& rules) {
+int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
     if (!adapter) adapter = &plat::default_adapter();
     std::unique_ptr<plat::Backend> backend;
@@ -87,7 +87,7 @@ int run(const plat::Options& opts, const Program& prog, Rules& rules) {
 
 }  // namespace
 
-int run_program(int argc, char** argv, const Program& prog, Rules& rules) {
+int run_program(int argc, char** argv, const Program& prog, const Rules& rules) {
     try {
         const plat::Result<plat::Options> opts = plat::parse_options(
             argc, argv, prog.name, BILLIARD_VERSION, prog.about, keys_help(prog));

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "core/program.h"
+#include "core/rules.h"
 
 namespace core {
 
 // The keys the program answers to, for --help.
 std::string keys_help(const Program& prog);
 
-int run_program(int argc, char** argv, const Program& prog, Rules& rules);
+int run_program(int argc, char** argv, const Program& prog, const Rules& rules);
 
 }  // namespace core

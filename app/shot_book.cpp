@@ -28,7 +28,7 @@ void ShotBook::shot_begins(Game& g) {
 }
 
 void ShotBook::shot_ended(Game& g) {
-    const std::uint64_t h = state_hash(g.b, g.m, g.rules.finish_flags(), g.shots);
+    const std::uint64_t h = state_hash(g.b, g.m, g.m.finish, g.shots);
     if (g.io.record.on())
         if (plat::Result<> r = g.io.record.shot(g.shots, h); !r) throw r.refusal();
     const auto want = expected_.find(g.shots);

@@ -1,15 +1,19 @@
 // The turn loop: each command code starts its control or action, until Esc.
 #include "app/turnloop.h"
 
+#include <string>
+
+#include "app/shot.h"
 #include "controls/controls.h"
 #include "controls/key.h"
-#include "physics/physics.h"
 #include "screen/display.h"
 
 namespace core {
 
 void match_start(Game& g) {
-    g.rules.match_start(g);  // scores, flags and the score fields
+    g.rules.match_start(g.m);  // scores, turn and flags
+    if (g.rules.keeps_score())
+        for (int p = 0; p < 2; ++p) score_field(g, p, std::to_string(g.m.score[p]).c_str());
     place_balls(g);
     if (g.hooks) g.hooks->match_begins(g);
 }
@@ -39,8 +43,7 @@ void turn_loop(Game& g) {
                 break;
             case controls::SHOOT:
                 if (g.hooks) g.hooks->shot_begins(g);
-                physics::ball(g);
-                g.rules.score_display(g);
+                app::shoot(g);
                 if (g.hooks) g.hooks->shot_ended(g);
                 flag = g.m.win == 1 ? controls::RESET : controls::AIM;
                 break;

@@ -20,10 +20,8 @@
 #include <vector>
 
 #include "app/run.h"
-#include "core/game.h"
 #include "core/mapping.h"
 #include "physics/physics.h"
-#include "platform/platform.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
 
 namespace {
@@ -124,28 +122,6 @@ Session& session() {
     return s;
 }
 
-// The physics of a shot, as the simulation loop runs it, with nothing drawn: the
-// shot start, the launch, and the steps until a drawing step finds no ball moving.
-int physics_shot(core::Game& g) {
-    core::Balls& b = g.b;
-    physics::shot_start(g);
-    physics::launch(g);
-    core::i16 time = 0;
-    int steps = 0;
-    do {
-        b.flagmove = 0;
-        time = core::wrap16(time + 1);
-        ++steps;
-        b.her = static_cast<core::i16>(1 - b.her);
-        for (int i = 0; i < b.n; ++i) {
-            if (physics::move_physics(g, i)) ++b.flagmove;
-            physics::spin_decay(b, i);
-        }
-        if (steps == 65536 + 30 && b.flagmove != 0) break;
-    } while (time < 30 || b.her == 1 || b.flagmove != 0);
-    return steps;
-}
-
 void WholeRunDrawn(benchmark::State& state) {
     Session& s = session();
     for (auto _ : state)
@@ -157,11 +133,9 @@ void WholeRunDrawn(benchmark::State& state) {
 
 void PhysicsAlone(benchmark::State& state) {
     Session& s = session();
-    plat::BackendOptions o;
-    o.name = "headless";
-    plat::Platform io(plat::open_backend(o), plat::default_adapter());
-    vuzuvivi::Rules rules;
-    core::Game g(io, vuzuvivi::program(), rules);
+    const core::Program& prog = vuzuvivi::program();
+    core::State g;
+    g.b.n = prog.nballs;
     core::compute_geometry(g.geo, 640, 480, 10000, 10000);
     for (auto _ : state) {
         for (const Shot& sh : s.shots) {
@@ -170,7 +144,7 @@ void PhysicsAlone(benchmark::State& state) {
                 g.b.by[i] = g.b.oby[i] = sh.start[i][1];
             }
             g.s = sh.s;
-            const int steps = physics_shot(g);
+            const int steps = physics::shoot(g, prog).steps;
             // The same shot as the program's: its steps and its resting places.
             bool same = steps == sh.steps;
             for (int i = 0; i < g.b.n; ++i)

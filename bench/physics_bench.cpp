@@ -1,14 +1,12 @@
-// The physics alone, without waits or drawing: ball-steps per second and whole
-// shots per second, over a fixed set of shots from every part of the table.
+// The physics alone, reporting to no one: ball-steps per second and whole shots per
+// second, over a fixed set of shots from every part of the table.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
-#include "core/game.h"
 #include "core/mapping.h"
 #include "physics/physics.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -19,7 +17,8 @@ struct Start {
 };
 
 struct Bench {
-    Bench() : io(make_backend(), *plat::find_adapter("vga")), g(io, prog, rules) {
+    Bench() {
+        g.b.n = prog.nballs;
         core::compute_geometry(g.geo, 640, 480, 10000, 10000);
         std::mt19937 r(7);
         auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(r); };
@@ -49,45 +48,25 @@ struct Bench {
             starts.push_back(st);
         }
     }
-    static std::unique_ptr<plat::Backend> make_backend() {
-        plat::BackendOptions o;
-        o.name = "headless";
-        return plat::open_backend(o);
-    }
+    // Ready for shot n: its balls and settings, the shot start and the launch.
     void begin(std::size_t n) {
         const Start& st = starts[n % starts.size()];
         g.b = st.b;
         g.s = st.s;
         g.m = st.m;
-        physics::shot_start(g);
-        physics::launch(g);
-        time = 0;
-        steps = 0;
+        physics::shot_start(g.b);
+        physics::launch(g, prog);
+        roll.time = 0;
+        roll.step = 0;
     }
-    // One step of the loop for all balls; false once the shot has ended. The end
-    // test is the shot's own: its 16-bit counter wraps, and a shot still moving when
-    // the counter is back at 30 (step 65566) ends there.
-    bool step() {
-        core::Balls& b = g.b;
-        b.flagmove = 0;
-        time = core::wrap16(time + 1);
-        ++steps;
-        b.her = static_cast<core::i16>(1 - b.her);
-        for (int i = 0; i < b.n; ++i) {
-            if (physics::move_physics(g, i)) ++b.flagmove;
-            physics::spin_decay(b, i);
-        }
-        if (steps == 65536 + 30) return false;
-        return time < 30 || b.her == 1 || b.flagmove != 0;
-    }
+    // One step of every ball; false once the shot has ended.
+    bool step() { return physics::step(roll); }
 
-    plat::Platform io;
     core::Program prog;
-    core::Rules rules;
-    core::Game g;
+    core::State g;
     std::vector<Start> starts;
-    core::i16 time = 0;
-    int steps = 0;
+    physics::ShotResult out;
+    physics::Roll roll{g, nullptr, out};  // reporting to no one
 };
 
 void BallSteps(benchmark::State& state) {
@@ -96,7 +75,10 @@ void BallSteps(benchmark::State& state) {
     long long steps = 0;
     bench.begin(shot);
     for (auto _ : state) {
-        if (!bench.step()) bench.begin(++shot);
+        if (!bench.step()) {
+            bench.out.events.clear();
+            bench.begin(++shot);
+        }
         ++steps;
     }
     state.SetItemsProcessed(steps * bench.g.b.n);
@@ -110,9 +92,11 @@ void WholeShots(benchmark::State& state) {
     std::size_t shot = 0;
     long long steps = 0;
     for (auto _ : state) {
-        bench.begin(shot++);
-        do ++steps;
-        while (bench.step());
+        const Start& st = bench.starts[shot++ % bench.starts.size()];
+        bench.g.b = st.b;
+        bench.g.s = st.s;
+        bench.g.m = st.m;
+        steps += physics::shoot(bench.g, bench.prog).steps;
     }
     state.SetItemsProcessed(static_cast<long long>(shot));
     state.counters["steps_per_shot"] = static_cast<double>(steps) / static_cast<double>(shot);

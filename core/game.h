@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/program.h"
+#include "core/rules.h"
 #include "core/state.h"
 #include "platform/platform.h"
 
@@ -31,30 +32,26 @@ class RunHooks {
     virtual void balls_set(Game&) {}
 };
 
-struct Game {
-    Game(plat::Platform& io_, const Program& prog_, Rules& rules_)
+// The state a shot works on (geo, b, s, m) is the base; the rest is the run's.
+struct Game : State {
+    Game(plat::Platform& io_, const Program& prog_, const Rules& rules_)
         : io(io_), prog(prog_), rules(rules_) {
         b.n = prog_.nballs;
     }
     plat::Platform& io;
     const Program& prog;
-    Rules& rules;
+    const Rules& rules;
 
-    Geometry geo;
-    Balls b;
-    ShotSettings s;
-    Match m;
     Sprites spr;
     i16 dt = 0;          // wait in ms before each simulation step
     int gd = 0, gm = 0;  // detected driver and mode
 
     int shots = 0;  // shots made in this run (trace)
-    int step = 0;   // current step of the shot (trace)
 
     RunHooks* hooks = nullptr;  // none: the game as it is
 
     // The cue ball of the shot to come.
-    int cue() const { return prog.practice ? 0 : m.order; }
+    int cue() const { return cue_ball(prog, m); }
 };
 
 }  // namespace core

@@ -37,18 +37,6 @@ i16 design_y(const Geometry& g, ext v) {
     return t16(static_cast<ext>(g.maxy) * v / 480);
 }
 
-i32 screen_x(const Geometry& g, i32 x) {
-    const i32 span = g.recxf - g.recx;
-    return wrap32(g.recx + wrap32(static_cast<i64>(wrap32(static_cast<i64>(x) + kHalfX)) * span) /
-                               (2 * kHalfX));
-}
-
-i32 screen_y(const Geometry& g, i32 y) {
-    const i32 span = g.recyf - g.recy;
-    return wrap32(g.recy + wrap32(static_cast<i64>(wrap32(static_cast<i64>(y) + kHalfY)) * span) /
-                               (2 * kHalfY));
-}
-
 i32 table_x(const Geometry& g, i32 sx) {
     const i32 span = g.recxf - g.recx;
     return wrap32(static_cast<i64>(wrap32(static_cast<i64>(sx - g.recx) * (2 * kHalfX)) / span) -

@@ -5,12 +5,10 @@
 #include <array>
 
 #include "core/state.h"
+#include "core/table.h"
 #include "core/types.h"
 
 namespace core {
-
-// Playing area, table units: x in -kHalfX..kHalfX, y in -kHalfY..kHalfY.
-constexpr i32 kHalfX = 468800, kHalfY = 208000, kRadius = 16000;
 
 // Set every field of `g` from the mode's screen size and aspect ratio, in the order
 // the display set-up sets them.
@@ -21,8 +19,16 @@ i16 design_x(const Geometry& g, ext v);
 i16 design_y(const Geometry& g, ext v);
 
 // The screen mapping: table units to pixels, 32-bit integer arithmetic.
-i32 screen_x(const Geometry& g, i32 x);
-i32 screen_y(const Geometry& g, i32 y);
+inline i32 screen_x(const Geometry& g, i32 x) {
+    const i32 span = g.recxf - g.recx;
+    return wrap32(g.recx + wrap32(static_cast<i64>(wrap32(static_cast<i64>(x) + kHalfX)) * span) /
+                               (2 * kHalfX));
+}
+inline i32 screen_y(const Geometry& g, i32 y) {
+    const i32 span = g.recyf - g.recy;
+    return wrap32(g.recy + wrap32(static_cast<i64>(wrap32(static_cast<i64>(y) + kHalfY)) * span) /
+                               (2 * kHalfY));
+}
 // The table mapping: pixels to table units, 32-bit integer arithmetic.
 i32 table_x(const Geometry& g, i32 sx);
 i32 table_y(const Geometry& g, i32 sy);

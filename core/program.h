@@ -1,16 +1,13 @@
-// What makes one program differ from the others: a plain struct of constants, and
-// the rule set the shared code calls at fixed points.
+// What makes one program differ from the others: a plain struct of constants. Its
+// rules are in core/rules.h.
 #pragma once
 
 #include <array>
-#include <nlohmann/json_fwd.hpp>
 
-#include "core/command.h"
+#include "core/state.h"
 #include "core/types.h"
 
 namespace core {
-
-struct Game;
 
 // What the R command does.
 enum class ResetKind { new_match, ball_setting };
@@ -34,31 +31,14 @@ struct Program {
     std::array<std::array<i32, 2>, 4> opening{};  // opening position (x, y) per ball
     // The field names of the trace's "shot" and "panel" events for the finish flags.
     const char* finish_field = "cush";
+    const char* finish_label = "";  // what a player's score field shows in his finish phase
+    int win_tones = 0;              // rising tones of the win display
+    bool win_invert_first = false;  // the winner's field is inverted before the tones
 };
 
-// The match rules, called at their fixed points. The default does nothing.
-class Rules {
-  public:
-    virtual ~Rules() = default;
-    // Match start: the scores and flags of a new match, and the score fields.
-    virtual void match_start(Game&) {}
-    // Shot start, before the launch: reset the shot judging.
-    virtual void shot_start(Game&) {}
-    // Every resolved contact of ball i (being moved) with ball j.
-    virtual void contact(Game&, int /*i*/, int /*j*/) {}
-    // Every cushion contact of ball i, `corner` for a corner contact.
-    virtual void cushion_counter(Game&, int /*i*/, bool /*corner*/) {}
-    // After the balls have stopped and the spin marker is back.
-    virtual void end_of_shot(Game&) {}
-    // After `ball` returns, in the turn loop.
-    virtual void score_display(Game&) {}
-    // The R command of a program whose reset is the ball setting mode: returns the
-    // next command code.
-    virtual int ball_setting(Game&) { return AIM; }
-    // The match fields of the trace's "shot" event (order, num, score, ...).
-    virtual void trace_shot(const Game&, nlohmann::json&) const {}
-    // Each player's finish flag: 1 once he must finish the match (none: 0, 0).
-    virtual std::array<i16, 2> finish_flags() const { return {0, 0}; }
-};
+// The cue ball of the shot to come: ball 0 on the practice table, else the player's.
+inline int cue_ball(const Program& prog, const Match& m) {
+    return prog.practice ? 0 : m.order;
+}
 
 }  // namespace core

@@ -57,8 +57,19 @@ struct Match {
     std::array<i16, 2> num{};     // handicap numbers
     std::array<i16, 2> score{};   // points still to make
     std::array<i16, 2> oscore{};  // scores at the start of the shot
-    i16 win = 0;                  // 1 once the match is won
-    i16 order = 0;                // player to shoot = his cue ball
+    // 1 while the player is in his finish phase: qorin3's `cush`, dorva's `gara`.
+    std::array<i16, 2> finish{};
+    i16 win = 0;    // 1 once the match is won
+    i16 order = 0;  // player to shoot = his cue ball
+};
+
+// What a shot and its judging work on, apart from any screen, keyboard or speaker.
+// Plain data: copy it to try a shot without touching the game.
+struct State {
+    Geometry geo;
+    Balls b;
+    ShotSettings s;
+    Match m;
 };
 
 // The sprite images read from the sprite data file, in file order.

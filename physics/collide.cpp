@@ -2,10 +2,9 @@
 // approaching balls the click, the marks, the side-spin share, the velocity
 // exchange of two equal masses with its losses and the rolling-spin transfer.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
-#include "core/mapping.h"
-#include "physics/physics.h"
+#include "core/table.h"
+#include "physics/step.h"
 #include "physics/table_edge.h"
 
 namespace physics {
@@ -31,18 +30,10 @@ i32 contact_point(float a, float b, i32 rx, i32 ry) {
     return trunc32((-(A * rx + B * ry) - 16000 * core::root(arg)) / (A * A + B * B) * 10000);
 }
 
-void click(plat::Platform& io) {
-    for (int hz : {200, 170, 140, 110}) {
-        io.sound(hz);
-        io.delay(2);
-    }
-    io.nosound();
-}
-
 }  // namespace
 
-void collide(core::Game& g, int i, int j) {
-    core::Balls& b = g.b;
+void collide(Roll& r, int i, int j) {
+    core::Balls& b = r.st.b;
     {
         const i32 rx = sub32(b.bx[i], b.bx[j]);
         const i32 ry = sub32(b.by[i], b.by[j]);
@@ -66,13 +57,12 @@ void collide(core::Game& g, int i, int j) {
     const i32 rdy = sub32(b.dy[i], b.dy[j]);
     const i64 innerp = -(static_cast<i64>(rx) * rdx + static_cast<i64>(ry) * rdy);
 
-    g.rules.contact(g, i, j);
-    if (g.io.trace.on())
-        g.io.trace.write(
-            {{"ev", "contact"}, {"t", g.step}, {"i", i}, {"j", j}, {"approach", innerp >= 0}});
+    const core::ShotEvent ev = core::contact_event(r.step, i, j, innerp >= 0);
+    r.out.events.push_back(ev);
+    if (r.obs) r.obs->contact(r.st, ev);
     if (innerp < 0) return;  // moving apart
 
-    if (innerp >= 85333333) click(g.io);
+    if (innerp >= 85333333 && r.obs) r.obs->click();
     b.flag[i] = 1;
     b.flag[j] = 1;
 

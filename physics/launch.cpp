@@ -15,11 +15,11 @@ namespace {
 
 // A normal shot towards the aim point, with side spin and top or back spin from
 // the hit point on the spin selector.
-void normal_shot(core::Game& g, int o) {
-    core::Balls& b = g.b;
-    const core::ShotSettings& s = g.s;
-    const i32 cxx = core::table_x(g.geo, s.cx);
-    const i32 cyy = core::table_y(g.geo, s.cy);
+void normal_shot(core::State& st, const core::Program& prog, int o) {
+    core::Balls& b = st.b;
+    const core::ShotSettings& s = st.s;
+    const i32 cxx = core::table_x(st.geo, s.cx);
+    const i32 cyy = core::table_y(st.geo, s.cy);
     const i32 ax = sub32(cxx, b.bx[o]);  // cue ball centre to the aim point
     const i32 ay = sub32(cyy, b.by[o]);
     const ext ex = ax, ey = ay;
@@ -32,8 +32,8 @@ void normal_shot(core::Game& g, int o) {
     b.dx[o] = trunc32(static_cast<ext>(wrap32(static_cast<i64>(f100) * ax)) / sq * 100);
     b.dy[o] = trunc32(static_cast<ext>(wrap32(static_cast<i64>(f100) * ay)) / sq * 100);
 
-    const ext num = g.m.num[o];
-    const bool full_spin = g.prog.practice || g.m.num[o] >= 300;
+    const ext num = st.m.num[o];
+    const bool full_spin = prog.practice || st.m.num[o] >= 300;
     if (full_spin) {
         b.spn[o] = trunc32(static_cast<ext>(wrap32(static_cast<i64>(s.sp) * 16000)) /
                            static_cast<ext>(4.2));
@@ -44,22 +44,22 @@ void normal_shot(core::Game& g, int o) {
 
     const ext force_term =
         static_cast<ext>(s.fx) * static_cast<ext>(0.3) / 24000 + static_cast<ext>(0.55);
-    const ext roll = g.prog.practice ? force_term + static_cast<ext>(0.35)
-                                     : num / 500 * force_term + static_cast<ext>(0.35);
-    const ext k = roll * s.ro * 16000 / (static_cast<ext>(g.geo.ratio) * 4);
+    const ext roll = prog.practice ? force_term + static_cast<ext>(0.35)
+                                   : num / 500 * force_term + static_cast<ext>(0.35);
+    const ext k = roll * s.ro * 16000 / (static_cast<ext>(st.geo.ratio) * 4);
     b.rlx[o] = trunc32(k * static_cast<ext>(sub32(b.by[o], cyy)) / sq);
     b.rly[o] = trunc32(k * static_cast<ext>(sub32(cxx, b.bx[o])) / sq);
 }
 
 // A massé: the cue from the cue point to the hit point, the curve from the hit
 // point's offset from the ball centre. No side spin.
-void masse_shot(core::Game& g, int o) {
-    core::Balls& b = g.b;
-    const core::ShotSettings& s = g.s;
-    const i32 scxx = core::table_x(g.geo, s.scx);
-    const i32 scyy = core::table_y(g.geo, s.scy);
-    const i32 lcxx = core::table_x(g.geo, s.lcx);
-    const i32 lcyy = core::table_y(g.geo, s.lcy);
+void masse_shot(core::State& st, const core::Program& prog, int o) {
+    core::Balls& b = st.b;
+    const core::ShotSettings& s = st.s;
+    const i32 scxx = core::table_x(st.geo, s.scx);
+    const i32 scyy = core::table_y(st.geo, s.scy);
+    const i32 lcxx = core::table_x(st.geo, s.lcx);
+    const i32 lcyy = core::table_y(st.geo, s.lcy);
 
     const ext f = static_cast<ext>(s.fx) / 128000;
     b.dx[o] = trunc32((static_cast<ext>(sub32(b.bx[o], scxx)) * static_cast<ext>(0.8) +
@@ -70,21 +70,21 @@ void masse_shot(core::Game& g, int o) {
                       f);
 
     const ext m = static_cast<ext>(s.fx) * 10 / 16000;
-    const ext h = g.prog.practice ? static_cast<ext>(1)
-                                  : static_cast<ext>(g.m.num[o]) * static_cast<ext>(0.7) / 500 +
-                                        static_cast<ext>(0.3);
+    const ext h = prog.practice ? static_cast<ext>(1)
+                                : static_cast<ext>(st.m.num[o]) * static_cast<ext>(0.7) / 500 +
+                                      static_cast<ext>(0.3);
     b.rlx[o] = trunc32(static_cast<ext>(sub32(scyy, b.by[o])) * m * h);
     b.rly[o] = trunc32(static_cast<ext>(sub32(b.bx[o], scxx)) * m * h);
 }
 
 }  // namespace
 
-void launch(core::Game& g) {
-    const int o = g.cue();
-    if (g.s.macci == 0)
-        normal_shot(g, o);
+void launch(core::State& st, const core::Program& prog) {
+    const int o = core::cue_ball(prog, st.m);
+    if (st.s.macci == 0)
+        normal_shot(st, prog, o);
     else
-        masse_shot(g, o);
+        masse_shot(st, prog, o);
 }
 
 }  // namespace physics

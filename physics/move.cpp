@@ -1,10 +1,9 @@
 // One step of one ball: the contact search, the cushion contact or the free
 // advance, the cloth's friction and the stop test, the redraw, the side-spin decay.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
-#include "core/mapping.h"
-#include "physics/physics.h"
+#include "core/table.h"
+#include "physics/step.h"
 #include "physics/table_edge.h"
 
 namespace physics {
@@ -20,9 +19,13 @@ using core::wrap32;
 
 namespace {
 
-constexpr i32 kNoContact = 2140000000;  // the measure before any candidate
-constexpr i32 kTouch = 1024000000;      // 32000 squared: touching
-constexpr i32 kReach = 32000;           // one ball diameter
+using core::Cushion;
+using core::kAtEnd;
+using core::kAtSide;
+
+constexpr i32 kNoContact = 2140000000;                     // the measure before any candidate
+constexpr i32 kTouch = core::kDiameter * core::kDiameter;  // touching
+constexpr i32 kReach = core::kDiameter;
 
 // The cushion's measure: twice the distance of the look-ahead centre from the
 // cushion edge, squared, in 32 bits as the game computes it.
@@ -30,8 +33,8 @@ i32 cushion_measure(i32 w) {
     return mul32(mul32(4, w), w);
 }
 
-// The nearest contact of ball i in this step: a ball index, a cushion (10 left,
-// 11 right, 12 top, 13 bottom), or -1 for none.
+// The nearest contact of ball i in this step: a ball index, a cushion's number
+// (core::Cushion), or -1 for none.
 int contact_search(core::Balls& b, int i) {
     int direc = 0;
     i32 min = kNoContact;
@@ -66,7 +69,7 @@ int contact_search(core::Balls& b, int i) {
         if (w < -core::kRadius && v > kTouch) v = kTouch;
         if (v < min) {
             min = v;
-            direc = 10 + k;
+            direc = static_cast<int>(Cushion::left) + k;
         }
     }
     return min > kTouch ? -1 : direc;
@@ -121,7 +124,7 @@ void rebound(core::Balls& b, int i, bool end) {
     if (across > 500 || across < -500) {
         // Left and bottom take the side spin off the speed along the cushion,
         // right and top add it.
-        const bool adds = end ? b.by[i] <= -191550 : b.bx[i] > -452350;
+        const bool adds = end ? b.by[i] <= -kAtEnd : b.bx[i] > -kAtSide;
         along = adds ? add32(along, spn / 20) : sub32(along, spn / 20);
         const i32 q = roll / across;
         if (q > 1)
@@ -134,21 +137,17 @@ void rebound(core::Balls& b, int i, bool end) {
     across = mul32(across, -85) / 100;
 }
 
-void trace_cushion(core::Game& g, int i, bool corner) {
-    if (!g.io.trace.on()) return;
-    g.io.trace.write({{"ev", "cushion"}, {"t", g.step}, {"ball", i}, {"corner", corner}});
-}
-
 }  // namespace
 
-void cushion_contact(core::Game& g, int i, int direc) {
-    core::Balls& b = g.b;
+void cushion_contact(Roll& r, int i, Cushion c) {
+    core::Balls& b = r.st.b;
     // Onto the contact line; the rest of the step is not travelled.
-    const bool side = direc == 10 || direc == 11;
+    const bool side = core::is_side(c);
     const i32 d = side ? b.dx[i] : b.dy[i];
     i32 x, y;
     if (d > 80 || d < -80) {
-        const i32 line = side ? (direc == 10 ? -452800 : 452800) : (direc == 12 ? -192000 : 192000);
+        const i32 line = side ? (c == Cushion::left ? -core::kCushionX : core::kCushionX)
+                              : (c == Cushion::top ? -core::kCushionY : core::kCushionY);
         const i32 nn = mul32(sub32(line, side ? b.bx[i] : b.by[i]), 10000) / d;
         x = add32(b.bx[i], mul32(b.dx[i], nn) / 10000);
         y = add32(b.by[i], mul32(b.dy[i], nn) / 10000);
@@ -164,34 +163,34 @@ void cushion_contact(core::Game& g, int i, int direc) {
     b.bx[i] = kept_on_table(x, b.bx[i], core::kHalfX);
     b.by[i] = kept_on_table(y, b.by[i], core::kHalfY);
 
-    const bool at_side = b.bx[i] <= -452350 || b.bx[i] >= 452350;
-    const bool at_end = b.by[i] <= -191550 || b.by[i] >= 191550;
-    if (at_side && at_end) {  // a corner: both components back at 70 %
+    const bool at_side = b.bx[i] <= -kAtSide || b.bx[i] >= kAtSide;
+    const bool at_end = b.by[i] <= -kAtEnd || b.by[i] >= kAtEnd;
+    const bool corner = at_side && at_end;
+    if (corner) {  // both components back at 70 %
         b.dx[i] = mul32(b.dx[i], -7) / 10;
         b.dy[i] = mul32(b.dy[i], -7) / 10;
         b.spn[i] /= 2;
         b.rlx[i] /= 2;
         b.rly[i] /= 2;
-        g.rules.cushion_counter(g, i, true);
-        trace_cushion(g, i, true);
-        return;
     }
-    g.rules.cushion_counter(g, i, false);
-    trace_cushion(g, i, false);
+    const core::ShotEvent ev = core::cushion_event(r.step, i, corner);
+    r.out.events.push_back(ev);
+    if (r.obs) r.obs->cushion(r.st, ev);
+    if (corner) return;
     rebound(b, i, !at_side);
     b.spn[i] = mul32(b.spn[i], 9) / 10;
 }
 
-bool move_physics(core::Game& g, int i) {
-    core::Balls& b = g.b;
+bool move_physics(Roll& r, int i) {
+    core::Balls& b = r.st.b;
     const int direc = contact_search(b, i);
     if (direc < 0) {
         b.bx[i] = add32(b.bx[i], b.dx[i]);
         b.by[i] = add32(b.by[i], b.dy[i]);
-    } else if (direc < 10) {
-        collide(g, i, direc);
+    } else if (direc < static_cast<int>(Cushion::left)) {
+        collide(r, i, direc);
     } else {
-        cushion_contact(g, i, direc);
+        cushion_contact(r, i, static_cast<Cushion>(direc));
     }
     return friction(b, i);
 }
@@ -200,12 +199,13 @@ void spin_decay(core::Balls& b, int i) {
     b.spn[i] = mul32(b.spn[i], 991) / 1000;
 }
 
-void move(core::Game& g, int i) {
-    if (move_physics(g, i)) {
-        if (g.b.her == 0) redraw(g, i);
-        ++g.b.flagmove;
+void move(Roll& r, int i) {
+    core::Balls& b = r.st.b;
+    if (move_physics(r, i)) {
+        if (b.her == 0) redraw(r, i);
+        ++b.flagmove;
     }
-    spin_decay(g.b, i);
+    spin_decay(b, i);
 }
 
 }  // namespace physics

@@ -113,6 +113,21 @@ void put_ball_at(Game& g, int i, i32 sx, i32 sy) {
         g.io.gfx().putimage(sprite_left(g.geo, sx), sprite_top(g.geo, sy), *img, plat::XOR_PUT);
 }
 
+void redraw_ball(Game& g, int i, i32 x, i32 y, i16 him) {
+    Sprites& spr = g.spr;
+    const Geometry& geo = g.geo;
+    spr.balls[0] = spr.pointball[him / 10];  // the frame last drawn for ball 0
+    const i32 ox = screen_x(geo, x), oy = screen_y(geo, y);
+    const i32 nx = screen_x(geo, g.b.obx[i]), ny = screen_y(geo, g.b.oby[i]);
+    // With the same image on the same pixel, the erase and the draw by exclusive-or
+    // would give back the very screen they found: nothing is put.
+    const bool unchanged =
+        (i != 0 || spr.pointball[g.b.him / 10] == spr.balls[0]) && ox == nx && oy == ny;
+    if (!unchanged) put_ball_at(g, i, ox, oy);  // erase
+    spr.balls[0] = spr.pointball[g.b.him / 10];
+    if (!unchanged) put_ball_at(g, i, nx, ny);  // draw
+}
+
 void place_balls(Game& g) {
     Balls& b = g.b;
     for (int i = 0; i < b.n; ++i) {

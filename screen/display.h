@@ -50,6 +50,9 @@ void invert_score_field(Game& g, int p);
 void put_ball(Game& g, int i);
 // The same with the screen centre (sx, sy) of (obx, oby) already worked out.
 void put_ball_at(Game& g, int i, i32 sx, i32 sy);
+// Ball i moved on the screen by XOR: erased at table point (x, y) with ball 0's frame
+// of counter `him`, drawn at (obx, oby) with the frame of b.him.
+void redraw_ball(Game& g, int i, i32 x, i32 y, i16 him);
 // Balls at their opening places, drawn; ball 0's frame from `him`.
 void place_balls(Game& g);
 

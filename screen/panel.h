@@ -1,30 +1,30 @@
-// The score panel of the two-player matches: the score display step, the finish
-// phase's tone, the winner's tones and blinking "WIN !", and their trace events.
+// The score panel of the two-player matches: the score display step with the finish
+// phase's tone, and the winner's display with its tones and blinking "WIN !".
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "core/game.h"
+#include "core/rules.h"
 
 namespace core {
 
-// The score display step: both fields redrawn with their scores. A player whose
-// score has come down to 0 or below while `finish` is 0 hears the 500 Hz tone and
-// enters his finish phase (`finish` = 1); in it his field shows `label`. Writes the
-// "panel" event.
-void score_panel(Game& g, std::array<i16, 2>& finish, const char* label);
+// The score display step after a judged shot: both fields redrawn, each with its
+// count, or with the program's finish label while the player is in his finish
+// phase. A player whose finish phase begins with this shot hears the 500 Hz tone
+// first, his field blank. Returns the two texts shown.
+std::array<std::string, 2> score_panel(Game& g, const Verdict& v);
 
 // `count` rising tones of 50 ms each at 50, 150, 250 ... Hz, then silence.
 void rising_tones(Game& g, int count);
 
-// "WIN !" blinking on player p's field until a key is pressed; then `win` = 1 and
-// the key is read and dropped. The drawing colour is left at 0.
+// "WIN !" blinking on player p's field until a key is pressed; the key is then read
+// and dropped. The drawing colour is left at 0.
 void blink_win(Game& g, int p);
 
-// The "judged" event after the end-of-shot rule.
-void trace_judged(Game& g);
-
-// The match fields of the "shot" event: order, num, score and the finish flags.
-void trace_match(const Game& g, const std::array<i16, 2>& finish, nlohmann::json& ev);
+// The winner's display: the program's rising tones and his field inverted (the field
+// first where the program says so), then "WIN !" blinking until a key.
+void win_display(Game& g, int p);
 
 }  // namespace core

@@ -1,70 +1,59 @@
-// A game over the headless backend for the physics tests: a VGA screen, small
-// ball images, a rule set that records every call, and helpers to set balls.
+// A table for the physics tests, with no screen, keys or speaker: the state of a
+// VGA table, a program's constants, and an observer that records what the physics
+// reports.
 #pragma once
 
-#include <memory>
-#include <string>
+#include <functional>
 #include <tuple>
 #include <vector>
 
-#include "core/game.h"
-#include "core/mapping.h"
+#include "core/table.h"
 #include "physics/physics.h"
-#include "platform/platform.h"
+#include "physics/step.h"
+#include "tests/support/rig.h"
 
 namespace physics_test {
 
-// Records the calls the physics makes into the rules.
-struct RecordingRules : core::Rules {
-    int shot_starts = 0, end_of_shots = 0;
+// Records every report of the physics.
+struct Recorder : physics::ShotObserver {
+    int shot_starts = 0, launches = 0, waits = 0, drops = 0, clicks = 0, rests = 0;
     std::vector<std::tuple<int, int, int>> contacts;   // (step, i, j)
     std::vector<std::tuple<int, int, bool>> cushions;  // (step, ball, corner)
-    void shot_start(core::Game&) override { ++shot_starts; }
-    void contact(core::Game& g, int i, int j) override { contacts.emplace_back(g.step, i, j); }
-    void cushion_counter(core::Game& g, int i, bool corner) override {
-        cushions.emplace_back(g.step, i, corner);
-    }
-    void end_of_shot(core::Game&) override { ++end_of_shots; }
-};
+    std::vector<std::pair<int, physics::Drawn>> redraws;
+    std::vector<int> steps_done;
+    // Called at every cushion report, after it is recorded.
+    std::function<void(const core::ShotEvent&)> on_cushion;
 
-inline std::unique_ptr<plat::Backend> headless(std::vector<plat::ScriptKey> keys = {}) {
-    plat::BackendOptions o;
-    o.name = "headless";
-    o.keys = std::move(keys);
-    return plat::open_backend(o);
-}
+    void shot_start(const core::State&) override { ++shot_starts; }
+    void launched(const core::State&) override { ++launches; }
+    void step_wait() override { ++waits; }
+    void drop_key() override { ++drops; }
+    void redraw(const core::State&, int i, const physics::Drawn& was) override {
+        redraws.emplace_back(i, was);
+    }
+    void contact(const core::State&, const core::ShotEvent& e) override {
+        contacts.emplace_back(e.step, e.ball, e.other);
+    }
+    void cushion(const core::State&, const core::ShotEvent& e) override {
+        cushions.emplace_back(e.step, e.ball, e.corner);
+        if (on_cushion) on_cushion(e);
+    }
+    void click() override { ++clicks; }
+    void step_done(const core::State&, int step) override { steps_done.push_back(step); }
+    void rest(const core::State&, int) override { ++rests; }
+};
 
 // One table: four balls (or `nballs`), all at rest far apart unless a test sets them.
 struct Table {
-    explicit Table(int nballs = 4, bool practice = false, std::vector<plat::ScriptKey> keys = {})
-        : io(headless(std::move(keys)), *plat::find_adapter("vga")),
-          prog(make_program(nballs, practice)),
-          g(io, prog, rules) {
-        io.initgraph();
-        core::compute_geometry(g.geo, 640, 480, 10000, 10000);
-        // Ball images: 21 x 21 square outlines of colours 1, 2 and 3, cut from the screen.
-        for (int k = 0; k < 3; ++k) {
-            io.gfx().setcolor(k + 1);
-            io.gfx().rectangle(0, 0, 20, 20);
-            g.spr.block[k] = io.gfx().getimage(0, 0, 20, 20);
-        }
-        io.gfx().setcolor(0);
-        for (int y = 0; y <= 20; ++y)
-            for (int x = 0; x <= 20; ++x) io.gfx().putpixel(x, y, 0);
-        g.spr.pointball = {&g.spr.block[0], &g.spr.block[1]};
-        g.spr.balls = {&g.spr.block[0], &g.spr.block[2], &g.spr.block[2], &g.spr.block[2]};
-        g.dt = 0;
+    explicit Table(int nballs = 4, bool practice = false) {
+        prog.nballs = nballs;
+        prog.practice = practice;
+        prog.step_extra_ms = nballs == 3 ? 2 : 0;
+        g.b.n = nballs;
+        g.geo = rig::vga_geometry();
         // Far apart, away from the cushions.
         for (int i = 0; i < nballs; ++i) place(i, -300000 + 200000 * i, 0);
         g.m.num = {500, 500};
-    }
-
-    static core::Program make_program(int nballs, bool practice) {
-        core::Program p;
-        p.nballs = nballs;
-        p.practice = practice;
-        p.step_extra_ms = nballs == 3 ? 2 : 0;
-        return p;
     }
 
     // Ball i at (x, y), at rest, drawn there.
@@ -88,11 +77,14 @@ struct Table {
         const core::Balls& b = g.b;
         return {b.bx[i], b.by[i], b.dx[i], b.dy[i], b.spn[i], b.rlx[i], b.rly[i]};
     }
+    // The whole shot, reported to the recorder.
+    physics::ShotResult shoot() { return physics::shoot(g, prog, rec); }
 
-    plat::Platform io;
     core::Program prog;
-    RecordingRules rules;
-    core::Game g;
+    core::State g;
+    Recorder rec;
+    physics::ShotResult out;           // the events of the parts run one by one
+    physics::Roll roll{g, &rec, out};  // for the parts of a step
 };
 
 }  // namespace physics_test

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/shot.h"
+#include "app/turnloop.h"
 #include "core/game.h"
 #include "core/mapping.h"
 #include "platform/platform.h"
+#include "tests/support/rig.h"
 
 namespace rules_fixture {
 
@@ -64,27 +67,12 @@ class RecordingBackend final : public plat::Backend {
     std::shared_ptr<Record> r_;
 };
 
-// A block of w x h pixels of one colour, four planes.
-inline plat::Image solid(int w, int h, int colour) {
-    const int row = (w + 7) / 8;
-    std::vector<std::uint8_t> img(6 + 4 * row * h, 0);
-    img[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
-    img[1] = static_cast<std::uint8_t>((w - 1) >> 8);
-    img[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
-    img[3] = static_cast<std::uint8_t>((h - 1) >> 8);
-    for (int y = 0; y < h; ++y)
-        for (int k = 0; k < 4; ++k)
-            if (colour & (1 << k))
-                for (int x = 0; x < w; ++x)
-                    img[4 + (y * 4 + k) * row + x / 8] |=
-                        static_cast<std::uint8_t>(0x80 >> (x % 8));
-    return plat::Image(std::move(img), 4);
-}
+using rig::solid;
 
 constexpr int kFieldColour = 7;
 
 // A VGA table of a two-player program with the score fields drawn, both handicaps
-// given.
+// given and the match started.
 template <class R, const core::Program& (*program)()>
 struct Table {
     std::shared_ptr<Record> rec = std::make_shared<Record>();
@@ -92,14 +80,15 @@ struct Table {
     R rules;
     core::Game g{io, program(), rules};
     plat::Image eraser = solid(101, 17, kFieldColour);
+    core::Verdict last;  // the verdict of the last shot
 
     Table(i16 num0, i16 num1) {
         io.initgraph();
-        core::compute_geometry(g.geo, 640, 480, 10000, 10000);
+        g.geo = rig::vga_geometry();
         g.spr.eraser = &eraser;
         io.gfx().setcolor(0);
         g.m.num = {num0, num1};
-        rules.match_start(g);
+        core::match_start(g);
     }
     int field_pixel(int p) {
         return io.gfx().at(core::score_field_x(g.geo, p) + 1, core::score_field_y(g.geo) + 1);
@@ -121,16 +110,28 @@ inline Ev corner(int i) {
     return {'k', i, 0};
 }
 
-template <class T>
-void shoot(T& t, const std::vector<Ev>& evs) {
-    t.rules.shot_start(t.g);
+inline std::vector<core::ShotEvent> events(const std::vector<Ev>& evs) {
+    std::vector<core::ShotEvent> out;
+    int step = 0;
     for (const Ev& e : evs) {
-        if (e.kind == 'b')
-            t.rules.contact(t.g, e.a, e.b);
-        else
-            t.rules.cushion_counter(t.g, e.a, e.kind == 'k');
+        ++step;
+        out.push_back(e.kind == 'b' ? core::contact_event(step, e.a, e.b, true)
+                                    : core::cushion_event(step, e.a, e.kind == 'k'));
     }
-    t.rules.end_of_shot(t.g);
+    return out;
+}
+
+// The shot judged: the match in t.g.m and the verdict in t.last, nothing shown.
+template <class T>
+core::Verdict shoot(T& t, const std::vector<Ev>& evs) {
+    t.last = t.rules.judge(t.g.m, events(evs));
+    return t.last;
+}
+
+// What the run shows of the last verdict.
+template <class T>
+void show(T& t) {
+    app::show_verdict(t.g, t.last);
 }
 
 // Run the built `prog` headless on `keys`; the events of its trace.

@@ -2,10 +2,8 @@
 // side-spin share, the exchange of velocities with its losses, the rolling spin.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 
 #include "physics_fixture.h"
 
@@ -24,14 +22,14 @@ TEST(CollideHeadOn, TheStrikerStopsAndTheStruckBallLeavesAtEightyPercent) {
     Table t;
     t.set(0, 0, 0, 3000, 0);
     t.place(1, 34000, 0);
-    EXPECT_FALSE(physics::move_physics(t.g, 0));
+    EXPECT_FALSE(physics::move_physics(t.roll, 0));
     EXPECT_EQ(t.state(0), (V{1999, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(t.state(1), (V{34000, 0, 2399, 0, 0, 0, 0}));
     EXPECT_EQ(t.g.b.flag[0], 1);
     EXPECT_EQ(t.g.b.flag[1], 1);
-    ASSERT_EQ(t.rules.contacts.size(), 1u);
-    EXPECT_EQ(std::get<1>(t.rules.contacts[0]), 0);
-    EXPECT_EQ(std::get<2>(t.rules.contacts[0]), 1);
+    ASSERT_EQ(t.rec.contacts.size(), 1u);
+    EXPECT_EQ(std::get<1>(t.rec.contacts[0]), 0);
+    EXPECT_EQ(std::get<2>(t.rec.contacts[0]), 1);
 }
 
 // A cut: ball 0 touching ball 1 (at the origin) from (-19200, -25600), a 3-4-5
@@ -50,7 +48,7 @@ TEST(CollideCut, ExchangeAlongTheLineOfCentresWithLossesSpinAndRoll) {
     Table t;
     t.set(0, -19200, -25600, 10000, 0, 600, 0, -10000);
     t.place(1, 0, 0);
-    physics::collide(t.g, 0, 1);
+    physics::collide(t.roll, 0, 1);
     EXPECT_EQ(t.state(0), (V{-19200, -25600, 5440, -4080, 500, -480, -9640}));
     EXPECT_EQ(t.state(1), (V{0, 0, 2880, 3840, -100, -480, 360}));
 }
@@ -62,12 +60,12 @@ TEST(CollideApart, SeparatingBallsOnlyRunTheHook) {
     t.set(0, -19200, -25600, 0, 0, 600, 100, -200);
     t.set(1, 0, 0, 10000, 0, 60, 7, 9);
     const V s0 = t.state(0), s1 = t.state(1);
-    physics::collide(t.g, 0, 1);
+    physics::collide(t.roll, 0, 1);
     EXPECT_EQ(t.state(0), s0);
     EXPECT_EQ(t.state(1), s1);
     EXPECT_EQ(t.g.b.flag[0], 0);
     EXPECT_EQ(t.g.b.flag[1], 0);
-    EXPECT_EQ(t.rules.contacts.size(), 1u);
+    EXPECT_EQ(t.rec.contacts.size(), 1u);
 }
 
 TEST(CollideGuarded, BallsOnTheSameCentreOrAlmost) {
@@ -75,7 +73,7 @@ TEST(CollideGuarded, BallsOnTheSameCentreOrAlmost) {
         Table t;
         t.set(0, 0, 0, 0, 0, 600, 300, -5000);
         t.place(1, 0, 0);
-        physics::collide(t.g, 0, 1);
+        physics::collide(t.roll, 0, 1);
         EXPECT_EQ(t.state(0), (V{0, 0, 0, 0, 500, 300, -5000}));
         EXPECT_EQ(t.state(1), (V{0, 0, 0, 0, -100, 0, 0}));
         EXPECT_EQ(t.g.b.flag[0], 1);
@@ -86,18 +84,10 @@ TEST(CollideGuarded, BallsOnTheSameCentreOrAlmost) {
         Table t;
         t.set(0, 300, 0, 0, 0, 0, 0, -5000);
         t.set(1, 0, 0, 1000, 0);
-        physics::collide(t.g, 0, 1);
+        physics::collide(t.roll, 0, 1);
         EXPECT_EQ(t.state(0), (V{300, 0, 850, 0, 0, 0, -5000}));
         EXPECT_EQ(t.state(1), (V{0, 0, 0, 0, 0, 0, 0}));
     }
-}
-
-std::vector<nlohmann::json> read_trace(const std::string& path) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
 }
 
 TEST(CollideClick, AHardContactClicksASoftOneDoesNot) {
@@ -105,29 +95,15 @@ TEST(CollideClick, AHardContactClicksASoftOneDoesNot) {
     // clicks; at 2000 it is at most 32001 * 2000 = 64002000: silent.
     for (core::i32 speed : {3000, 2000}) {
         SCOPED_TRACE(speed);
-        const std::string path = testing::TempDir() + "collide_click.jsonl";
-        {
-            Table t;
-            ASSERT_TRUE(t.io.trace.open(path));
-            t.g.step = 7;
-            t.set(0, 0, 0, speed, 0);
-            t.place(1, 34000, 0);
-            physics::collide(t.g, 0, 1);
-            t.io.trace.close();
-        }
-        std::vector<nlohmann::json> ev = read_trace(path);
-        std::remove(path.c_str());
-        ASSERT_FALSE(ev.empty());
-        EXPECT_EQ(ev[0], (nlohmann::json{
-                             {"ev", "contact"}, {"t", 7}, {"i", 0}, {"j", 1}, {"approach", true}}));
-        std::vector<int> tones;
-        for (const auto& e : ev)
-            if (e["ev"] == "tone") {
-                tones.push_back(e["hz"]);
-                EXPECT_EQ(e["ms"], 2);
-            }
-        EXPECT_EQ(tones,
-                  speed == 3000 ? (std::vector<int>{200, 170, 140, 110}) : std::vector<int>{});
+        Table t;
+        t.roll.step = 7;
+        t.set(0, 0, 0, speed, 0);
+        t.place(1, 34000, 0);
+        physics::collide(t.roll, 0, 1);
+        ASSERT_EQ(t.out.events.size(), 1u);
+        EXPECT_EQ(t.out.events[0], core::contact_event(7, 0, 1, true));
+        EXPECT_EQ(t.rec.contacts, (std::vector<std::tuple<int, int, int>>{{7, 0, 1}}));
+        EXPECT_EQ(t.rec.clicks, speed == 3000 ? 1 : 0);
     }
 }
 
@@ -144,7 +120,7 @@ TEST(CollideApart, TheTouchingPointIsKeptOnThePlayingArea) {
     Table t;
     t.set(0, 432800, 0, -100, 0);
     t.place(1, 452800, 0);
-    physics::collide(t.g, 0, 1);
+    physics::collide(t.roll, 0, 1);
     EXPECT_EQ(t.g.b.bx[0], 468800);
     EXPECT_EQ(t.g.b.by[0], 0);
 }
@@ -165,7 +141,7 @@ TEST(CollideApart, ABallBeyondTheEdgeIsNotPutFurtherOut) {
         Table t;
         t.set(0, 468801, 0, dx, 0);
         t.place(1, 448801, 0);
-        physics::collide(t.g, 0, 1);
+        physics::collide(t.roll, 0, 1);
         EXPECT_EQ(t.g.b.bx[0], 468801);
         EXPECT_EQ(t.g.b.by[0], 0);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shot.h"
 #include "core/mapping.h"
 #include "platform/platform.h"
 #include "programs/dorva/dorva.h"
@@ -23,9 +24,11 @@ using rules_fixture::ball;
 using rules_fixture::corner;
 using rules_fixture::cush;
 using rules_fixture::Ev;
+using rules_fixture::events;
 using rules_fixture::kFieldColour;
 using rules_fixture::Record;
 using rules_fixture::shoot;
+using rules_fixture::show;
 using rules_fixture::solid;
 using Table = rules_fixture::Table<dorva::Rules, dorva::program>;
 
@@ -61,13 +64,13 @@ TEST(DorvaRules, MatchStartClearsTheMatch) {
     Table t(120, 120);
     t.g.m.win = 1;
     t.g.m.order = 1;
-    t.rules.gara = {1, 1};
+    t.g.m.finish = {1, 1};
     t.g.m.score = {-10, 0};
-    t.rules.match_start(t.g);
+    t.rules.match_start(t.g.m);
     EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{60, 60}));
     EXPECT_EQ(t.g.m.win, 0);
     EXPECT_EQ(t.g.m.order, 0);
-    EXPECT_EQ(t.rules.gara, (std::array<i16, 2>{0, 0}));
+    EXPECT_EQ(t.g.m.finish, (std::array<i16, 2>{0, 0}));
 }
 
 struct ShotCase {
@@ -84,11 +87,16 @@ TEST_P(DorvaShot, Judged) {
     const ShotCase& c = GetParam();
     Table t(120, 120);
     t.g.m.order = static_cast<i16>(c.order);
-    shoot(t, c.evs);
+    const core::Verdict v = shoot(t, c.evs);
     EXPECT_EQ(t.g.m.score[c.order], c.score);
     EXPECT_EQ(t.g.m.score[1 - c.order], 60) << "the other player's count never changes";
     EXPECT_EQ(t.g.m.order, c.next);
     EXPECT_EQ(t.g.m.win, 0);
+    EXPECT_TRUE(v.judged);
+    EXPECT_EQ(v.passes, c.next != c.order);
+    EXPECT_EQ(v.point, c.score < 60);
+    EXPECT_EQ(v.miss, c.score == 70);
+    EXPECT_FALSE(v.foul) << "three-cushion has no foul";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,30 +147,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DorvaRules, JudgedOnceBothObjectBallsAreTouched) {
-    Table t(120, 120);
-    t.rules.shot_start(t.g);
-    t.rules.cushion_counter(t.g, 0, false);
-    t.rules.contact(t.g, 0, 2);
-    t.rules.contact(t.g, 0, 1);
-    EXPECT_EQ(t.rules.end, 1);
-    EXPECT_EQ(t.rules.colli, 2);
-    EXPECT_EQ(t.rules.ga, 1);
-    t.rules.contact(t.g, 2, 1);  // no contact counts after the judgement
-    EXPECT_EQ(t.rules.colli, 2);
-    t.rules.cushion_counter(t.g, 0, true);  // the cushions go on counting
-    EXPECT_EQ(t.rules.cushionr, 3);
-    EXPECT_EQ(t.g.m.score[0], 60);
+    const std::vector<Ev> first = {cush(0), ball(0, 2), ball(0, 1)};
+    dorva::ShotCount c = dorva::count_shot(0, 60, events(first));
+    EXPECT_EQ(c.end, 1);
+    EXPECT_EQ(c.colli, 2);
+    EXPECT_EQ(c.ga, 1);
+    std::vector<Ev> more = first;
+    more.push_back(ball(2, 1));  // no contact counts after the judgement
+    more.push_back(corner(0));   // the cushions go on counting
+    c = dorva::count_shot(0, 60, events(more));
+    EXPECT_EQ(c.colli, 2);
+    EXPECT_EQ(c.cushionr, 3);
+    EXPECT_EQ(c.score, 60);
 }
 
 TEST(DorvaFinish, BankShotFromTenEntersTheFinishPhaseWithTheBeep) {
     Table t(120, 120);
     t.g.m.score[0] = 10;
-    shoot(t, {cush(0), ball(0, 1), cush(0), cush(0), ball(0, 2)});
+    const core::Verdict v = shoot(t, {cush(0), ball(0, 1), cush(0), cush(0), ball(0, 2)});
     EXPECT_EQ(t.g.m.score[0], -10);
     EXPECT_EQ(t.g.m.order, 0);
+    EXPECT_EQ(t.g.m.finish, (std::array<i16, 2>{1, 0}));
+    EXPECT_EQ(v.finish_entered, (std::array<bool, 2>{true, false}));
     t.rec->log.clear();
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.gara, (std::array<i16, 2>{1, 0}));
+    show(t);
     EXPECT_EQ(t.rec->log,
               (std::vector<std::string>{"sound 500", "wait 250", "sound 0", "wait 500"}));
     plat::Framebuffer want;
@@ -175,38 +183,42 @@ TEST(DorvaFinish, BankShotFromTenEntersTheFinishPhaseWithTheBeep) {
     for (int y = 448; y < 448 + 17; ++y)
         for (int x = 160; x < 521; ++x)
             ASSERT_EQ(t.io.gfx().at(x, y), want.at(x, y)) << x << "," << y;
+    shoot(t, {ball(0, 2)});
     t.rec->log.clear();
-    t.rules.score_display(t.g);
+    show(t);
     EXPECT_TRUE(t.rec->log.empty()) << "the beep comes once per match";
 }
 
 TEST(DorvaFinish, NoBallInTheFinishPhaseIsStillAPenalty) {
     Table t(120, 120);
     t.g.m.score[0] = 0;
-    t.rules.gara[0] = 1;
-    shoot(t, {});
+    t.g.m.finish[0] = 1;
+    EXPECT_TRUE(shoot(t, {}).miss);
     EXPECT_EQ(t.g.m.score[0], 10);
     EXPECT_EQ(t.g.m.order, 1);
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.gara[0], 1);
+    EXPECT_EQ(t.g.m.finish[0], 1);
 }
 
 TEST(DorvaFinish, OrdinaryPointPassesTheTurn) {
     Table t(120, 120);
     t.g.m.score[0] = -10;
-    t.rules.gara[0] = 1;
-    shoot(t, {ball(0, 2), cush(0), cush(0), cush(0), ball(0, 1)});
+    t.g.m.finish[0] = 1;
+    const core::Verdict v = shoot(t, {ball(0, 2), cush(0), cush(0), cush(0), ball(0, 1)});
+    EXPECT_TRUE(v.point && v.passes && !v.win);
     EXPECT_EQ(t.g.m.score[0], -20);
     EXPECT_EQ(t.g.m.order, 1);
     EXPECT_EQ(t.g.m.win, 0);
 }
 
-TEST(DorvaFinish, BothPlayersInTheFinishPhase) {
+TEST(DorvaFinish, BothPlayersEnterTheFinishPhaseAtOneDisplay) {
     Table t(120, 120);
-    t.g.m.score = {0, -10};
+    t.g.m.score = {10, -10};
+    // Player 1's point takes him to 0; player 2 stood at -10 outside his finish phase.
+    const core::Verdict v = shoot(t, {ball(0, 2), cush(0), cush(0), cush(0), ball(0, 1)});
+    EXPECT_EQ(v.finish_entered, (std::array<bool, 2>{true, true}));
+    EXPECT_EQ(t.g.m.finish, (std::array<i16, 2>{1, 1}));
     t.rec->log.clear();
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.gara, (std::array<i16, 2>{1, 1}));
+    show(t);
     EXPECT_EQ(std::count(t.rec->log.begin(), t.rec->log.end(), "sound 500"), 2);
 }
 
@@ -214,21 +226,28 @@ TEST(DorvaFinish, BankShotWinsWithTheTonesBeforeTheFieldIsInverted) {
     Table t(120, 120);
     t.g.m.order = 1;
     t.g.m.score[1] = 0;
-    t.rules.gara[1] = 1;
+    t.g.m.finish[1] = 1;
     t.rec->keys = {{0x1C0D, 0}};
     t.rec->quiet_polls = 1;
     t.rec->probe_x = core::score_field_x(t.g.geo, 1) + 1;
     t.rec->probe_y = core::score_field_y(t.g.geo) + 1;
     t.rec->log.clear();
-    shoot(t, {cush(1), ball(1, 2), cush(1), cush(1), ball(1, 0)});
+    EXPECT_TRUE(shoot(t, {cush(1), ball(1, 2), cush(1), cush(1), ball(1, 0)}).win);
     EXPECT_EQ(t.g.m.win, 1);
     EXPECT_EQ(t.g.m.order, 1);
     EXPECT_EQ(t.g.m.score[1], -20);
+    show(t);
     EXPECT_TRUE(t.rec->keys.empty()) << "the key is read and dropped";
     ASSERT_EQ(t.rec->probe_at_tone.size(), 21u);
     for (int v : t.rec->probe_at_tone) EXPECT_EQ(v, kFieldColour) << "inverted too early";
-    EXPECT_EQ(t.field_pixel(1), 15 - kFieldColour);
-    EXPECT_EQ(t.field_pixel(0), kFieldColour);
+    // While "WIN !" blinks, only the winner's field is inverted.
+    ASSERT_EQ(t.rec->at_read.size(), 1u);
+    const auto at_key = [&](int p) {
+        return t.rec->at_read[0][static_cast<std::size_t>(core::score_field_y(t.g.geo) + 1) * 640 +
+                                 core::score_field_x(t.g.geo, p) + 1];
+    };
+    EXPECT_EQ(at_key(1), 15 - kFieldColour);
+    EXPECT_EQ(at_key(0), kFieldColour);
     std::vector<std::string> want;
     for (int i = 0; i <= 20; ++i) {
         want.push_back("sound " + std::to_string(100 * i + 50));
@@ -239,29 +258,30 @@ TEST(DorvaFinish, BankShotWinsWithTheTonesBeforeTheFieldIsInverted) {
     EXPECT_EQ(t.io.gfx().getcolor(), 0);
 }
 
-TEST(DorvaTrace, JudgedPanelAndShotFields) {
+TEST(DorvaTrace, ShotJudgedAndPanelFields) {
     const std::string path = ::testing::TempDir() + "dorva_trace.jsonl";
     Table t(120, 139);
     ASSERT_TRUE(t.io.trace.open(path));
+    app::RunObserver(t.g).shot_start(t.g);
     shoot(t, {ball(0, 2)});
-    t.rules.score_display(t.g);
-    nlohmann::json shot;
-    t.rules.trace_shot(t.g, shot);
-    t.io.trace.close();
+    show(t);
+    ASSERT_TRUE(t.io.trace.close());
     std::ifstream in(path);
     std::vector<nlohmann::json> evs;
-    for (std::string line; std::getline(in, line);) {
-        const auto j = nlohmann::json::parse(line);
-        if (j["ev"] == "judged" || j["ev"] == "panel") evs.push_back(j);
-    }
+    for (std::string line; std::getline(in, line);) evs.push_back(nlohmann::json::parse(line));
     std::remove(path.c_str());
-    ASSERT_EQ(evs.size(), 2u);
-    EXPECT_EQ(evs[0],
+    ASSERT_EQ(evs.size(), 3u);
+    const auto& shot = evs[0];
+    EXPECT_EQ(shot["ev"], "shot");
+    EXPECT_EQ(shot["balls"].size(), 3u);
+    EXPECT_EQ(shot["order"], 0);
+    EXPECT_EQ(shot["num"], (nlohmann::json{120, 139}));
+    EXPECT_EQ(shot["score"], (nlohmann::json{60, 60}));
+    EXPECT_EQ(shot["gara"], (nlohmann::json{0, 0}));
+    EXPECT_EQ(evs[1],
               nlohmann::json::parse(R"({"ev":"judged","score":[60,60],"order":1,"win":0})"));
-    EXPECT_EQ(evs[1], nlohmann::json::parse(
+    EXPECT_EQ(evs[2], nlohmann::json::parse(
                           R"({"ev":"panel","score":[60,60],"gara":[0,0],"text":["60","60"]})"));
-    EXPECT_EQ(shot,
-              nlohmann::json::parse(R"({"order":1,"num":[120,139],"score":[60,60],"gara":[0,0]})"));
 }
 
 // --- A whole match through the built program, judged again from the trace ---

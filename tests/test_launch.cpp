@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& o, const Shot& s) {
 }
 
 Shot launched(Table& t, int o) {
-    physics::launch(t.g);
+    physics::launch(t.g, t.prog);
     const core::Balls& b = t.g.b;
     return {b.dx[o], b.dy[o], b.spn[o], b.rlx[o], b.rly[o]};
 }

@@ -46,7 +46,7 @@ TEST(MoveFriction, SlidingDecelerationAndStop) {
         t.place(1, -300000, 150000);
         t.place(2, 300000, 150000);
         t.place(3, 300000, -150000);
-        EXPECT_EQ(physics::move_physics(t.g, 0), c.moving);
+        EXPECT_EQ(physics::move_physics(t.roll, 0), c.moving);
         EXPECT_EQ(t.state(0),
                   (std::vector<core::i32>{c.bx, c.by, c.dx2, c.dy2, 0, c.rlx2, c.rly2}));
     }
@@ -69,57 +69,59 @@ TEST(MoveFriction, CountsAMovingBallAndNotAStoppedOne) {
     t.set(1, -300000, 150000, 27, 0);
     t.g.b.her = 1;  // no drawing
     t.g.b.flagmove = 0;
-    physics::move(t.g, 0);
-    physics::move(t.g, 1);
+    physics::move(t.roll, 0);
+    physics::move(t.roll, 1);
     EXPECT_EQ(t.g.b.flagmove, 1);
 }
 
 // --- cushion contact ---
 
+constexpr core::Cushion L = core::Cushion::left, R = core::Cushion::right, T = core::Cushion::top,
+                        B = core::Cushion::bottom;
+
 struct CushionCase {
     const char* what;
-    int direc;
+    core::Cushion c;
     core::i32 bx, by, dx, dy, spn, rlx, rly;
     core::i32 bx2, by2, dx2, dy2, spn2, rlx2, rly2;
 };
 
 const CushionCase kCushion[] = {
     // 80 across: no put-back, the full step: 452780 + 80, 0 + 100; dx = 80*-85/100 = -68.
-    {"80 advances", 11, 452780, 0, 80, 100, 0, 0, 0, 452860, 100, -68, 100, 0, 0, 0},
+    {"80 advances", R, 452780, 0, 80, 100, 0, 0, 0, 452860, 100, -68, 100, 0, 0, 0},
     // 81: nn = 20*10000/81 = 2469; 81*2469/10000 = 19, 100*2469/10000 = 24;
     // dx = -6885/100 = -68.
-    {"81 put back", 11, 452780, 0, 81, 100, 0, 0, 0, 452799, 24, -68, 100, 0, 0, 0},
+    {"81 put back", R, 452780, 0, 81, 100, 0, 0, 0, 452799, 24, -68, 100, 0, 0, 0},
     // Left, spin against the motion ((-100) * -501 * 200 > 0: no loss), 501 across:
     // dy -= -1000/20 -> 250; q = 1500 / -501 = -2 < -1: rly += dx -> 999;
     // dx = -501*-85/100 = 425; spn = -1000*9/10 = -900.
-    {"501 acts", 10, -452800, 0, -501, 200, -1000, 0, 1500, -452800, 0, 425, 250, -900, 0, 999},
+    {"501 acts", L, -452800, 0, -501, 200, -1000, 0, 1500, -452800, 0, 425, 250, -900, 0, 999},
     // 500: spin and roll do not act; 500*85/100 = 425.
-    {"500 does not", 10, -452800, 0, -500, 200, -1000, 0, 1500, -452800, 0, 425, 200, -900, 0,
-     1500},
+    {"500 does not", L, -452800, 0, -500, 200, -1000, 0, 1500, -452800, 0, 425, 200, -900, 0, 1500},
     // The four directions of side spin 2000 (1/20 = 100), moving straight in:
     // no loss (a zero product); spn 2000*9/10 = 1800; 1000 across -> -850.
-    {"left", 10, -452800, 0, -1000, 0, 2000, 0, 0, -452800, 0, 850, -100, 1800, 0, 0},
-    {"right", 11, 452800, 0, 1000, 0, 2000, 0, 0, 452800, 0, -850, 100, 1800, 0, 0},
-    {"top", 12, 0, -192000, 0, -1000, 2000, 0, 0, 0, -192000, 100, 850, 1800, 0, 0},
-    {"bottom", 13, 0, 192000, 0, 1000, 2000, 0, 0, 0, 192000, -100, -850, 1800, 0, 0},
+    {"left", L, -452800, 0, -1000, 0, 2000, 0, 0, -452800, 0, 850, -100, 1800, 0, 0},
+    {"right", R, 452800, 0, 1000, 0, 2000, 0, 0, 452800, 0, -850, 100, 1800, 0, 0},
+    {"top", T, 0, -192000, 0, -1000, 2000, 0, 0, 0, -192000, 100, 850, 1800, 0, 0},
+    {"bottom", B, 0, 192000, 0, 1000, 2000, 0, 0, 0, 192000, -100, -850, 1800, 0, 0},
     // Side spin 5 still has a sign: (0.5) * -1000 * 100 < 0 at the left cushion:
     // dx -750, dy 75, spn 5*8/10 = 4; dy -= 4/20 = 0; dx = -750*-85/100 = 637;
     // spn 4*9/10 = 3.
-    {"small spin loses", 10, -452800, 0, -1000, 100, 5, 0, 0, -452800, 0, 637, 75, 3, 0, 0},
+    {"small spin loses", L, -452800, 0, -1000, 100, 5, 0, 0, -452800, 0, 637, 75, 3, 0, 0},
     // At the top the test is reversed: (0.5) * -100 * -1000 > 0: dx -75, dy -750,
     // spn 4; dy = -750*-85/100 = 637; spn 3.
-    {"small spin top", 12, 0, -192000, -100, -1000, 5, 0, 0, 0, -192000, -75, 637, 3, 0, 0},
+    {"small spin top", T, 0, -192000, -100, -1000, 5, 0, 0, 0, -192000, -75, 637, 3, 0, 0},
     // The cut of the roll across the cushion, q = rly / dx (right, dx 1000):
-    {"q 2", 11, 452800, 0, 1000, 0, 0, 0, 2000, 452800, 0, -850, 0, 0, 0, 1000},
-    {"q 1", 11, 452800, 0, 1000, 0, 0, 0, 1999, 452800, 0, -850, 0, 0, 0, 0},
-    {"q 0", 11, 452800, 0, 1000, 0, 0, 0, 999, 452800, 0, -850, 0, 0, 0, 0},
-    {"q -1", 11, 452800, 0, 1000, 0, 0, 0, -1000, 452800, 0, -850, 0, 0, 0, 0},
-    {"q -2", 11, 452800, 0, 1000, 0, 0, 0, -2000, 452800, 0, -850, 0, 0, 0, -1000},
+    {"q 2", R, 452800, 0, 1000, 0, 0, 0, 2000, 452800, 0, -850, 0, 0, 0, 1000},
+    {"q 1", R, 452800, 0, 1000, 0, 0, 0, 1999, 452800, 0, -850, 0, 0, 0, 0},
+    {"q 0", R, 452800, 0, 1000, 0, 0, 0, 999, 452800, 0, -850, 0, 0, 0, 0},
+    {"q -1", R, 452800, 0, 1000, 0, 0, 0, -1000, 452800, 0, -850, 0, 0, 0, 0},
+    {"q -2", R, 452800, 0, 1000, 0, 0, 0, -2000, 452800, 0, -850, 0, 0, 0, -1000},
     // At the top, q = rlx / dy = 2500 / -1000 = -2: rlx += dy -> 1500; dy -> 850.
-    {"q top", 12, 0, -192000, 0, -1000, 0, 2500, 0, 0, -192000, 0, 850, 0, 1500, 0},
+    {"q top", T, 0, -192000, 0, -1000, 0, 2500, 0, 0, -192000, 0, 850, 0, 1500, 0},
     // Corner: nn = 300*10000/1000 = 3000, both +300 -> (452800, 192000); both
     // components * -7/10; spins halved (1001/2 = 500, -301/2 = -150, 7/2 = 3); no 9/10.
-    {"corner", 11, 452500, 191700, 1000, 1000, 1001, -301, 7, 452800, 192000, -700, -700, 500, -150,
+    {"corner", R, 452500, 191700, 1000, 1000, 1001, -301, 7, 452800, 192000, -700, -700, 500, -150,
      3},
 };
 
@@ -128,12 +130,12 @@ TEST(MoveCushion, PutBackCornerAndRebound) {
         SCOPED_TRACE(c.what);
         Table t;
         t.set(1, c.bx, c.by, c.dx, c.dy, c.spn, c.rlx, c.rly);
-        physics::cushion_contact(t.g, 1, c.direc);
+        physics::cushion_contact(t.roll, 1, c.c);
         EXPECT_EQ(t.state(1),
                   (std::vector<core::i32>{c.bx2, c.by2, c.dx2, c.dy2, c.spn2, c.rlx2, c.rly2}));
-        ASSERT_EQ(t.rules.cushions.size(), 1u);
-        EXPECT_EQ(std::get<1>(t.rules.cushions[0]), 1);
-        EXPECT_EQ(std::get<2>(t.rules.cushions[0]), std::string(c.what) == "corner");
+        ASSERT_EQ(t.rec.cushions.size(), 1u);
+        EXPECT_EQ(std::get<1>(t.rec.cushions[0]), 1);
+        EXPECT_EQ(std::get<2>(t.rec.cushions[0]), std::string(c.what) == "corner");
     }
 }
 
@@ -144,7 +146,7 @@ TEST(MoveCushion, PutBackCornerAndRebound) {
 TEST(MoveCushion, AStepIntoTheCushion) {
     Table t;
     t.set(0, -452000, 0, -1000, 0);
-    EXPECT_TRUE(physics::move_physics(t.g, 0));
+    EXPECT_TRUE(physics::move_physics(t.roll, 0));
     EXPECT_EQ(t.state(0), (std::vector<core::i32>{-452800, 0, 821, 0, 0, 0, -1}));
 }
 
@@ -152,10 +154,10 @@ TEST(MoveCushion, ABallAtRestOnTheCushionIsInContactEveryStep) {
     Table t;
     t.set(0, -460000, 0, 0, 0, 1000);  // 8800 from the left edge
     for (int s = 0; s < 3; ++s) {
-        EXPECT_FALSE(physics::move_physics(t.g, 0));
+        EXPECT_FALSE(physics::move_physics(t.roll, 0));
         physics::spin_decay(t.g.b, 0);
     }
-    EXPECT_EQ(t.rules.cushions.size(), 3u);
+    EXPECT_EQ(t.rec.cushions.size(), 3u);
     // Per step spn * 9/10 then * 991/1000: 1000 -> 900 -> 891 -> 801 -> 793 -> 713 -> 706.
     EXPECT_EQ(t.g.b.spn[0], 706);
     EXPECT_EQ(t.g.b.bx[0], -460000);
@@ -169,9 +171,9 @@ TEST(MoveSearch, TiesGoToTheLowerIndexThenBallsThenLeftRightTopBottom) {
         t.place(0, 0, 0);
         t.place(1, 30000, 0);
         t.place(2, -30000, 0);
-        physics::move_physics(t.g, 0);
-        ASSERT_EQ(t.rules.contacts.size(), 1u);
-        EXPECT_EQ(std::get<2>(t.rules.contacts[0]), 1);
+        physics::move_physics(t.roll, 0);
+        ASSERT_EQ(t.rec.contacts.size(), 1u);
+        EXPECT_EQ(std::get<2>(t.rec.contacts[0]), 1);
     }
     // Ball 0 12000 from the right edge (measure 4*12000^2 = 24000^2) and ball 1
     // at 24000 (equal: the ball), 23000 (nearer: the ball), 25000 (the cushion).
@@ -180,16 +182,16 @@ TEST(MoveSearch, TiesGoToTheLowerIndexThenBallsThenLeftRightTopBottom) {
         Table t;
         t.place(0, 456800, 0);
         t.place(1, 456800 - d, 0);
-        physics::move_physics(t.g, 0);
-        EXPECT_EQ(t.rules.contacts.size(), d == 25000 ? 0u : 1u);
-        EXPECT_EQ(t.rules.cushions.size(), d == 25000 ? 1u : 0u);
+        physics::move_physics(t.roll, 0);
+        EXPECT_EQ(t.rec.contacts.size(), d == 25000 ? 0u : 1u);
+        EXPECT_EQ(t.rec.cushions.size(), d == 25000 ? 1u : 0u);
     }
     {  // Left and top both 15800 away: the left one puts the ball back along x:
         // nn = -800*10000/-1000 = 8000: (-452800, -190200 - 1600); the top one
         // would give nn = -1800*10000/-2000 = 9000: (-452900, -192000).
         Table t;
         t.set(0, -452000, -190200, -1000, -2000);
-        physics::move_physics(t.g, 0);
+        physics::move_physics(t.roll, 0);
         EXPECT_EQ(t.g.b.bx[0], -452800);
         EXPECT_EQ(t.g.b.by[0], -191800);
     }
@@ -200,14 +202,14 @@ TEST(MoveSearch, AResolvedPairIsSkippedOnceAndUnmarked) {
     t.place(0, 0, 0);
     t.place(1, 30000, 0);
     t.g.b.flag[0] = t.g.b.flag[1] = 1;
-    physics::move_physics(t.g, 1);
-    EXPECT_TRUE(t.rules.contacts.empty());
+    physics::move_physics(t.roll, 1);
+    EXPECT_TRUE(t.rec.contacts.empty());
     EXPECT_EQ(t.g.b.flag[0], 0);
     EXPECT_EQ(t.g.b.flag[1], 0);
     // One mark alone does not skip.
     t.g.b.flag[1] = 1;
-    physics::move_physics(t.g, 1);
-    EXPECT_EQ(t.rules.contacts.size(), 1u);
+    physics::move_physics(t.roll, 1);
+    EXPECT_EQ(t.rec.contacts.size(), 1u);
 }
 
 TEST(MoveSearch, ABallWithinReachOutsideTouchingAdvancesFreely) {
@@ -215,8 +217,8 @@ TEST(MoveSearch, ABallWithinReachOutsideTouchingAdvancesFreely) {
     Table t;
     t.place(0, 0, 0);
     t.set(1, 31000, 30000, 0, 1000);
-    physics::move_physics(t.g, 1);
-    EXPECT_TRUE(t.rules.contacts.empty());
+    physics::move_physics(t.roll, 1);
+    EXPECT_TRUE(t.rec.contacts.empty());
     EXPECT_EQ(t.g.b.by[1], 31000);
 }
 
@@ -229,13 +231,13 @@ TEST(MoveSearch, ABallWithinReachOutsideTouchingAdvancesFreely) {
 TEST(MoveSearch, AFastBallDoesNotPassTheCushion) {
     Table t;
     t.set(0, 416000, 0, 36000, 0);
-    physics::move_physics(t.g, 0);
+    physics::move_physics(t.roll, 0);
     EXPECT_EQ(t.g.b.bx[0], 452000);
     EXPECT_EQ(t.g.b.dx[0], 35920);
-    physics::move_physics(t.g, 0);
+    physics::move_physics(t.roll, 0);
     EXPECT_EQ(t.g.b.bx[0], 452797);
     EXPECT_LT(t.g.b.dx[0], 0);
-    ASSERT_EQ(t.rules.cushions.size(), 1u);
+    ASSERT_EQ(t.rec.cushions.size(), 1u);
 }
 
 }  // namespace
@@ -249,10 +251,10 @@ namespace {
 TEST(MoveCushion, APutBackNeverLeavesThePlayingArea) {
     Table t;
     t.set(0, 465736, -42786, 97, 1371);
-    physics::cushion_contact(t.g, 0, 11);
+    physics::cushion_contact(t.roll, 0, core::Cushion::right);
     EXPECT_EQ(t.state(0), (std::vector<core::i32>{452801, -208000, -67, -959, 0, 0, 0}));
-    ASSERT_EQ(t.rules.cushions.size(), 1u);
-    EXPECT_TRUE(std::get<2>(t.rules.cushions[0]));
+    ASSERT_EQ(t.rec.cushions.size(), 1u);
+    EXPECT_TRUE(std::get<2>(t.rec.cushions[0]));
 }
 
 }  // namespace
@@ -283,10 +285,10 @@ TEST(MoveCushion, ABallPlacedOnTheFarEdgeLineIsLeftThere) {
         SCOPED_TRACE(c.what);
         Table t;
         t.set(0, c.bx, c.by, c.dx, 0);
-        EXPECT_EQ(physics::move_physics(t.g, 0), c.moving);
+        EXPECT_EQ(physics::move_physics(t.roll, 0), c.moving);
         EXPECT_EQ(t.state(0), c.want);
-        ASSERT_EQ(t.rules.cushions.size(), 1u);
-        EXPECT_EQ(std::get<2>(t.rules.cushions[0]), c.corner);
+        ASSERT_EQ(t.rec.cushions.size(), 1u);
+        EXPECT_EQ(std::get<2>(t.rec.cushions[0]), c.corner);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shot.h"
 #include "core/mapping.h"
 #include "platform/platform.h"
 #include "programs/qorin3/qorin3.h"
@@ -23,9 +24,11 @@ using rules_fixture::ball;
 using rules_fixture::corner;
 using rules_fixture::cush;
 using rules_fixture::Ev;
+using rules_fixture::events;
 using rules_fixture::kFieldColour;
 using rules_fixture::Record;
 using rules_fixture::shoot;
+using rules_fixture::show;
 using rules_fixture::solid;
 using Table = rules_fixture::Table<qorin3::Rules, qorin3::program>;
 
@@ -57,12 +60,12 @@ TEST(Qorin3Rules, MatchStartPutsTheHandicapsUp) {
     Table t(120, 30);
     t.g.m.win = 1;
     t.g.m.order = 1;
-    t.rules.cush = {1, 1};
-    t.rules.match_start(t.g);
+    t.g.m.finish = {1, 1};
+    t.rules.match_start(t.g.m);
     EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{120, 30}));
     EXPECT_EQ(t.g.m.win, 0);
     EXPECT_EQ(t.g.m.order, 0);
-    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{0, 0}));
+    EXPECT_EQ(t.g.m.finish, (std::array<i16, 2>{0, 0}));
 }
 
 struct ShotCase {
@@ -80,12 +83,18 @@ TEST_P(Qorin3Shot, Judged) {
     const ShotCase& c = GetParam();
     Table t(120, 120);
     t.g.m.order = static_cast<i16>(c.order);
-    shoot(t, c.evs);
+    const core::Verdict v = shoot(t, c.evs);
     EXPECT_EQ(t.g.m.score[c.order], c.score);
     EXPECT_EQ(t.g.m.score[1 - c.order], 120) << "the other player's score never changes";
     EXPECT_EQ(t.g.m.order, c.next);
-    EXPECT_EQ(t.rules.cushion[c.order], c.counted);
+    EXPECT_EQ(qorin3::count_shot(c.order, 120, events(c.evs)).cushion[c.order], c.counted);
     EXPECT_EQ(t.g.m.win, 0);
+    EXPECT_TRUE(v.judged);
+    EXPECT_EQ(v.shooter, c.order);
+    EXPECT_EQ(v.passes, c.next != c.order);
+    EXPECT_EQ(v.point, c.score == 110);
+    EXPECT_EQ(v.foul || v.miss, c.score == 130);
+    EXPECT_FALSE(v.win);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,15 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
         ShotCase{"PlayerTwoCueBallsAreNotReds", 1, {ball(1, 2), ball(0, 3)}, 120, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Qorin3Rules, FoulAndMissAreToldApart) {
+    Table t(120, 120);
+    EXPECT_TRUE(shoot(t, {ball(0, 1)}).foul);
+    EXPECT_FALSE(t.last.miss);
+    t.g.m.order = 0;
+    EXPECT_TRUE(shoot(t, {cush(0)}).miss);
+    EXPECT_FALSE(t.last.foul);
+}
+
 TEST(Qorin3Finish, ReachingZeroKeepsTheTurnThenBeepsAndShowsTheLabel) {
     Table t(10, 120);
-    shoot(t, {ball(0, 2), ball(0, 3)});
+    const core::Verdict v = shoot(t, {ball(0, 2), ball(0, 3)});
     EXPECT_EQ(t.g.m.score[0], 0);
     EXPECT_EQ(t.g.m.order, 0);
-    EXPECT_EQ(t.rules.cush[0], 0) << "the finish phase begins at the score display";
+    EXPECT_EQ(t.g.m.finish, (std::array<i16, 2>{1, 0}));
+    EXPECT_EQ(v.finish_entered, (std::array<bool, 2>{true, false}));
     t.rec->log.clear();
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{1, 0}));
+    show(t);
     EXPECT_EQ(t.rec->log,
               (std::vector<std::string>{"sound 500", "wait 250", "sound 0", "wait 500"}));
     // The fields as drawn apart: the eraser and the texts in black.
@@ -143,15 +161,16 @@ TEST(Qorin3Finish, ReachingZeroKeepsTheTurnThenBeepsAndShowsTheLabel) {
     for (int y = 448; y < 448 + 17; ++y)
         for (int x = 160; x < 521; ++x)
             ASSERT_EQ(t.io.gfx().at(x, y), want.at(x, y)) << x << "," << y;
-    // Only once: the next display is silent.
+    // Only once: the next shot's display is silent.
+    EXPECT_EQ(shoot(t, {ball(0, 2)}).finish_entered, (std::array<bool, 2>{false, false}));
     t.rec->log.clear();
-    t.rules.score_display(t.g);
+    show(t);
     EXPECT_TRUE(t.rec->log.empty());
 }
 
 TEST(Qorin3Finish, PointAfterTwoCushionsAndACornerWins) {
     Table t(10, 120);
-    t.rules.cush[0] = 1;
+    t.g.m.finish[0] = 1;
     t.g.m.score[0] = 0;
     t.rec->keys = {{0x3920, 0}};
     t.rec->quiet_polls = 2;  // the text blinks twice before the key is seen
@@ -159,10 +178,14 @@ TEST(Qorin3Finish, PointAfterTwoCushionsAndACornerWins) {
     t.rec->probe_y = core::score_field_y(t.g.geo) + 1;
     ASSERT_EQ(t.field_pixel(0), kFieldColour);
     t.rec->log.clear();
-    shoot(t, {cush(0), ball(0, 2), cush(0), corner(0), ball(0, 3)});
+    const core::Verdict v = shoot(t, {cush(0), ball(0, 2), cush(0), corner(0), ball(0, 3)});
+    EXPECT_TRUE(v.win);
+    EXPECT_TRUE(v.point);
     EXPECT_EQ(t.g.m.win, 1);
     EXPECT_EQ(t.g.m.order, 0);
     EXPECT_EQ(t.g.m.score[0], -10);
+    EXPECT_TRUE(t.rec->log.empty()) << "judging shows nothing";
+    show(t);
     EXPECT_TRUE(t.rec->keys.empty()) << "the key is read and dropped";
     // The field is inverted before the first of the 26 rising tones.
     ASSERT_EQ(t.rec->probe_at_tone.size(), 26u);
@@ -184,33 +207,33 @@ TEST(Qorin3Finish, PointAfterTwoCushionsAndACornerWins) {
 
 TEST(Qorin3Finish, PointAfterTwoPlainCushionsPassesAtMinusTen) {
     Table t(10, 120);
-    t.rules.cush[0] = 1;
+    t.g.m.finish[0] = 1;
     t.g.m.score[0] = 0;
     shoot(t, {cush(0), cush(2), ball(0, 2), cush(0), ball(0, 3), cush(0), cush(0)});
     EXPECT_EQ(t.g.m.win, 0);
     EXPECT_EQ(t.g.m.order, 1);
     EXPECT_EQ(t.g.m.score[0], -10);
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.cush[0], 1);
+    EXPECT_EQ(t.g.m.finish[0], 1);
 }
 
 TEST(Qorin3Finish, BothPlayersInTheFinishPhase) {
     Table t(10, 10);
-    shoot(t, {ball(0, 2), ball(0, 3)});  // player 1 down to 0, shoots again
-    shoot(t, {ball(0, 2)});              // one red only: the turn passes
-    shoot(t, {ball(1, 3), ball(1, 2)});  // player 2 down to 0
-    EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{0, 0}));
     t.rec->log.clear();
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{1, 1}));
+    shoot(t, {ball(0, 2), ball(0, 3)});  // player 1 down to 0, shoots again
+    show(t);
+    shoot(t, {ball(0, 2)});  // one red only: the turn passes
+    show(t);
+    shoot(t, {ball(1, 3), ball(1, 2)});  // player 2 down to 0
+    show(t);
+    EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{0, 0}));
+    EXPECT_EQ(t.g.m.finish, (std::array<i16, 2>{1, 1}));
     EXPECT_EQ(std::count(t.rec->log.begin(), t.rec->log.end(), "sound 500"), 2);
     // Both go on in the finish phase: a miss of player 2 passes the turn at +10.
     EXPECT_EQ(t.g.m.order, 1);
     shoot(t, {});
     EXPECT_EQ(t.g.m.score, (std::array<i16, 2>{0, 10}));
     EXPECT_EQ(t.g.m.order, 0);
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.cush, (std::array<i16, 2>{1, 1}));
+    EXPECT_EQ(t.g.m.finish, (std::array<i16, 2>{1, 1}));
 }
 
 // A handicap that is not a multiple of 10 steps over 0: the first score at or below
@@ -219,47 +242,46 @@ TEST(Qorin3Finish, HandicapOf35EntersTheFinishPhaseBelowZero) {
     Table t(35, 120);
     for (int k = 0; k < 3; ++k) {
         shoot(t, {ball(0, 2), ball(0, 3)});
-        t.rules.score_display(t.g);
-        EXPECT_EQ(t.rules.cush[0], 0) << "still counting down at " << t.g.m.score[0];
+        EXPECT_EQ(t.g.m.finish[0], 0) << "still counting down at " << t.g.m.score[0];
     }
     EXPECT_EQ(t.g.m.score[0], 5);
-    t.rec->log.clear();
     shoot(t, {ball(0, 2), ball(0, 3)});
     EXPECT_EQ(t.g.m.score[0], -5);
-    t.rules.score_display(t.g);
-    EXPECT_EQ(t.rules.cush[0], 1);
+    EXPECT_EQ(t.g.m.finish[0], 1);
+    t.rec->log.clear();
+    show(t);
     EXPECT_EQ(t.rec->log,
               (std::vector<std::string>{"sound 500", "wait 250", "sound 0", "wait 500"}));
     // And the finish point wins.
-    t.rec->keys = {{0x1C0D, 0}};
-    shoot(t, {cush(0), cush(0), cush(0), ball(0, 2), ball(0, 3)});
+    EXPECT_TRUE(shoot(t, {cush(0), cush(0), cush(0), ball(0, 2), ball(0, 3)}).win);
     EXPECT_EQ(t.g.m.win, 1);
 }
 
-TEST(Qorin3Trace, JudgedPanelAndShotFields) {
+TEST(Qorin3Trace, ShotJudgedAndPanelFields) {
     const std::string path = ::testing::TempDir() + "qorin3_trace.jsonl";
     Table t(10, 120);
     ASSERT_TRUE(t.io.trace.open(path));
+    app::RunObserver(t.g).shot_start(t.g);
     shoot(t, {ball(0, 2), ball(0, 3)});
-    t.rules.score_display(t.g);
-    nlohmann::json shot;
-    t.rules.trace_shot(t.g, shot);
-    t.io.trace.close();
+    show(t);
+    ASSERT_TRUE(t.io.trace.close());
     std::ifstream in(path);
     std::vector<nlohmann::json> evs;
-    for (std::string line; std::getline(in, line);) {
-        const auto j = nlohmann::json::parse(line);
-        if (j["ev"] == "judged" || j["ev"] == "panel") evs.push_back(j);
-    }
+    for (std::string line; std::getline(in, line);) evs.push_back(nlohmann::json::parse(line));
     std::remove(path.c_str());
-    ASSERT_EQ(evs.size(), 2u);
-    EXPECT_EQ(evs[0],
-              nlohmann::json::parse(R"({"ev":"judged","score":[0,120],"order":0,"win":0})"));
+    ASSERT_EQ(evs.size(), 4u);  // the tone of the finish phase between the last two
+    const auto& shot = evs[0];
+    EXPECT_EQ(shot["ev"], "shot");
+    EXPECT_EQ(shot["order"], 0);
+    EXPECT_EQ(shot["num"], (nlohmann::json{10, 120}));
+    EXPECT_EQ(shot["score"], (nlohmann::json{10, 120}));
+    EXPECT_EQ(shot["cush"], (nlohmann::json{0, 0}));
     EXPECT_EQ(evs[1],
+              nlohmann::json::parse(R"({"ev":"judged","score":[0,120],"order":0,"win":0})"));
+    EXPECT_EQ(evs[2], nlohmann::json::parse(R"({"ev":"tone","hz":500,"ms":250})"));
+    EXPECT_EQ(evs[3],
               nlohmann::json::parse(
                   R"({"ev":"panel","score":[0,120],"cush":[1,0],"text":["3 CUSHION","120"]})"));
-    EXPECT_EQ(shot,
-              nlohmann::json::parse(R"({"order":0,"num":[10,120],"score":[0,120],"cush":[1,0]})"));
 }
 
 // --- Whole matches through the built program, judged again from the trace ---

@@ -61,7 +61,7 @@ void place_balls(Table& t, Rng& r, bool by_hand) {
 void set_shot(Table& t, Rng& r) {
     core::ShotSettings& s = t.g.s;
     const core::Geometry& geo = t.g.geo;
-    const int o = t.g.cue();
+    const int o = core::cue_ball(t.prog, t.g.m);
     s.cx = static_cast<core::i16>(r.in(geo.recx, geo.recxf));
     s.cy = static_cast<core::i16>(r.in(geo.recy, geo.recyf));
     s.px = static_cast<core::i16>(10 * r.in(0, 31));
@@ -82,39 +82,37 @@ void set_shot(Table& t, Rng& r) {
 std::string describe(const Table& t) {
     std::ostringstream o;
     const core::ShotSettings& s = t.g.s;
-    o << "cue " << t.g.cue() << " cx " << s.cx << " cy " << s.cy << " fx " << s.fx << " sp " << s.sp
-      << " ro " << s.ro << " macci " << s.macci << " sc " << s.scx << "," << s.scy << " lc "
-      << s.lcx << "," << s.lcy << " num " << t.g.m.num[0] << "," << t.g.m.num[1];
+    o << "cue " << core::cue_ball(t.prog, t.g.m) << " cx " << s.cx << " cy " << s.cy << " fx "
+      << s.fx << " sp " << s.sp << " ro " << s.ro << " macci " << s.macci << " sc " << s.scx << ","
+      << s.scy << " lc " << s.lcx << "," << s.lcy << " num " << t.g.m.num[0] << "," << t.g.m.num[1];
     for (int i = 0; i < t.g.b.n; ++i) o << " [" << t.g.b.bx[i] << "," << t.g.b.by[i] << "]";
     return o.str();
 }
 
-// The step loop without waits, keys or drawing. Returns the steps run, or -1 when
-// the cap was reached; `outside` gets the first step that ended with a ball off
-// the playing area.
-int run_shot(Table& t, int* outside) {
-    core::Game& g = t.g;
-    core::Balls& b = g.b;
-    physics::shot_start(g);
-    physics::launch(g);
-    int time = 0;
-    *outside = 0;
-    do {
-        b.flagmove = 0;
-        ++time;
-        b.her = static_cast<core::i16>(1 - b.her);
-        g.step = time;
-        for (int i = 0; i < b.n; ++i) {
-            if (physics::move_physics(g, i)) ++b.flagmove;
-            physics::spin_decay(b, i);
-        }
-        for (int i = 0; i < b.n && *outside == 0; ++i)
+// Records the first step that ends with a ball off the playing area.
+struct Watch : physics::ShotObserver {
+    int outside = 0;
+    void step_done(const core::State& st, int step) override {
+        const core::Balls& b = st.b;
+        for (int i = 0; i < b.n && outside == 0; ++i)
             if (b.bx[i] < -core::kHalfX || b.bx[i] > core::kHalfX || b.by[i] < -core::kHalfY ||
                 b.by[i] > core::kHalfY)
-                *outside = time;
-        if (time >= kStepCap) return -1;
-    } while (time < 30 || b.her == 1 || b.flagmove != 0);
-    return time;
+                outside = step;
+    }
+};
+
+// The shot reported to no screen. Returns the steps run, or -1 when the cap was
+// reached; `outside` gets the first step that ended with a ball off the playing area.
+int run_shot(Table& t, int* outside) {
+    physics::shot_start(t.g.b);
+    physics::launch(t.g, t.prog);
+    Watch watch;
+    physics::ShotResult out;
+    physics::Roll r{t.g, &watch, out};
+    bool more = true;
+    while (more && r.step < kStepCap) more = physics::step(r);
+    *outside = watch.outside;
+    return more ? -1 : r.step;
 }
 
 int shots_wanted(int fallback) {

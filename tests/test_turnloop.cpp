@@ -12,23 +12,24 @@
 
 namespace {
 
-// Rules that count their calls; the match start writes both score fields.
+// Rules that count their calls and keep a match, so that the match start writes
+// both score fields.
 struct CountingRules : core::Rules {
-    int starts = 0, displays = 0, settings = 0;
+    mutable int starts = 0, judged = 0, settings = 0;
     int setting_result = 2;  // what the ball setting returns
     bool win_after_shot = false;
-    void match_start(core::Game& g) override {
+    bool keeps_score() const override { return true; }
+    void match_start(core::Match& m) const override {
         ++starts;
-        g.m.win = 0;
-        g.m.order = 0;
-        core::score_field(g, 0, "");
-        core::score_field(g, 1, "");
+        m.win = 0;
+        m.order = 0;
     }
-    void score_display(core::Game& g) override {
-        ++displays;
-        if (win_after_shot) g.m.win = 1;
+    core::Verdict judge(core::Match& m, std::span<const core::ShotEvent>) const override {
+        ++judged;
+        if (win_after_shot) m.win = 1;
+        return {};
     }
-    int ball_setting(core::Game&) override {
+    int ball_setting(core::Game&) const override {
         ++settings;
         return setting_result;
     }
@@ -67,7 +68,7 @@ TEST(TurnLoop, EscFromTheFirstControlEndsInTextMode) {
     core::turn_loop(*h.g);
     EXPECT_FALSE(h.io->graphics());
     EXPECT_EQ(h.rules.starts, 1);
-    EXPECT_EQ(h.rules.displays, 0);
+    EXPECT_EQ(h.rules.judged, 0);
     // The match start drew the balls where the opening puts them.
     EXPECT_EQ(h.g->b.scrx[3], 463);
     EXPECT_EQ(h.g->b.scry[3], 280);
@@ -98,8 +99,7 @@ TEST(TurnLoop, EveryControlIsReachedAndEscLeavesFromIt) {
 TEST(TurnLoop, ClearMatchErasesBallsAndInvertsScoreFields) {
     Harness h("");
     core::Game& g = *h.g;
-    h.rules.match_start(g);
-    core::place_balls(g);
+    core::match_start(g);
     for (const auto& c : kCentres) EXPECT_NE(h.at(c[0], c[1]), 2);
     const int field0 = h.at(160 + 50, 448 + 1);
     core::clear_match(g);
@@ -146,10 +146,10 @@ TEST(TurnLoop, CodeFromTheBallSettingIsFollowed) {
     }
 }
 
-TEST(TurnLoop, ShotThenScoreDisplayThenAimingAgain) {
+TEST(TurnLoop, ShotThenJudgingThenAimingAgain) {
     Harness h("Tab Esc");
     core::turn_loop(*h.g);
-    EXPECT_EQ(h.rules.displays, 1);
+    EXPECT_EQ(h.rules.judged, 1);
     EXPECT_EQ(h.rules.starts, 1);
     EXPECT_EQ(h.g->shots, 1);
     EXPECT_FALSE(h.io->graphics());
@@ -159,7 +159,7 @@ TEST(TurnLoop, WonMatchStartsANewOne) {
     Harness h("Tab Esc");
     h.rules.win_after_shot = true;
     core::turn_loop(*h.g);
-    EXPECT_EQ(h.rules.displays, 1);
+    EXPECT_EQ(h.rules.judged, 1);
     EXPECT_EQ(h.rules.starts, 2);
     EXPECT_EQ(h.g->m.win, 0);
 }

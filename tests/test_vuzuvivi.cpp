@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shot.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -253,25 +254,23 @@ TEST(VuzuviviSetting, TraceOfTheBallsWhenTheModeEnds) {
     EXPECT_EQ(evs[0], want);
 }
 
-TEST(VuzuviviRules, NothingIsJudged) {
+TEST(VuzuviviRules, NothingIsJudgedOrShown) {
     Table t;
     t.draw_balls();
     const auto screen = t.io.gfx().pixels();
     const core::Match before = t.g.m;
-    core::Rules& r = t.rules;
-    r.match_start(t.g);
-    r.shot_start(t.g);
-    r.contact(t.g, 0, 2);
-    r.cushion_counter(t.g, 0, true);
-    r.contact(t.g, 0, 3);
-    r.end_of_shot(t.g);
-    r.score_display(t.g);
-    nlohmann::json shot = nlohmann::json::object();
-    r.trace_shot(t.g, shot);
+    const core::Rules& r = t.rules;
+    EXPECT_FALSE(r.keeps_score());
+    r.match_start(t.g.m);
+    const std::vector<core::ShotEvent> evs = {core::contact_event(1, 0, 2, true),
+                                              core::cushion_event(2, 0, true),
+                                              core::contact_event(3, 0, 3, true)};
+    const core::Verdict v = r.judge(t.g.m, evs);
+    EXPECT_EQ(v, core::Verdict{});
+    app::show_verdict(t.g, v);
     EXPECT_EQ(t.g.m.score, before.score);
     EXPECT_EQ(t.g.m.order, before.order);
     EXPECT_EQ(t.g.m.win, before.win);
-    EXPECT_TRUE(shot.empty());
     EXPECT_EQ(t.io.gfx().pixels(), screen);
 }
 

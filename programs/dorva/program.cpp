@@ -23,6 +23,9 @@ const core::Program& program() {
         // The red beside player 1's ball, player 2's ball on the long axis.
         .opening = {{{-247200, 17600}, {247200, 0}, {-247200, -17600}, {0, 0}}},
         .finish_field = "gara",
+        .finish_label = " GARAC",
+        .win_tones = 21,
+        .win_invert_first = false,
     };
     return p;
 }

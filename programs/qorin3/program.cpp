@@ -28,6 +28,9 @@ const core::Program& program() {
         .reset = core::ResetKind::new_match,
         .opening = {{{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}}},
         .finish_field = "cush",
+        .finish_label = "3 CUSHION",
+        .win_tones = 26,
+        .win_invert_first = true,
     };
     return p;
 }

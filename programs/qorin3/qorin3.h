@@ -3,39 +3,40 @@
 #pragma once
 
 #include <array>
+#include <span>
 
-#include "core/game.h"
 #include "core/program.h"
+#include "core/two_player.h"
 
 namespace qorin3 {
 
 // The program's constants.
 const core::Program& program();
 
-// The four-ball rules. The match state shared by every two-player program lives in
-// core::Match; what only this game keeps lives here.
-struct Rules final : core::Rules {
-    std::array<core::i16, 2> cush{};  // 1 while the player is in the finish phase
-    // The shot judging, reset at every shot start.
+// The counters of one shot of player p, as its contacts and cushions come.
+struct ShotCount {
     core::i16 swit = 1;                   // 0 once the other cue ball was touched
     core::i16 swit2 = 1;                  // 0 once the point is made
     core::i16 ored = 0;                   // first red touched (2 or 3), 0 for none
     std::array<core::i16, 2> colli{};     // 1 when a red was touched before the point
     std::array<core::i16, 2> cushionr{};  // cushions of the shooter's ball so far
     std::array<core::i16, 2> cushion{};   // what cushionr was when the point was made
-
-    void match_start(core::Game& g) override;
-    void shot_start(core::Game& g) override;
-    void contact(core::Game& g, int i, int j) override;
-    void cushion_counter(core::Game& g, int i, bool corner) override;
-    void end_of_shot(core::Game& g) override;
-    void score_display(core::Game& g) override;
-    void trace_shot(const core::Game& g, nlohmann::json& ev) const override;
-    std::array<core::i16, 2> finish_flags() const override { return cush; }
+    core::i16 score = 0;                  // the shooter's count, moved as they come
 };
 
-// The winner's display: his field inverted, the rising tones, "WIN !" blinking on it
-// until a key is pressed; the key is read and dropped.
-void win_display(core::Game& g, int p);
+// The counters of the shot of player p, whose count stood at `score`: a point (both
+// reds before the other cue ball) 10 down, touching the other cue ball 10 up (20
+// after the point, which it takes back), and nothing counts after it.
+ShotCount count_shot(int p, core::i16 score, std::span<const core::ShotEvent> events);
+
+// The four-ball rules. A player whose count has run out must finish with a point made
+// after three cushions of his ball.
+struct Rules final : core::TwoPlayerRules {
+  protected:
+    core::i16 starting_score(core::i16 num) const override { return num; }
+    bool count(core::Match& m, std::span<const core::ShotEvent> events) const override;
+    void decide(const core::Match& m, std::span<const core::ShotEvent> events,
+                core::Verdict& v) const override;
+};
 
 }  // namespace qorin3

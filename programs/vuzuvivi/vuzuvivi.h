@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "core/program.h"
+#include "core/rules.h"
 
 namespace vuzuvivi {
 
@@ -24,7 +25,7 @@ void fix_ball(core::Game& g, int w);
 
 // The practice rules: nothing is judged; R is the ball setting mode.
 struct Rules final : core::Rules {
-    int ball_setting(core::Game& g) override { return setting(g); }
+    int ball_setting(core::Game& g) const override { return setting(g); }
 };
 
 }  // namespace vuzuvivi

@@ -1,0 +1,136 @@
+#include "app/shot.h"
+
+#include <nlohmann/json.hpp>
+
+#include "screen/display.h"
+#include "screen/panel.h"
+
+namespace app {
+
+namespace {
+
+using nlohmann::json;
+
+json pair(const std::array<core::i16, 2>& v) {
+    return {v[0], v[1]};
+}
+
+// The match fields of the "shot" event: order, num, score and the finish flags.
+void add_match(const core::Game& g, json& ev) {
+    const core::Match& m = g.m;
+    ev["order"] = m.order;
+    ev["num"] = pair(m.num);
+    ev["score"] = pair(m.score);
+    ev[g.prog.finish_field] = pair(m.finish);
+}
+
+void trace_judged(core::Game& g) {
+    if (!g.io.trace.on()) return;
+    g.io.trace.write(
+        {{"ev", "judged"}, {"score", pair(g.m.score)}, {"order", g.m.order}, {"win", g.m.win}});
+}
+
+void trace_panel(core::Game& g, const std::array<std::string, 2>& text) {
+    if (!g.io.trace.on()) return;
+    g.io.trace.write({{"ev", "panel"},
+                      {"score", pair(g.m.score)},
+                      {g.prog.finish_field, pair(g.m.finish)},
+                      {"text", {text[0], text[1]}}});
+}
+
+}  // namespace
+
+void RunObserver::shot_start(const core::State& st) {
+    ++g_.shots;
+    if (!g_.io.trace.on()) return;
+    const core::Balls& b = st.b;
+    const core::ShotSettings& s = st.s;
+    json balls = json::array();
+    for (int i = 0; i < b.n; ++i) balls.push_back({b.bx[i], b.by[i]});
+    json ev = {{"ev", "shot"},     {"n", g_.shots}, {"cue", g_.cue()}, {"cx", s.cx},
+               {"cy", s.cy},       {"fx", s.fx},    {"sp", s.sp},      {"ro", s.ro},
+               {"macci", s.macci}, {"scx", s.scx},  {"scy", s.scy},    {"lcx", s.lcx},
+               {"lcy", s.lcy},     {"balls", balls}};
+    if (g_.rules.keeps_score()) add_match(g_, ev);
+    g_.io.trace.write(ev);
+}
+
+void RunObserver::launched(const core::State& st) {
+    if (!g_.io.trace.on()) return;
+    const core::Balls& b = st.b;
+    const int o = g_.cue();
+    g_.io.trace.write({{"ev", "launch"},
+                       {"dx", b.dx[o]},
+                       {"dy", b.dy[o]},
+                       {"spn", b.spn[o]},
+                       {"rlx", b.rlx[o]},
+                       {"rly", b.rly[o]}});
+}
+
+void RunObserver::step_wait() {
+    g_.io.delay(g_.dt + g_.prog.step_extra_ms);
+}
+
+void RunObserver::drop_key() {
+    if (g_.io.kbhit()) g_.io.bioskey_read();
+}
+
+void RunObserver::redraw(const core::State&, int i, const physics::Drawn& was) {
+    core::redraw_ball(g_, i, was.x, was.y, was.him);
+}
+
+void RunObserver::contact(const core::State&, const core::ShotEvent& e) {
+    if (!g_.io.trace.on()) return;
+    g_.io.trace.write({{"ev", "contact"},
+                       {"t", e.step},
+                       {"i", e.ball},
+                       {"j", e.other},
+                       {"approach", e.approach}});
+}
+
+void RunObserver::cushion(const core::State&, const core::ShotEvent& e) {
+    if (!g_.io.trace.on()) return;
+    g_.io.trace.write({{"ev", "cushion"}, {"t", e.step}, {"ball", e.ball}, {"corner", e.corner}});
+}
+
+void RunObserver::click() {
+    for (int hz : {200, 170, 140, 110}) {
+        g_.io.sound(hz);
+        g_.io.delay(2);
+    }
+    g_.io.nosound();
+}
+
+void RunObserver::step_done(const core::State& st, int step) {
+    if (!g_.io.trace.on() || !g_.io.trace.steps) return;
+    const core::Balls& b = st.b;
+    json all = json::array();
+    for (int i = 0; i < b.n; ++i)
+        all.push_back({b.bx[i], b.by[i], b.dx[i], b.dy[i], b.spn[i], b.rlx[i], b.rly[i]});
+    g_.io.trace.write({{"ev", "step"}, {"t", step}, {"b", all}});
+}
+
+void RunObserver::rest(const core::State& st, int steps) {
+    if (!g_.io.trace.on()) return;
+    const core::Balls& b = st.b;
+    json all = json::array();
+    for (int i = 0; i < b.n; ++i) all.push_back({b.bx[i], b.by[i], b.obx[i], b.oby[i]});
+    g_.io.trace.write({{"ev", "rest"}, {"steps", steps}, {"b", all}});
+}
+
+void show_verdict(core::Game& g, const core::Verdict& v) {
+    if (!v.judged) return;
+    if (v.win) core::win_display(g, v.shooter);
+    trace_judged(g);
+    trace_panel(g, core::score_panel(g, v));
+}
+
+core::Verdict shoot(core::Game& g) {
+    RunObserver obs(g);
+    const physics::ShotResult r = physics::shoot(g, g.prog, obs);
+    const core::Verdict v = g.rules.judge(g.m, r.events);
+    show_verdict(g, v);
+    return v;
+}
+
+}  // namespace app
