@@ -121,7 +121,8 @@ TimeOfDay Platform::gettime() {
 // A tone ends: it goes into the trace with the milliseconds waited while it sounded.
 void Platform::end_tone() {
     if (tone_hz_ == 0) return;
-    if (trace.on()) trace.write({{"ev", "tone"}, {"hz", tone_hz_}, {"ms", tone_ms_}});
+    if (trace.on() && trace_tones)
+        trace.write({{"ev", "tone"}, {"hz", tone_hz_}, {"ms", tone_ms_}});
     tone_hz_ = 0;
     tone_ms_ = 0;
 }

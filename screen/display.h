@@ -36,6 +36,8 @@ plat::Result<> load_sprites(Game& g, std::span<const std::uint8_t> data, const c
                             const std::string& path);
 
 void draw_table(Game& g);       // rails, cushions, diamonds
+// The same on any screen of that geometry; `mono` for the monochrome modes' rail.
+void draw_table(plat::Framebuffer& fb, const Geometry& geo, bool mono);
 void draw_legend(Game& g);      // the key legend and credit lines
 void draw_spin_panel(Game& g);  // the cue ball face, cross-hairs; marker at its centre
 void draw_gauge(Game& g);       // the force gauge at level 150

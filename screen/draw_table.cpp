@@ -21,12 +21,13 @@ void diamond(plat::Framebuffer& fb, const Geometry& geo, int x, int y) {
 }  // namespace
 
 void draw_table(Game& g) {
-    plat::Framebuffer& fb = g.io.gfx();
-    const Geometry& geo = g.geo;
+    draw_table(g.io.gfx(), g.geo, g.gd == 5 || g.gd == 7);
+}
+
+void draw_table(plat::Framebuffer& fb, const Geometry& geo, bool mono) {
     const int recx = geo.recx, recxf = geo.recxf, recy = geo.recy, recyf = geo.recyf;
     const int rri = geo.rr;
     const ext rr = geo.rr, rry = geo.rry;
-    const bool mono = g.gd == 5 || g.gd == 7;
 
     // T1: outer edge of the rail; T2: back edge of the cushions.
     fb.rectangle(t(recx - (ext)2.2 * rr), t(recy - (ext)2.2 * rry), t(recxf + (ext)2.2 * rr),

@@ -2,7 +2,7 @@
 // over the table; the colours of the balls' pictures.
 #include <gtest/gtest.h>
 
-#include "core/diagram.h"
+#include "screen/diagram.h"
 #include "core/mapping.h"
 #include "platform/adapter.h"
 

@@ -1,4 +1,4 @@
-#include "core/diagram.h"
+#include "screen/diagram.h"
 
 #include <algorithm>
 #include <map>
