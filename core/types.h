@@ -2,6 +2,7 @@
 // floating point is extended precision (core::ext, core/ext.h).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/ext.h"
@@ -37,6 +38,21 @@ constexpr i32 mul32(i32 a, i32 b) {
 // Floating point to a 16-bit int, truncating toward zero (through 32 bits).
 inline i16 trunc16(ext v) {
     return wrap16(trunc32(v));
+}
+
+// The game's square root of a whole number v, truncated to 32 bits: trunc32(root(v)),
+// worked out in integers. Below 2^52 that is the integer square root: v is exact as a
+// double, and the root of a v that is no square lies further below the next integer
+// (more than 2^-27) than the extended root can err. Above, and for a negative v (whose
+// root is no number: 0x80000000), the extended root itself.
+inline i32 root32(i64 v) {
+    constexpr i64 kExact = i64{1} << 52;
+    if (v < 0 || v >= kExact) return trunc32(root(static_cast<ext>(v)));
+    // The double root is within one of the integer root; the steps make it exact.
+    i64 r = static_cast<i64>(std::sqrt(static_cast<double>(v)));
+    while (r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
+    return static_cast<i32>(r);
 }
 
 }  // namespace core

@@ -84,9 +84,12 @@ bool friction(core::Balls& b, int i) {
     b.rlx[i] = sub32(b.rlx[i], mul32(tmpr / 700, 5) / 3);
     b.dy[i] = add32(b.dy[i], tmpr / 700);
 
-    // The exact sum of squares (up to 2^63) is exact in extended precision.
-    const ext ex = b.dx[i], ey = b.dy[i];
-    const i32 squa2 = trunc32(core::root(ex * ex + ey * ey));
+    // The sum of squares (up to 2^63) is exact in extended precision, as here.
+    const std::uint64_t sum = static_cast<std::uint64_t>(static_cast<i64>(b.dx[i]) * b.dx[i]) +
+                              static_cast<std::uint64_t>(static_cast<i64>(b.dy[i]) * b.dy[i]);
+    const i32 squa2 = sum < (std::uint64_t{1} << 63)
+                          ? core::root32(static_cast<i64>(sum))
+                          : trunc32(core::root(static_cast<ext>(sum)));
     if (squa2 <= 27) {
         b.dx[i] = 0;
         b.dy[i] = 0;
@@ -98,7 +101,7 @@ bool friction(core::Balls& b, int i) {
     b.dy[i] = mul32(b.dy[i], keep) / 10000;
 
     const i32 sx = b.rlx[i] / 10, sy = b.rly[i] / 10;
-    const i32 square = trunc32(core::root(add32(mul32(sx, sx), mul32(sy, sy))));
+    const i32 square = core::root32(add32(mul32(sx, sx), mul32(sy, sy)));
     if (square > 54) {
         const i32 keep_r = 999 - (del / 10) / square;
         b.rlx[i] = mul32(b.rlx[i], keep_r) / 1000;
