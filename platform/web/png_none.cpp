@@ -1,11 +1,13 @@
 // The page keeps no files of its own: its screen is read off the canvas, so a
-// screenshot file cannot be written in this build.
+// picture file cannot be written in this build.
 #include "platform/png.h"
 
 namespace plat {
 
-bool write_png(const std::string&, int, int, const std::vector<Rgb>&) {
-    return false;
+Result<> write_png(const std::string& path, int, int, const std::vector<Rgb>&,
+                   std::string_view what) {
+    return Refusal{"the page writes no picture files: " + std::string(what) + " '" + path +
+                   "' is not written"};
 }
 
 }  // namespace plat
