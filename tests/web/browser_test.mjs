@@ -367,8 +367,14 @@ await check('figures: first frame, step period over a long shot, CPU while a con
     figures.push(`CPU while a control waits ${(cpu * 100).toFixed(2)} % of a core, ${redraws} ` +
       'redraws in 3 s');
     if (redraws !== 0) throw new Error('the canvas was redrawn while nothing changed');
-    // A long shot: the period of the steps' waits against dt.
-    await typeSteps(parse(['f', 'Right*20', 'Tab', 'wait:rest']).steps);
+    // A long shot: the period of the steps' waits against dt, and the page's CPU.
+    await typeSteps(parse(['f', 'Right*20', 'Tab', 'wait:launch']).steps);
+    const r0 = await busy(), rw0 = Date.now();
+    await page.waitForTimeout(3000);  // the shot rolls about 7 s
+    const rolling = (await busy() - r0) / ((Date.now() - rw0) / 1000);
+    if (await events('rest') !== 0) throw new Error('the long shot ended within 3 s');
+    await until('the rest', () => window.billiards.trace().includes('"rest"'));
+    figures.push(`CPU while the balls roll ${(rolling * 100).toFixed(1)} % of a core`);
     const dt = JSON.parse((await api(() => window.billiards.trace())).split('\n')
       .find((l) => l.includes('"display"'))).dt;
     const pace = await api(() => window.billiards.pace());
