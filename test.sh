@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set up, build and run the whole test suite: once as built for play, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the page in a browser.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh"
@@ -19,6 +19,11 @@ for kind in release sanitize; do
     echo "=== tests ($kind) ==="
     (cd "$dir" && ctest --output-on-failure -j "$jobs")
 done
+# The page, built with emscripten, in a real browser: the same screens and traces as the
+# release build's headless runs.
+echo "=== browser tests ==="
+"$here/scripts/web.sh" --host "$here/build-test-release"
+node "$here/tests/web/browser_test.mjs" "$here/build-web/site" "$here/build-test-release/bin"
 # The input readers under libFuzzer: a minute for each target, as many at once as
 # there are cores.
 "$here/scripts/fuzz.sh" 60

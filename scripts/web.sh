@@ -29,13 +29,16 @@ if [ -z "$host" ]; then
     cmake -S "$here" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILLIARD_SANITIZE=OFF \
         -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF >"$out/host.log" 2>&1 ||
         { cat "$out/host.log"; exit 1; }
-    cmake --build "$host" -j "$jobs" --target sprites embed_font >>"$out/host.log" 2>&1 ||
+    cmake --build "$host" -j "$jobs" --target embed_font make_sprites >>"$out/host.log" 2>&1 ||
         { tail -30 "$out/host.log"; exit 1; }
 fi
 
-emcmake cmake -S "$here/web" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DBILLIARD_HOST_BUILD="$host" -DBILLIARD_SITE_DIR="$out/site" >"$out/wasm.log" 2>&1 || { cat "$out/wasm.log"; exit 1; }
-cmake --build "$out/wasm" -j "$jobs" >>"$out/wasm.log" 2>&1 || { tail -40 "$out/wasm.log"; exit 1; }
+emcmake cmake -S "$here" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILLIARD_PAGE=ON \
+    -DBILLIARD_WINDOW=OFF -DBILLIARD_PNG=OFF -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF \
+    -DBILLIARD_HOST_TOOLS="$host" -DBILLIARD_SITE_DIR="$out/site" >"$out/wasm.log" 2>&1 ||
+    { cat "$out/wasm.log"; exit 1; }
+cmake --build "$out/wasm" -j "$jobs" --target site >>"$out/wasm.log" 2>&1 ||
+    { tail -40 "$out/wasm.log"; exit 1; }
 echo "the page: $out/site ($(du -sb "$out/site" | cut -f1) bytes)"
 
 if [ -n "$serve" ]; then

@@ -14,10 +14,12 @@ mkdir -p "$out"
 echo Esc >>"$out/practice.keys"
 for variant in asyncify asyncify-js none; do
     dir=$out/$variant
-    emcmake cmake -S "$here/web" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBILLIARD_HOST_BUILD="$host" -DBILLIARD_SITE_DIR="$dir/site" \
+    emcmake cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILLIARD_PAGE=ON \
+        -DBILLIARD_WINDOW=OFF -DBILLIARD_PNG=OFF -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF \
+        -DBILLIARD_HOST_TOOLS="$host" -DBILLIARD_SITE_DIR="$dir/site" \
         -DBILLIARD_WEB_BLOCKING=$variant -DBILLIARD_WEB_NODE=ON >"$dir.log" 2>&1
-    cmake --build "$dir" -j "$(nproc)" >>"$dir.log" 2>&1 || { tail -20 "$dir.log"; exit 1; }
+    cmake --build "$dir" -j "$(nproc)" --target site >>"$dir.log" 2>&1 ||
+        { tail -20 "$dir.log"; exit 1; }
     best=""
     for _ in 1 2 3 4 5; do
         ms=$(node "$here/tools/web_headless.mjs" "$dir/site/billiards.js" vuzuvivi \

@@ -1,0 +1,63 @@
+# The page: the three programs as one WebAssembly module for the browser, with the
+# page's canvas as the window (platform/web/), and the page's own files (web/site/).
+# Included by the top CMakeLists.txt when BILLIARD_PAGE is on (scripts/web.sh): first
+# for the compile and link options, then add_page() makes the module and the site.
+
+# How a blocking key read or wait gives the browser its turn:
+#   asyncify     the program's stack is put aside and taken up again (Asyncify), with
+#                C++ exceptions off; the page ends a run by never waking it (the site)
+#   asyncify-js  the same with C++ exceptions through JavaScript (for its figures)
+#   none         neither: the page cannot run it; headless runs under node only (for
+#                the figures of the other two)
+set(BILLIARD_WEB_BLOCKING asyncify CACHE STRING "asyncify, asyncify-js or none")
+# Also loadable by node, for headless runs of the module (figures).
+option(BILLIARD_WEB_NODE "The module also loads under node" OFF)
+set(BILLIARD_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "where the page's folder is made")
+
+set(_page_link)
+set(_asyncify -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['web_sleep','web_wait_key']"
+    -sASYNCIFY_STACK_SIZE=65536)
+if(BILLIARD_WEB_BLOCKING STREQUAL "asyncify")
+  set(_page_link ${_asyncify})
+elseif(BILLIARD_WEB_BLOCKING STREQUAL "asyncify-js")
+  add_compile_options(-fexceptions)
+  set(_page_link -fexceptions ${_asyncify})
+elseif(NOT BILLIARD_WEB_BLOCKING STREQUAL "none")
+  message(FATAL_ERROR "BILLIARD_WEB_BLOCKING must be asyncify, asyncify-js or none")
+endif()
+set(_page_environment web)
+if(BILLIARD_WEB_NODE)
+  set(_page_environment web,node)
+endif()
+add_compile_options(-Os)  # small code; the arithmetic stays exact (no fast-math)
+
+function(add_page)
+  add_executable(page ${CMAKE_SOURCE_DIR}/programs/web/main.cpp)
+  target_link_libraries(page PRIVATE qorin3_rules dorva_rules vuzuvivi_rules)
+  add_dependencies(page sprites)
+  set(_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
+  target_link_options(page PRIVATE
+    -Os
+    -sMODULARIZE=1 -sEXPORT_NAME=createBilliards -sENVIRONMENT=${_page_environment}
+    -sINVOKE_RUN=0 ${_page_link}
+    "-sEXPORTED_FUNCTIONS=['_web_main','_web_key_down','_malloc']"
+    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8']"
+    -sALLOW_MEMORY_GROWTH=1
+    --js-library ${_library}
+    # The sprite files where the programs look for them once installed.
+    --embed-file ${BILLIARD_DATA_BUILD}@${CMAKE_INSTALL_PREFIX}/${BILLIARD_DATA_SUBDIR})
+  set_target_properties(page PROPERTIES OUTPUT_NAME billiards LINK_DEPENDS ${_library}
+                        RUNTIME_OUTPUT_DIRECTORY ${BILLIARD_SITE_DIR})
+
+  # The page's own files beside the module.
+  file(GLOB _site CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/site/*)
+  set(_copies)
+  foreach(f ${_site})
+    get_filename_component(_name ${f} NAME)
+    add_custom_command(OUTPUT ${BILLIARD_SITE_DIR}/${_name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${f} ${BILLIARD_SITE_DIR}/${_name}
+      DEPENDS ${f})
+    list(APPEND _copies ${BILLIARD_SITE_DIR}/${_name})
+  endforeach()
+  add_custom_target(site ALL DEPENDS page ${_copies})
+endfunction()
