@@ -15,6 +15,7 @@
 #include "core/game.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "screen/display.h"
 
 namespace core {
@@ -22,8 +23,11 @@ namespace core {
 namespace {
 
 // The run's end: its final files written, and the status it ends with.
-int end_run(plat::Platform& io, const char* program, int status, bool hold) {
-    const plat::Result<> done = io.finish(status, hold);
+int end_run(plat::Platform& io, const char* program, int status, bool hold, int signal = 0) {
+    const plat::Result<> done = io.finish(status, hold, signal);
+    // A signal that ends the hold of a start-up message ends the run as signals do.
+    if (done && hold && plat::caught_signal() != 0)
+        return plat::kStatusSignal + plat::caught_signal();
     if (done) return status;
     plat::print_refusal(program, done.refusal());
     return done.refusal().status;
@@ -77,6 +81,8 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         // A replayed shot differs from its record: the run ends here, its files written.
         plat::print_refusal(prog.name, stop.refusal);
         status = stop.refusal.status;
+    } catch (const plat::Interrupted& i) {
+        return end_run(io, prog.name, plat::kStatusSignal + i.signal, false, i.signal);
     } catch (const plat::Refusal& r) {
         // A write failed: the run ends at once.
         plat::print_refusal(prog.name, r);
@@ -88,6 +94,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
 }  // namespace
 
 int run_program(int argc, char** argv, const Program& prog, const Rules& rules) {
+    plat::catch_signals();
     try {
         const plat::Result<plat::Options> opts = plat::parse_options(
             argc, argv, prog.name, BILLIARD_VERSION, prog.about, keys_help(prog));

@@ -17,6 +17,7 @@
 #include "platform/keyscript.h"
 #include "platform/output_file.h"
 #include "platform/record.h"
+#include "platform/signals.h"
 
 namespace plat {
 
@@ -137,7 +138,14 @@ Result<std::string> read_all(const std::string& path) {
     int error = 0;
     while (text.size() <= kMaxScriptBytes) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            // A signal ends the run before it begins, as it would end the run.
+            if (caught_signal() != 0) {
+                if (!std_in) ::close(fd);
+                return Refusal{{}, kStatusSignal + caught_signal(), {}};
+            }
+            continue;
+        }
         if (n < 0) error = errno;
         if (n <= 0) break;
         text.append(buf, static_cast<std::size_t>(n));

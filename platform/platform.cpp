@@ -8,15 +8,31 @@
 
 #include "platform/output_file.h"
 #include "platform/screenshot.h"
+#include "platform/signals.h"
 
 namespace plat {
 
 Platform::Platform(std::unique_ptr<Backend> backend, const Adapter& adapter)
     : backend_(std::move(backend)), adapter_(adapter) {
     backend_->attach(screen_);
+    set_last_words([this](int status) { last_words(status); });
 }
 
-Platform::~Platform() = default;
+Platform::~Platform() {
+    set_last_words(nullptr);
+}
+
+// The run ends where it cannot unwind: the end event, and the trace and the record
+// closed with what they hold; nothing more can be reported.
+void Platform::last_words(int status) noexcept {
+    try {
+        trace.write({{"ev", "end"}, {"status", status}});
+        trace.close();
+        record.close();
+    } catch (...) {
+        // A write that fails now has no one left to tell.
+    }
+}
 
 void Platform::detectgraph(int* gd, int* gm) const {
     *gd = adapter_.gd;
@@ -65,6 +81,7 @@ void Platform::end_own() {
 }
 
 std::uint16_t Platform::bioskey_read() {
+    throw_if_interrupted();
     if (own_ && own_next_ < own_keys_.size()) {
         backend_->unattended(own_pace_, true);
         const KeyRead k = own_keys_[own_next_++];
@@ -84,6 +101,7 @@ std::uint16_t Platform::bioskey_read() {
 }
 
 bool Platform::kbhit() {
+    throw_if_interrupted();
     if (own_) {
         backend_->unattended(0, false);
         hit_ = false;
@@ -95,6 +113,7 @@ bool Platform::kbhit() {
 
 void Platform::delay(int ms) {
     if (ms < 0) ms = 0;
+    throw_if_interrupted();
     trace.flush_if_stale();
     backend_->wait(ms);
     waited_ += ms;
@@ -146,6 +165,11 @@ Result<> Platform::finish(int status, bool hold, int signal) {
     try {
         if (tone_hz_ != 0) nosound();
         if (hold) backend_->hold_message();
+        if (hold && caught_signal() != 0 && signal == 0) {
+            // A signal ended the message's hold: the run ends as the signal asks.
+            signal = caught_signal();
+            status = kStatusSignal + signal;
+        }
         if (!screenshot_path.empty()) done = write_screen_png(screen_, screenshot_path);
         if (done && !text_screen_path.empty())
             done = write_text_screen(text_screen_path, screen_.text);

@@ -95,6 +95,7 @@ class Platform {
 
   private:
     void end_tone();
+    void last_words(int status) noexcept;
     std::unique_ptr<Backend> backend_;
     const Adapter& adapter_;
     Screen screen_;

@@ -5,7 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "platform/quiet_stderr.h"
+#include "platform/refusal.h"
 #include "platform/sdl_calls.h"
 
 namespace plat::sdl {
@@ -44,10 +48,37 @@ void SquareWave::render(std::int16_t* out, int n, std::int64_t pos,
 
 Speaker::Speaker(bool mute, const std::string& program) : base_(Clock::now()) {
     if (mute) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "%s: no sound: %s\n", program.c_str(), SDL_GetError());
+    std::string why = "no sound driver";
+    {
+        const QuietStderr quiet;
+        // The driver asked for by name (SDL reads SDL_AUDIODRIVER itself), else each one
+        // in SDL's order but those that play nowhere.
+        std::vector<const char*> drivers;
+        const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+        if (asked != nullptr && *asked != '\0') {
+            drivers.push_back(nullptr);
+        } else {
+            for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+                const char* d = SDL_GetAudioDriver(i);
+                if (d != nullptr && SDL_strcmp(d, "dummy") != 0 && SDL_strcmp(d, "disk") != 0)
+                    drivers.push_back(d);
+            }
+        }
+        for (const char* d : drivers) {
+            if (open(d)) break;
+            why = SDL_GetError();
+        }
+    }
+    if (dev_ == 0) {
+        std::fprintf(stderr, "%s: no sound: %s\n", program.c_str(), shown(why).c_str());
         return;
     }
+    wave_ = SquareWave(rate_);
+    SDL_PauseAudioDevice(dev_, 0);
+}
+
+bool Speaker::open(const char* driver) {
+    if (SDL_AudioInit(driver) != 0) return false;
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = kRate;
@@ -58,19 +89,17 @@ Speaker::Speaker(bool mute, const std::string& program) : base_(Clock::now()) {
     want.userdata = this;
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev_ == 0) {
-        std::fprintf(stderr, "%s: no sound: %s\n", program.c_str(), SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        SDL_AudioQuit();
+        return false;
     }
     rate_ = have.freq;
-    wave_ = SquareWave(rate_);
-    SDL_PauseAudioDevice(dev_, 0);
+    return true;
 }
 
 Speaker::~Speaker() {
     if (dev_ == 0) return;
     SDL_CloseAudioDevice(dev_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioQuit();
 }
 
 void Speaker::set(int hz, Clock::time_point at) {

@@ -47,6 +47,9 @@ class Speaker {
     void set(int hz, Clock::time_point at);
 
   private:
+    // The sound device through `driver` (nullptr: the one SDL_AUDIODRIVER names); false
+    // when it cannot be opened, with SDL's error.
+    bool open(const char* driver);
     static void fill(void* self, std::uint8_t* stream, int len);
     void fill(std::int16_t* out, int n);
 

@@ -17,6 +17,7 @@
 #include "platform/sdl_calls.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_view.h"
+#include "platform/signals.h"
 
 namespace plat {
 namespace {
@@ -58,7 +59,7 @@ class SdlBackend final : public Backend {
     KeyRead read_key() override {
         for (;;) {
             pump();
-            if (quit_) throw Quit{};
+            stop_if_asked();
             if (!keys_.empty()) {
                 const KeyRead k = keys_.front();
                 keys_.pop_front();
@@ -73,7 +74,7 @@ class SdlBackend final : public Backend {
 
     bool key_waiting() override {
         pump();
-        if (quit_) throw Quit{};
+        stop_if_asked();
         return !keys_.empty();
     }
 
@@ -81,7 +82,7 @@ class SdlBackend final : public Backend {
         const Clock::time_point target = last_end_ + milliseconds(ms);
         for (;;) {
             pump();
-            if (quit_) throw Quit{};
+            stop_if_asked();
             Clock::time_point now = Clock::now();
             if (now >= target) {
                 // Behind time: the picture waits, unless it has waited a few frames
@@ -135,9 +136,9 @@ class SdlBackend final : public Backend {
 
     void hold_message() override {
         any_key_ = false;
-        while (!quit_ && !any_key_) {
+        while (!quit_ && !any_key_ && caught_signal() == 0) {
             pump();
-            if (quit_ || any_key_) break;
+            if (quit_ || any_key_ || caught_signal() != 0) break;
             refresh(true);
             sleep_for_event(idle_timeout_ms());
         }
@@ -195,6 +196,12 @@ class SdlBackend final : public Backend {
         // Keep an estimate of the cost of a picture, leaning to the dearer ones.
         const auto cost = std::chrono::duration_cast<microseconds>(t1 - t0);
         present_cost_ = cost > present_cost_ ? cost : (present_cost_ * 7 + cost) / 8;
+    }
+
+    // The close request ends the run (Quit), and so does a signal (Interrupted).
+    void stop_if_asked() {
+        if (quit_) throw Quit{};
+        throw_if_interrupted();
     }
 
     void pump() {

@@ -4,6 +4,8 @@
 
 #include "platform/sdl_library.h"
 
+#define SDL_AudioInit (plat::sdl_library().SDL_AudioInit)
+#define SDL_AudioQuit (plat::sdl_library().SDL_AudioQuit)
 #define SDL_CloseAudioDevice (plat::sdl_library().SDL_CloseAudioDevice)
 #define SDL_CreateRenderer (plat::sdl_library().SDL_CreateRenderer)
 #define SDL_CreateTexture (plat::sdl_library().SDL_CreateTexture)
@@ -12,10 +14,12 @@
 #define SDL_DestroyTexture (plat::sdl_library().SDL_DestroyTexture)
 #define SDL_DestroyWindow (plat::sdl_library().SDL_DestroyWindow)
 #define SDL_EventState (plat::sdl_library().SDL_EventState)
+#define SDL_GetAudioDriver (plat::sdl_library().SDL_GetAudioDriver)
 #define SDL_GL_GetProcAddress (plat::sdl_library().SDL_GL_GetProcAddress)
 #define SDL_GetCurrentVideoDriver (plat::sdl_library().SDL_GetCurrentVideoDriver)
 #define SDL_GetDisplayUsableBounds (plat::sdl_library().SDL_GetDisplayUsableBounds)
 #define SDL_GetError (plat::sdl_library().SDL_GetError)
+#define SDL_GetNumAudioDrivers (plat::sdl_library().SDL_GetNumAudioDrivers)
 #define SDL_GetRendererInfo (plat::sdl_library().SDL_GetRendererInfo)
 #define SDL_GetRendererOutputSize (plat::sdl_library().SDL_GetRendererOutputSize)
 #define SDL_GetWindowDisplayIndex (plat::sdl_library().SDL_GetWindowDisplayIndex)

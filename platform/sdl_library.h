@@ -9,6 +9,8 @@ namespace plat {
 
 // Every SDL function the window backend calls.
 #define PLAT_SDL_FUNCTIONS(X)     \
+    X(SDL_AudioInit)              \
+    X(SDL_AudioQuit)              \
     X(SDL_CloseAudioDevice)       \
     X(SDL_CreateRenderer)         \
     X(SDL_CreateTexture)          \
@@ -17,10 +19,12 @@ namespace plat {
     X(SDL_DestroyTexture)         \
     X(SDL_DestroyWindow)          \
     X(SDL_EventState)             \
+    X(SDL_GetAudioDriver)         \
     X(SDL_GL_GetProcAddress)      \
     X(SDL_GetCurrentVideoDriver)  \
     X(SDL_GetDisplayUsableBounds) \
     X(SDL_GetError)               \
+    X(SDL_GetNumAudioDrivers)     \
     X(SDL_GetRendererInfo)        \
     X(SDL_GetRendererOutputSize)  \
     X(SDL_GetWindowDisplayIndex)  \

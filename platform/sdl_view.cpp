@@ -11,8 +11,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/quiet_stderr.h"
 #include "platform/render.h"
 #include "platform/sdl_calls.h"
+#include "platform/sdl_x11.h"
 
 namespace plat::sdl {
 namespace {
@@ -110,7 +112,14 @@ View::View(const BackendOptions& opts) : opts_(opts) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the video");
+    // INT, TERM and HUP are the run's own (platform/signals.h), not a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    int video = 0;
+    {
+        const QuietStderr quiet;  // the drivers SDL tries on the way have much to say
+        video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (video != 0) fail("cannot open the video");
     // Without a desktop SDL falls back on drivers that draw nowhere; a window nobody
     // can see would wait for keys for ever. Only a driver asked for by name is kept.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -119,8 +128,11 @@ View::View(const BackendOptions& opts) : opts_(opts) {
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         (asked == nullptr || SDL_strcmp(asked, driver) != 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error(
-            "no display to open the window on (is DISPLAY set?); --headless runs without one");
+        const bool named =
+            SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+        throw std::runtime_error(std::string("no display to open the window on") +
+                                 (named ? "" : " (is DISPLAY set?)") +
+                                 "; --headless runs without one");
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (opts_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -138,6 +150,7 @@ View::View(const BackendOptions& opts) : opts_(opts) {
         throw std::runtime_error("cannot open the window: " + err);
     }
     window_id_ = SDL_GetWindowID(win_);
+    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) watch_x11_display(opts_.title);
     ren_ = open_renderer(win_);
     if (ren_ == nullptr) {
         std::string err = SDL_GetError();

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Bad input and failed writes, headless, through the programs themselves. Every case
+# checks the exit status, the one line on standard error, and that no file was lost or
+# left half-written:
+#   - key scripts past their limits: endless (/dev/zero, a pipe that never ends), longer
+#     than 64 MiB, more than 100 million keys;
+#   - a full disk: a small tmpfs where one can be mounted, else a file size limit, and a
+#     character device that always says the disk is full (made with mknod);
+#   - two paths of one file;
+#   - the start-up refusals: a sprite file that cannot be read (a folder in its place, a
+#     file another user may not read) or is not one for the mode;
+#   - the window scale's bounds;
+#   - outside bytes in messages;
+#   - INT, TERM and HUP in a long run.
+#   tests/scripts/robust_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: robust_test.sh BUILD_DIR}" && pwd)
+work=$(mktemp -d)
+mnt=""
+cleanup() {
+    [ -n "$mnt" ] && umount "$mnt" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+bin=$build/bin
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# run NAME CMD...: CMD with its status in $status and its standard error in NAME.err.
+run() {
+    local name=$1
+    shift
+    set +e
+    timeout 120 "$@" 2>"$name.err"
+    status=$?
+    set -e
+}
+
+# expect NAME STATUS LINE: the last run ended with STATUS and said LINE alone.
+expect() {
+    [ "$status" -eq "$2" ] || fail "$1: status $status, not $2: $(head -c 500 "$1.err")"
+    [ "$(cat "$1.err")" = "$3" ] || fail "$1: not the one line '$3': $(head -c 500 "$1.err")"
+}
+
+# valid_jsonl FILE: whole lines only, each one JSON.
+valid_jsonl() {
+    [ ! -s "$1" ] || [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "$1 ends in the middle of a line"
+    /usr/bin/python3 -c '
+import json, sys
+for n, line in enumerate(open(sys.argv[1]), 1):
+    json.loads(line)
+' "$1" || fail "$1 is not JSON Lines"
+}
+
+game='"120" Enter "300" Enter Right*3 Tab Left*5 f Tab Esc'
+echo "$game" >game.keys
+
+# --- key scripts past their limits: refused before anything is drawn ---
+# Esc first: the run ends there, after the whole script was read and taken.
+python3 -c 'print("Esc\n" + "Up*10000\n" * 9999 + "Up*9999")' >most.keys
+python3 -c 'print("Up*10000\n" * 10000 + "Esc")' >more.keys
+head -c $((64 * 1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >long.keys
+while IFS='|' read -r name source line; do
+    case $source in
+        yes) run "$name" bash -c "yes Up | '$bin/qorin3' --headless --keys - --trace $name.jsonl" ;;
+        *) run "$name" "$bin/qorin3" --headless --keys "$source" --trace "$name.jsonl" ;;
+    esac
+    expect "$name" 2 "qorin3: $line"
+    [ ! -e "$name.jsonl" ] || fail "$name: the run began: $(cat "$name.jsonl")"
+done <<'EOF'
+zero|/dev/zero|/dev/zero: longer than 64 MiB, the most a key script may be
+endless|yes|stdin: longer than 64 MiB, the most a key script may be
+long|long.keys|long.keys: longer than 64 MiB, the most a key script may be
+more|more.keys|more.keys: more than 100000000 keys in all, the most a key script may give
+EOF
+# A hundred million keys are taken, held as their ten thousand tokens.
+run most "$bin/vuzuvivi" --headless --keys most.keys --trace most.jsonl
+expect most 0 ""
+[ "$(tail -1 most.jsonl)" = '{"ev":"end","status":0}' ] || fail "most: $(tail -1 most.jsonl)"
+echo "ok: key scripts past their limits are refused, a hundred million keys are taken"
+
+# --- a full disk ---
+mknod full c 1 7 || fail "cannot make a full device"
+mkdir small
+if mount -t tmpfs -o size=64k tmpfs small 2>/dev/null; then
+    mnt=$work/small
+    fills="No space left on device"
+    # Fill it but for two blocks: the trace fills them, the screenshot finds none.
+    head -c $((52 * 1024)) /dev/zero >small/ballast 2>/dev/null || true
+    limit=""
+else
+    fills="File too large"
+    limit=4
+fi
+echo "old picture" >small/shot.png
+# The keys run out on the table: the screenshot is the table's.
+python3 -c 'print("Tab " * 300)' >many.keys
+while IFS='|' read -r name what path; do
+    set -- "$bin/vuzuvivi" --headless --keys many.keys --screenshot "$work/s.png"
+    case $what in
+        trace) set -- "$@" --trace "$path" --trace-steps ;;
+        screenshot) set -- "$bin/vuzuvivi" --headless --keys many.keys --screenshot "$path" ;;
+        text) set -- "$@" --text-screen "$path" ;;
+    esac
+    if [ -n "$limit" ] && [ "$path" != "$work/full" ]; then
+        run "$name" bash -c "ulimit -f $limit && exec \"\$@\"" - "$@"
+    else
+        run "$name" "$@"
+    fi
+    reason=$fills
+    [ "$path" = "$work/full" ] && reason="No space left on device"
+    label=$what
+    [ "$what" = text ] && label="text screen"
+    expect "$name" 1 "vuzuvivi: cannot write the $label '$path': $reason"
+    [ -c full ] || fail "$name: the device was removed"
+    [ "$(cat small/shot.png)" = "old picture" ] || fail "$name: the old screenshot is lost"
+    [ -z "$(find small -name '.*' -newer game.keys)" ] || fail "$name: a temporary file is left"
+    rm -f s.png
+done <<EOF
+trace-full|trace|$work/full
+shot-full|screenshot|$work/full
+text-full|text|$work/full
+trace-fills|trace|$work/small/t.jsonl
+shot-fills|screenshot|$work/small/shot.png
+EOF
+valid_jsonl small/t.jsonl
+[ -s small/t.jsonl ] || fail "trace-fills: none of the trace was written"
+echo "ok: a full disk ends the run with one line and status 1; nothing is lost or half-written"
+
+# --- two paths of one file ---
+ln -s game.keys link.keys
+while IFS='|' read -r name status line args; do
+    read -r -a words <<<"$args"
+    run "$name" "$bin/qorin3" --headless --keys game.keys "${words[@]}"
+    expect "$name" "$status" "qorin3: $line"
+    [ "$(cat game.keys)" = "$game" ] || fail "$name: the key script was overwritten"
+    [ ! -e x.out ] || fail "$name: x.out was written"
+done <<'EOF'
+two|2|--screenshot 'x.out' is the same file as --trace 'x.out'|--trace x.out --screenshot x.out
+trace|2|--trace 'game.keys' is the same file as --keys 'game.keys'|--trace game.keys
+link|2|--text-screen 'link.keys' is the same file as --keys 'game.keys'|--text-screen link.keys
+EOF
+echo "ok: two paths of one file are refused with status 2"
+
+# --- start-up refusals: status 1, the text screen, one line ---
+mkdir folder plain other
+mkdir folder/color.dat
+echo "0123456789" >plain/color.dat
+cp "$(find "$build/share" -path '*/vga/color.dat' | head -1)" other/color.dat
+chmod 000 other/color.dat
+chmod 777 other
+cp game.keys other/
+while IFS='|' read -r name dir who line screen; do
+    if [ "$who" = nobody ]; then
+        command -v setpriv >/dev/null || fail "setpriv is missing"
+        run "$name" bash -c "cd $dir && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+            '$bin/qorin3' --headless --keys game.keys --text-screen screen.txt"
+    else
+        run "$name" bash -c "cd $dir && exec '$bin/qorin3' --headless --keys ../game.keys \
+            --text-screen screen.txt"
+    fi
+    expect "$name" 1 "qorin3: $line"
+    grep -qF "$screen" "$dir/screen.txt" || fail "$name: the text screen lacks '$screen'"
+done <<'EOF'
+folder|folder|root|cannot read the sprite file 'color.dat': Is a directory|color.dat cannot be read: Is a directory.
+plain|plain|root|the sprite file 'color.dat' is not one for vga 640 x 480: it needs 2636 bytes of ten images, but it has only 11 bytes|but it has only 11 bytes.
+unreadable|other|nobody|cannot read the sprite file 'color.dat': Permission denied|color.dat cannot be read: Permission denied.
+EOF
+echo "ok: a sprite file that cannot be read or is not for the mode ends the run with status 1"
+
+# --- the window scale: from 1 to 32, checked before any window is looked for ---
+for scale in 0 33 3355444 6710887; do
+    run scale env -u DISPLAY -u WAYLAND_DISPLAY "$bin/qorin3" --scale "$scale"
+    expect scale 2 "qorin3: --scale takes a whole number from 1 to 32, not '$scale'"
+done
+run scale env -u DISPLAY -u WAYLAND_DISPLAY "$bin/qorin3" --scale 32
+[ "$status" -eq 1 ] && grep -q "no display" scale.err || fail "scale 32: $status $(cat scale.err)"
+echo "ok: the window scale's bounds"
+
+# --- outside bytes in messages: escaped, never raw ---
+printf 'Tab \033]0;owned\007\n' >esc.keys
+printf 'Tab F\0oo\n' >nul.keys
+nl_name=$'new\nline.keys'
+echo Foo >"$nl_name"
+while IFS='|' read -r name file line; do
+    run "$name" "$bin/qorin3" --headless --keys "$(printf "$file")"
+    expect "$name" 2 "qorin3: $line"
+done <<'EOF'
+esc|esc.keys|esc.keys:1: bad key '\x1b]0;owned\x07': not a key
+nul|nul.keys|nul.keys:1: bad key 'F\x00oo': unexpected characters after the key
+newline|new\nline.keys|new\x0aline.keys:1: bad key 'Foo': unknown key name
+EOF
+echo "ok: messages show outside bytes escaped"
+
+# --- signals: the end event with the signal, the final files, 128 + the signal ---
+python3 -c 'print("Tab*10000 " * 20 + "Esc")' >endless.keys
+for sig in INT:2 TERM:15 HUP:1; do
+    name=${sig%%:*}
+    n=${sig##*:}
+    rm -f sig.jsonl sig.png sig.txt
+    set +e
+    "$bin/vuzuvivi" --headless --keys endless.keys --trace sig.jsonl --screenshot sig.png \
+        --text-screen sig.txt 2>"$name.err" &
+    pid=$!
+    for _ in $(seq 100); do
+        [ "$(grep -c '"ev":"rest"' sig.jsonl 2>/dev/null)" -gt 2 ] && break
+        sleep 0.1
+    done
+    kill -"$name" "$pid"
+    wait "$pid"
+    status=$?
+    set -e
+    expect "$name" $((128 + n)) ""
+    [ "$(tail -1 sig.jsonl)" = "{\"ev\":\"end\",\"signal\":$n,\"status\":$((128 + n))}" ] ||
+        fail "$name: the trace ends with $(tail -1 sig.jsonl)"
+    valid_jsonl sig.jsonl
+    [ -s sig.png ] && [ "$(wc -l <sig.txt)" -eq 25 ] || fail "$name: no final screen"
+done
+echo "ok: INT, TERM and HUP end a headless run with its end event and final files"
