@@ -54,8 +54,11 @@ case $kind in
     *) usage ;;
 esac
 
-# The tools of this machine's build, then the other machine's programs and data.
-cmake --build "$native" --target embed_font make_sprites >/dev/null
+# The tools of this machine's build (built there when missing), then the other
+# machine's programs and data.
+if [ ! -x "$native/assets/embed_font" ] || [ ! -x "$native/assets/make_sprites" ]; then
+    cmake --build "$native" --target embed_font make_sprites >/dev/null
+fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { "${configure[@]}" -S "$here" -B "$foreign" -G Ninja -DCMAKE_BUILD_TYPE=Release \
