@@ -64,7 +64,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     }
 
     Game g(io, prog, rules);
-    ShotBook book(opts.hashes);
+    ShotBook book(opts.hashes, opts.diagrams);
     g.hooks = &book;
     int status = 0;
     try {
@@ -87,6 +87,10 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         // A write failed: the run ends at once.
         plat::print_refusal(prog.name, r);
         return r.status;
+    }
+    for (const std::string& line : book.unwritten()) {
+        plat::print_refusal(prog.name, plat::failure(line));
+        if (status == 0) status = plat::kStatusFailed;
     }
     return end_run(io, prog.name, status, false);
 }

@@ -93,12 +93,16 @@ void RunObserver::cushion(const core::State&, const core::ShotEvent& e) {
     g_.io.trace.write({{"ev", "cushion"}, {"t", e.step}, {"ball", e.ball}, {"corner", e.corner}});
 }
 
-void RunObserver::click() {
+void click(plat::Platform& io) {
     for (int hz : {200, 170, 140, 110}) {
-        g_.io.sound(hz);
-        g_.io.delay(2);
+        io.sound(hz);
+        io.delay(2);
     }
-    g_.io.nosound();
+    io.nosound();
+}
+
+void RunObserver::click() {
+    app::click(g_.io);
 }
 
 void RunObserver::step_done(const core::State& st, int step) {

@@ -29,6 +29,9 @@ class RunObserver final : public physics::ShotObserver {
     core::Game& g_;
 };
 
+// The click of a hard contact: four short falling tones.
+void click(plat::Platform& io);
+
 // What the run shows of a verdict: the winner's display, the "judged" event, the
 // score display step and its "panel" event. Nothing for a shot that was not judged.
 void show_verdict(core::Game& g, const core::Verdict& v);

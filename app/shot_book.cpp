@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/instant_replay.h"
+#include "app/shot_diagram.h"
 #include "core/command.h"
 #include "core/state_hash.h"
 #include "platform/keys.h"
@@ -16,11 +18,15 @@ int ShotBook::shot_key(Game& g, std::uint16_t ch) {
         take_back(g);
         return core::AIM;  // a new turn, at the aiming cursor
     }
+    if ((ch == plat::key::F3 || ch == plat::key::ShiftF3) && last_) {
+        app::instant_replay(g, last_->st, last_->n, ch == plat::key::ShiftF3);
+        return -1;
+    }
     return 0;
 }
 
 void ShotBook::shot_begins(Game& g) {
-    const Launch l{g.b, g.s, g.m, g.shots + 1};
+    const Launch l{g, g.shots + 1};
     last_ = l;
     if (!g.prog.practice) return;
     history_.push_back(l);
@@ -28,6 +34,12 @@ void ShotBook::shot_begins(Game& g) {
 }
 
 void ShotBook::shot_ended(Game& g) {
+    for (std::size_t k = 0; k < diagrams_.size(); ++k) {
+        if (diagrams_[k].first != g.shots || !last_) continue;
+        if (plat::Result<> r = app::write_diagram(g, last_->st, g.shots, diagrams_[k].second); !r)
+            throw r.refusal();
+        drawn_[k] = true;
+    }
     const std::uint64_t h = state_hash(g.b, g.m, g.m.finish, g.shots);
     if (g.io.record.on())
         if (plat::Result<> r = g.io.record.shot(g.shots, h); !r) throw r.refusal();
@@ -41,33 +53,43 @@ void ShotBook::shot_ended(Game& g) {
     std::fprintf(stderr, "%s: %s\n", g.prog.name, line.c_str());
 }
 
+std::vector<std::string> ShotBook::unwritten() const {
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < diagrams_.size(); ++k)
+        if (!drawn_[k])
+            lines.push_back("no shot " + std::to_string(diagrams_[k].first) +
+                            " in this run: the diagram '" + plat::shown(diagrams_[k].second) +
+                            "' was not drawn");
+    return lines;
+}
+
 void ShotBook::take_back(Game& g) {
     const Launch l = history_.back();
     history_.pop_back();
     last_.reset();
     for (int i = 0; i < g.b.n; ++i) put_ball(g, i);  // off the screen
     for (int i = 0; i < g.b.n; ++i) {
-        g.b.bx[i] = l.b.bx[i];
-        g.b.by[i] = l.b.by[i];
-        g.b.obx[i] = l.b.obx[i];
-        g.b.oby[i] = l.b.oby[i];
+        g.b.bx[i] = l.st.b.bx[i];
+        g.b.by[i] = l.st.b.by[i];
+        g.b.obx[i] = l.st.b.obx[i];
+        g.b.oby[i] = l.st.b.oby[i];
     }
     // Ball 0 shows the picture it had then, so that the table is as it was.
-    g.b.him = l.b.him;
+    g.b.him = l.st.b.him;
     g.spr.balls[0] = g.spr.pointball[std::clamp(g.b.him / 10, 0, 1)];
     for (int i = 0; i < g.b.n; ++i) put_ball(g, i);  // where they stood
     // The aim, the force and the spin of that shot; the massé goes, as at every turn.
     ShotSettings& s = g.s;
-    s.x = l.s.x;
-    s.y = l.s.y;
-    s.cx = l.s.cx;
-    s.cy = l.s.cy;
-    s.px = l.s.px;
-    s.fx = l.s.fx;
-    s.sx = l.s.sx;
-    s.sy = l.s.sy;
-    s.sp = l.s.sp;
-    s.ro = l.s.ro;
+    s.x = l.st.s.x;
+    s.y = l.st.s.y;
+    s.cx = l.st.s.cx;
+    s.cy = l.st.s.cy;
+    s.px = l.st.s.px;
+    s.fx = l.st.s.fx;
+    s.sx = l.st.s.sx;
+    s.sy = l.st.s.sy;
+    s.sp = l.st.s.sp;
+    s.ro = l.st.s.ro;
     show_gauge(g);
     if (g.io.trace.on()) {
         nlohmann::json b = nlohmann::json::array();

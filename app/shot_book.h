@@ -18,8 +18,14 @@ namespace core {
 
 class ShotBook final : public RunHooks {
   public:
-    // `expected`: the hash each shot must give (from the #hash lines of the keys).
-    explicit ShotBook(std::map<int, std::uint64_t> expected) : expected_(std::move(expected)) {}
+    // `expected`: the hash each shot must give (from the #hash lines of the keys);
+    // `diagrams`: the shots to draw, and where.
+    ShotBook(std::map<int, std::uint64_t> expected,
+             std::vector<std::pair<int, std::string>> diagrams)
+        : expected_(std::move(expected)), diagrams_(std::move(diagrams)) {}
+
+    // The diagrams whose shot never came: one line each.
+    std::vector<std::string> unwritten() const;
 
     static constexpr std::size_t kTakeBacks = 100;  // shots F4 can go back
 
@@ -32,9 +38,7 @@ class ShotBook final : public RunHooks {
   private:
     // A shot as it was launched: the balls, the settings, the match.
     struct Launch {
-        Balls b;
-        ShotSettings s;
-        Match m;
+        State st;
         int n = 0;
     };
     void forget() {
@@ -44,6 +48,8 @@ class ShotBook final : public RunHooks {
     void take_back(Game& g);
 
     std::map<int, std::uint64_t> expected_;
+    std::vector<std::pair<int, std::string>> diagrams_;
+    std::vector<bool> drawn_ = std::vector<bool>(diagrams_.size());
     std::optional<Launch> last_;  // the shot F3 replays
     std::deque<Launch> history_;  // the shots F4 takes back, the last one at the back
 };

@@ -39,22 +39,19 @@ void mark(plat::Framebuffer& fb, Pixel c, int n, int colour) {
 
 int ball_colour(const plat::Image& picture, const plat::Adapter& a) {
     if (a.maxcolour == 1) return 1;
-    plat::Framebuffer scratch;
-    scratch.init(a);
-    scratch.putimage(0, 0, picture, plat::COPY_PUT);
-    const int w = picture.size() >= 4 ? (picture[0] | picture[1] << 8) + 1 : 0;
-    const int h = picture.size() >= 4 ? (picture[2] | picture[3] << 8) + 1 : 0;
+    // What each pixel of the picture shows put over the cloth, where it differs from
+    // the cloth: a colour the mode lacks may leave only the rim to be seen.
     std::map<int, int> count;
-    for (int y = 0; y < std::min(h, scratch.height()); ++y)
-        for (int x = 0; x < std::min(w, scratch.width()); ++x)
-            if (const int c = scratch.at(x, y); c != 0) ++count[c];
-    int best = 0, most = 0;
+    for (int y = 0; y < picture.rows(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (const int c = (picture.row(y)[x] & a.maxcolour) ^ kCloth; c != kCloth) ++count[c];
+    int best = a.maxcolour, most = 0;
     for (const auto& [c, n] : count)
         if (n > most) {
             best = c;
             most = n;
         }
-    return (best ^ kCloth) & a.maxcolour;
+    return best;
 }
 
 int mark_colour(const plat::Adapter& a) {

@@ -28,9 +28,9 @@ struct Diagram {
     std::vector<std::string> caption;  // lines above the table
 };
 
-// The colour a ball shows on the cloth: its picture's commonest colour put by
-// exclusive-or over the cloth (colour 2), in the colours the mode has; in the two-colour
-// modes always the one colour.
+// The colour a ball shows on the cloth: the commonest colour its picture shows put by
+// exclusive-or over the cloth (colour 2), other than the cloth's own, in the colours the
+// mode has; in the two-colour modes always the one colour.
 int ball_colour(const plat::Image& picture, const plat::Adapter& a);
 
 // The colour of the contact marks and their numbers.

@@ -36,6 +36,9 @@ TEST(Diagram, BallColoursAreThePicturesOverTheCloth) {
     EXPECT_EQ(core::ball_colour(block(vga, 21, 21, 14 ^ 2, 0), vga), 14);
     const plat::Adapter& ega64 = *plat::find_adapter("ega64");
     EXPECT_EQ(core::ball_colour(block(ega64, 21, 15, 1, 3), ega64), 3);
+    // Yellow (14 ^ 2 = 12) lacks in four colours: on the cloth only its rim (here the
+    // odd pixel, 15 ^ 2 = 13) shows, in 13 & 3 ^ 2 = 3.
+    EXPECT_EQ(core::ball_colour(block(ega64, 21, 15, 14 ^ 2, 15 ^ 2), ega64), 3);
     for (const char* mono : {"egamono", "herc"}) {
         const plat::Adapter& a = *plat::find_adapter(mono);
         EXPECT_EQ(core::ball_colour(block(a, 23, 17, 1, 0), a), 1) << mono;

@@ -143,3 +143,99 @@ run f4-many vuzuvivi --keys f4-many.keys --trace f4-many.jsonl
     fail "f4-many: $(grep -c '"ev":"takeback"' f4-many.jsonl) take-backs, not 100"
 grep '"ev":"takeback"' f4-many.jsonl | tail -1 | grep -q '"n":2}' || fail "f4-many: the last one is not shot 2"
 echo "ok: F4 takes back up to 100 shots on the practice table, and nothing elsewhere"
+
+# --- F3 and Shift+F3: the last shot again, and everything as it was ---
+# replay_case NAME PROG REPLAYS KEYS: KEYS with each % as F3 (then as Shift+F3) against
+# KEYS without them (and without the key a %KEY marks as typed during the replay): the
+# same final screen, the same trace but for REPLAYS "replay" events (each of the shot
+# before it), and the same state after every shot.
+replay_case() {
+    local name=$1 prog=$2 want=$3 keys=$4 f
+    sed 's/%[^ ]*//g' <<<"$keys" >"$name-without.keys"
+    run "$name-without" "$prog" --keys "$name-without.keys" --trace "$name-without.jsonl" \
+        --screenshot "$name-without.png" --record "$name-without.rec"
+    for f in F3 S-F3; do
+        sed "s/%/$f /g" <<<"$keys" >"$name-$f.keys"
+        run "$name-$f" "$prog" --keys "$name-$f.keys" --trace "$name-$f.jsonl" \
+            --screenshot "$name-$f.png" --record "$name-$f.rec"
+        [ $status -eq 0 ] || fail "$name-$f: status $status: $(cat "$name-$f.err")"
+        cmp -s "$name-without.png" "$name-$f.png" || fail "$name-$f: the screen is not as it was"
+        grep -v '"ev":"replay"' "$name-$f.jsonl" | cmp -s - "$name-without.jsonl" ||
+            fail "$name-$f: the trace has more than its replay events"
+        diff <(grep '^#hash' "$name-without.rec") <(grep '^#hash' "$name-$f.rec") >/dev/null ||
+            fail "$name-$f: the state after a shot is not as it was"
+        "$py" - "$name-$f.jsonl" "$want" <<'PY' || fail "$name-$f: the replay events"
+import json, sys
+last, got = None, 0
+for line in open(sys.argv[1]):
+    ev = json.loads(line)
+    if ev["ev"] == "shot":
+        last = ev["n"]
+    elif ev["ev"] == "replay":
+        assert ev == {"ev": "replay", "n": last}, (ev, last)
+        got += 1
+assert got == int(sys.argv[2]), (got, sys.argv[2])
+PY
+    done
+}
+# In each of the four controls, before any shot (nothing), after a shot; a key while it
+# plays ends it and goes no further.
+replay_case f3-q qorin3 7 '"120" Enter "300" Enter % Right*3 f Right*4 Tab % Up*2 % s Right % f % Left Tab g % Right % Tab d % Esc'
+replay_case f3-key qorin3 2 '"120" Enter "300" Enter f Right*9 Tab %!x@300 Left %!Esc@40 Tab Esc'
+# Nothing after a new match, a ball setting or a take-back.
+replay_case f3-d dorva 2 '"300" Enter "300" Enter Tab % r % Tab % Esc'
+replay_case f3-v vuzuvivi 2 'Tab % r Space d % Tab % F4 % Esc'
+echo "ok: F3 and Shift+F3 leave every pixel, the trace and the match as they were"
+
+# The paths traced while the shot plays again: a screenshot (F12) 2000 ms into the
+# replay at a quarter of the pace, four times the step's wait a step: taken at the step
+# that reaches 2000 ms, before its balls move.
+mkdir -p home/Pictures home/.config
+echo 'XDG_PICTURES_DIR="$HOME/Pictures"' >home/.config/user-dirs.dirs
+for case in qorin3:vga dorva:herc vuzuvivi:ega; do
+    prog=${case%:*} adapter=${case#*:}
+    rm -f home/Pictures/*
+    [ $prog = vuzuvivi ] && hand="" || hand='"120" Enter "300" Enter'
+    echo "$hand Right*3 f Right*12 Tab S-F3 !F12@2000 Left Esc" >paths-$prog.keys
+    HOME=$work/home run paths-$prog $prog --keys paths-$prog.keys \
+        --adapter $adapter --trace paths-$prog.jsonl --trace-steps
+    [ $status -eq 0 ] || fail "paths-$prog: status $status: $(cat paths-$prog.err)"
+    grep -q '"ev":"contact"' <(sed -n '/"n":1/,/"ev":"rest"/p' paths-$prog.jsonl | head -40) &&
+        fail "paths-$prog: a contact in the first steps would move the clock on"
+    wait=$(grep -m1 '"ev":"display"' paths-$prog.jsonl | sed 's/.*"dt":\([0-9]*\).*/\1/')
+    [ $prog = dorva ] && wait=$((wait + 2))
+    shown=$(((2000 + 4 * wait - 1) / (4 * wait) - 1))
+    "$py" "$here/tests/replay/pictures.py" replay paths-$prog.jsonl home/Pictures/$prog-*.png 1 $shown ||
+        fail "paths-$prog: the paths on the cloth"
+done
+echo "ok: the replay traces each ball's path on the cloth"
+
+# --- diagrams ---
+for case in qorin3:vga:1:3 dorva:herc:1:2 vuzuvivi:ega64:2:3; do
+    IFS=: read -r prog adapter a b <<<"$case"
+    "$py" "$here/tests/soak/gen_keys.py" "$prog" 11 --shots 4 --adapter "$adapter" -o dia-$prog.keys
+    run dia-$prog $prog --keys dia-$prog.keys --adapter $adapter --trace dia-$prog.jsonl \
+        --trace-steps --screenshot dia-$prog.png --diagram $a:dia-$prog-$a.png \
+        --diagram $b:dia-$prog-$b.png
+    [ $status -eq 0 ] || fail "dia-$prog: status $status: $(cat dia-$prog.err)"
+    for n in $a $b; do
+        "$py" "$here/tests/replay/pictures.py" diagram dia-$prog.jsonl dia-$prog-$n.png $n ||
+            fail "dia-$prog: diagram $n"
+    done
+    run dia-$prog-none $prog --keys dia-$prog.keys --adapter $adapter --trace dia-$prog-none.jsonl \
+        --trace-steps --screenshot dia-$prog-none.png
+    same_run dia-$prog dia-$prog-none
+done
+# A shot that never comes, and diagrams that cannot be written.
+run dia-late vuzuvivi --keys f4-first.keys --diagram 1:late-1.png --diagram 7:late-7.png
+[ $status -eq 1 ] || fail "dia-late: status $status"
+[ "$(cat dia-late.err)" = "vuzuvivi: no shot 7 in this run: the diagram 'late-7.png' was not drawn" ] ||
+    fail "dia-late: $(cat dia-late.err)"
+[ -f late-1.png ] && [ ! -e late-7.png ] || fail "dia-late: the files"
+for target in missing/d.png folder /dev/full; do
+    run dia-fail vuzuvivi --keys f4-first.keys --diagram 1:$target
+    [ $status -eq 1 ] && [ "$(wc -l <dia-fail.err)" -eq 1 ] &&
+        grep -q "^vuzuvivi: cannot write the diagram '$target': " dia-fail.err ||
+        fail "--diagram 1:$target: status $status: $(cat dia-fail.err)"
+done
+echo "ok: diagrams: every ball's path through its steps; the run as without them"

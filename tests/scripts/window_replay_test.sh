@@ -4,8 +4,8 @@
 # final screen; --play of a record in the window (paused with Space, the person's keys
 # after its end, a hash that differs handing over with one line, Esc ending it); F12
 # writes the screen into the pictures folder and names it in the title, in a control
-# and while the balls roll, without reaching the game. Skips (status 0) only where Xvfb
-# is not installed.
+# and while the balls roll, without reaching the game; F3 and Shift+F3 in a record.
+# Skips (status 0) only where Xvfb is not installed.
 set -euo pipefail
 source "$(dirname "$0")/../window/lib.sh"
 win_init "${1:?usage: window_replay_test.sh BUILD_DIR}"
@@ -30,9 +30,13 @@ record_case() {
 }
 
 # Gentle shots, so that the balls come to rest soon.
+# F3 and Shift+F3 replay the last shot; a key typed while it plays ends it.
 record_case rec-qorin3 qorin3 -- \
     text:120 Enter text:200 Enter wait:display Right*3 f Left*9 Tab wait:launch '!Left*2' \
-    wait:rest Up S-Right s Left Tab wait:rest r Down Tab wait:rest Left
+    wait:rest F3=F3 wait:replay Up S-Right s Left Tab wait:rest r Down Tab wait:rest \
+    shift+F3=S-F3 wait:replay Left
+[ "$(grep -c '"ev":"replay"' "$work/rec-qorin3/trace.jsonl")" -eq 2 ] &&
+    grep -q '^F3\|S-F3' "$work/rec-qorin3/rec.keys" || fail "rec-qorin3: the replays are not in the record"
 record_case rec-dorva dorva --adapter ega -- \
     text:300 Enter text:240 Enter wait:display f Left*10 Left*2 g Right Down Tab wait:rest \
     Down*4 f Right*2 Tab wait:launch '!d' '!Tab' wait:rest Left

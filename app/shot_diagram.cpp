@@ -1,0 +1,100 @@
+#include "app/shot_diagram.h"
+
+#include <cctype>
+#include <set>
+
+#include "app/instant_replay.h"
+#include "physics/physics.h"
+#include "platform/png.h"
+#include "screen/diagram.h"
+#include "screen/display.h"
+
+namespace app {
+
+namespace {
+
+// Every ball's centre before the launch and after each step, and where each contact
+// and cushion contact came.
+class Follow final : public physics::ShotObserver {
+  public:
+    core::Diagram d;
+
+    void launched(const core::State& st) override {
+        d.nballs = st.b.n;
+        for (int i = 0; i < st.b.n; ++i) d.path[i].push_back({st.b.bx[i], st.b.by[i]});
+    }
+    void contact(const core::State& st, const core::ShotEvent& e) override { mark(st, e); }
+    void cushion(const core::State& st, const core::ShotEvent& e) override { mark(st, e); }
+    void step_done(const core::State& st, int) override {
+        for (int i = 0; i < st.b.n; ++i) d.path[i].push_back({st.b.bx[i], st.b.by[i]});
+    }
+
+  private:
+    void mark(const core::State& st, const core::ShotEvent& e) {
+        d.contacts.push_back({e.ball, e.other, st.b.bx[e.ball], st.b.by[e.ball]});
+    }
+};
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+std::string outcome_caption(const core::Game& g, const core::Match& before,
+                            const core::Match& after, const core::Verdict& v,
+                            std::span<const core::ShotEvent> events) {
+    using Kind = core::ShotEvent::Kind;
+    if (!v.judged) {
+        int contacts = 0, cushions = 0;
+        for (const core::ShotEvent& e : events) (e.kind == Kind::contact ? contacts : cushions)++;
+        return std::to_string(contacts) + " BALL CONTACTS, " + std::to_string(cushions) +
+               " CUSHION CONTACTS";
+    }
+    const int p = v.shooter;
+    std::string t = v.point ? "POINT" : v.foul ? "FOUL" : v.miss ? "MISS" : "NO POINT";
+    if (v.point && before.score[p] - after.score[p] == 20) t += ", BANK SHOT";
+    if (v.win) t += ", MATCH WON";
+    if (g.prog.nballs == 3) {  // the three-ball game is the three-cushion game
+        // The shooter's cushions (a corner counting two) until his ball has met both
+        // of the others.
+        int cushions = 0;
+        std::set<int> met;
+        for (const core::ShotEvent& e : events) {
+            if (e.kind == Kind::cushion && e.ball == p) cushions += e.corner ? 2 : 1;
+            if (e.kind == Kind::contact && (e.ball == p || e.other == p))
+                met.insert(e.ball == p ? e.other : e.ball);
+            if (static_cast<int>(met.size()) == g.prog.nballs - 1) break;
+        }
+        t += static_cast<int>(met.size()) == g.prog.nballs - 1
+                 ? ", " + std::to_string(cushions) + " CUSHIONS BEFORE THE SECOND BALL"
+                 : ", THE SECOND BALL NOT REACHED";
+    }
+    return t;
+}
+
+plat::Result<> write_diagram(const core::Game& g, const core::State& launch, int n,
+                             const std::string& path) {
+    core::State st = launch;
+    Follow follow;
+    const physics::ShotResult r = physics::shoot(st, g.prog, follow);
+    core::Match after = launch.m;
+    const core::Verdict v = g.rules.judge(after, r.events);
+
+    core::Diagram& d = follow.d;
+    std::string title = upper(g.prog.name) + "  SHOT " + std::to_string(n);
+    if (v.judged) title += "  PLAYER " + std::to_string(v.shooter + 1);
+    d.caption = {title, core::settings_caption(launch.s),
+                 outcome_caption(g, launch.m, after, v, r.events)};
+
+    const plat::Adapter& a = g.io.adapter();
+    plat::Framebuffer fb;
+    fb.init(a);
+    core::draw_table(fb, g.geo, a.maxcolour == 1);
+    core::draw_diagram(fb, g.geo, d, path_colours(g), core::mark_colour(a));
+    return plat::write_png(path, fb.width(), fb.height(), plat::render_graphics(fb, a),
+                           "the diagram");
+}
+
+}  // namespace app

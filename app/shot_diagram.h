@@ -1,0 +1,27 @@
+// --diagram N:FILE.png: shot N drawn as a diagram. The shot is run again, silently,
+// from the state saved at its launch (the physics gives the same shot every time), to
+// follow every ball step by step, and judged again on a copy of the match.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "core/game.h"
+#include "core/rules.h"
+#include "core/shot.h"
+#include "platform/refusal.h"
+
+namespace app {
+
+// What a shot came to, in a caption's words: point, foul, miss, no point, a bank shot,
+// the match won; in the three-cushion game the shooter's cushions before the second
+// ball; on the practice table the contacts and cushions.
+std::string outcome_caption(const core::Game& g, const core::Match& before,
+                            const core::Match& after, const core::Verdict& v,
+                            std::span<const core::ShotEvent> events);
+
+// Draw shot `n`, launched from `launch`, into the PNG at `path`.
+plat::Result<> write_diagram(const core::Game& g, const core::State& launch, int n,
+                             const std::string& path);
+
+}  // namespace app
