@@ -29,6 +29,9 @@ std::string keys_help(const Program& prog) {
     } else {
         row("r, Del", "a new match with the same handicaps");
     }
+    row("F3, Shift+F3", "the last shot again, its paths traced; with Shift at a quarter pace");
+    if (setting) row("F4", "take the last shot back (up to 100 shots)");
+    row("F12", "a screenshot into your pictures folder");
     row("Esc", "quit");
     if (prog.handicap_entry)
         s += "\nEach player first types his handicap (" + std::to_string(prog.num_min) + " to " +

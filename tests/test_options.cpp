@@ -506,18 +506,19 @@ TEST(ProgramHelp, ListsTheOptionsAndTheProgramsKeys) {
     const std::vector<Case> cases = {
         {"qorin3",
          {"four-ball match", "massé (from handicap 200)", "a new match", "(30 to 500)"},
-         {"ball setting", "(100 to 500)"}},
+         {"ball setting", "(100 to 500)", "F4"}},
         {"dorva",
          {"three-cushion match", "massé (from handicap 200)", "a new match", "(100 to 500)"},
-         {"ball setting", "(30 to 500)"}},
+         {"ball setting", "(30 to 500)", "F4"}},
         {"vuzuvivi",
-         {"practice table", "the ball setting mode", "Space marks the next ball"},
+         {"practice table", "the ball setting mode", "Space marks the next ball", "F4"},
          {"from handicap 200", "a new match", "handicap ("}},
     };
     const std::vector<std::string> common = {
         "--adapter KIND", "--fullscreen",  "--scale N",  "--mute",  "--trace FILE", "--trace-steps",
         "--screenshot",   "--text-screen", "--headless", "--keys",  "--version",    "Keys:",
-        "Tab, Enter",     "Esc",           "d, PgDn",    "s, PgUp", "f, Home",      "g, Ins"};
+        "Tab, Enter",     "Esc",           "d, PgDn",    "s, PgUp", "f, Home",      "g, Ins",
+        "F3, Shift+F3",   "F12",           "--record",   "--play",  "--diagram"};
     for (const Case& c : cases) {
         const std::string cmd = std::string(BILLIARD_BIN_DIR) + "/" + c.prog + " --help";
         std::FILE* p = ::popen(cmd.c_str(), "r");
