@@ -270,24 +270,16 @@ KeyScript::KeyScript(std::vector<ScriptKey> keys)
     : list_(std::make_shared<const std::vector<ScriptKey>>(std::move(keys))),
       size_(list_->size()) {}
 
-std::optional<KeyScript> KeyScript::parse(std::string text, ScriptError* err) {
-    ScriptError e;
-    if (text.size() > kMaxScriptBytes) {
-        e = {0, {}, "longer than 64 MiB, the most a key script may be"};
-    } else {
-        if (std::string_view(text).starts_with(kByteOrderMark))
-            text.erase(0, kByteOrderMark.size());
-        Checker c{text, {}, 0};
-        if (c.run()) {
-            KeyScript s;
-            s.size_ = c.keys;
-            s.text_ = std::make_shared<const std::string>(std::move(text));
-            return s;
-        }
-        e = std::move(c.err);
-    }
-    if (err) *err = std::move(e);
-    return std::nullopt;
+Result<KeyScript, ScriptError> KeyScript::parse(std::string text) {
+    if (text.size() > kMaxScriptBytes)
+        return ScriptError{0, {}, "longer than 64 MiB, the most a key script may be"};
+    if (std::string_view(text).starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    Checker c{text, {}, 0};
+    if (!c.run()) return std::move(c.err);
+    KeyScript s;
+    s.size_ = c.keys;
+    s.text_ = std::make_shared<const std::string>(std::move(text));
+    return s;
 }
 
 KeyScript::Reader KeyScript::reader() const {
@@ -363,9 +355,9 @@ Refusal script_refusal(std::string_view name, const ScriptError& err) {
                          shown(err.token, 40) + "': " + err.what);
 }
 
-std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err) {
-    auto script = KeyScript::parse(std::string(text), err);
-    if (!script) return std::nullopt;
+Result<std::vector<ScriptKey>, ScriptError> parse_keyscript(std::string_view text) {
+    auto script = KeyScript::parse(std::string(text));
+    if (!script) return script.refusal();
     std::vector<ScriptKey> keys;
     for (auto r = script->reader(); !r.done(); r.pop()) keys.push_back(r.peek());
     return keys;

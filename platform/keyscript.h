@@ -35,7 +35,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,9 +66,9 @@ class KeyScript {
     KeyScript() = default;
     KeyScript(std::vector<ScriptKey> keys);  // NOLINT: a list of keys is a script
 
-    // The script of this text; nothing, with `err` filled, when a token is bad or the
-    // script is past a limit.
-    static std::optional<KeyScript> parse(std::string text, ScriptError* err);
+    // The script of this text; refused where a token is bad or the script is past a
+    // limit.
+    static Result<KeyScript, ScriptError> parse(std::string text);
     // Keys in all, repeats counted.
     std::uint64_t size() const { return size_; }
 
@@ -105,8 +104,7 @@ Refusal script_refusal(std::string_view name, const ScriptError& err);
 // The script name of a key code (Esc, F3, KP5, ...); empty for a code without one.
 std::string_view key_name(std::uint16_t code);
 
-// Every key of a short script in a list (tests and tools; a run reads a KeyScript). On
-// failure returns nothing and fills `err`.
-std::optional<std::vector<ScriptKey>> parse_keyscript(std::string_view text, ScriptError* err);
+// Every key of a short script in a list (tests and tools; a run reads a KeyScript).
+Result<std::vector<ScriptKey>, ScriptError> parse_keyscript(std::string_view text);
 
 }  // namespace plat

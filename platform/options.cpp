@@ -163,13 +163,14 @@ Result<> read_script(const char* program, const std::string& path, bool adapter_
     if (!text) return text.refusal();
     const std::string name = path == "-" ? "stdin" : path;
     const std::string shown_name = shown(name);
-    ScriptError err;
-    const auto lines = read_record_lines(*text, &err);
-    if (!lines)
+    const auto lines = read_record_lines(*text);
+    if (!lines) {
+        const ScriptError& err = lines.refusal();
         return usage_refusal(shown_name + ":" + std::to_string(err.line) + ": bad line '" +
                              shown(err.token, 40) + "': " + err.what);
-    auto parsed = KeyScript::parse(std::move(*text), &err);
-    if (!parsed) return script_refusal(name, err);
+    }
+    auto parsed = KeyScript::parse(std::move(*text));
+    if (!parsed) return script_refusal(name, parsed.refusal());
     if (const auto& h = lines->header) {
         if (h->program != program)
             return usage_refusal(shown_name + " is a record of " + shown(h->program, 40) +

@@ -92,7 +92,9 @@ std::string record_header_line(const RecordHeader& h) {
            " level=" + h.level + " seed=" + h.seed + " version=" + h.version;
 }
 
-std::optional<RecordLines> read_record_lines(std::string_view text, ScriptError* err) {
+Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {
+    ScriptError error;
+    ScriptError* err = &error;
     RecordLines out;
     int line = 0;
     std::size_t i = 0;
@@ -107,13 +109,13 @@ std::optional<RecordLines> read_record_lines(std::string_view text, ScriptError*
             const auto w = words(l);
             if (line != 1) {
                 fail(err, line, w[0], "the record header must be the first line");
-                return std::nullopt;
+                return error;
             }
             RecordHeader h;
-            if (!read_header(w, line, &h, err)) return std::nullopt;
+            if (!read_header(w, line, &h, err)) return error;
             out.header = h;
         } else if (is_directive(l, "#hash")) {
-            if (!read_hash(words(l), line, &out, err)) return std::nullopt;
+            if (!read_hash(words(l), line, &out, err)) return error;
         }
     }
     return out;

@@ -39,7 +39,7 @@ struct RecordLines {
 // The header and hash lines of a key script. A #record line other than the first, a
 // malformed one, a malformed #hash line or a second hash for one shot fail with the
 // line and the token at fault.
-std::optional<RecordLines> read_record_lines(std::string_view text, ScriptError* err);
+Result<RecordLines, ScriptError> read_record_lines(std::string_view text);
 
 // A key as one script token that reads back as the same key (a shift byte of 1 or 3
 // reads back as 2: the game only asks whether a Shift key is held).

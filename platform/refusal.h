@@ -26,14 +26,16 @@ struct Refusal {
     std::string screen;  // where the game shows it on the text screen: the message there
 };
 
-// A value, or the refusal that stands in its place. Result<> carries no value.
-template <class T = std::monostate>
+// A value, or the refusal that stands in its place. Result<> carries no value. A reader
+// whose refusal says more than a line (where in its input the fault is) gives its own
+// kind as E, which its caller turns into a Refusal.
+template <class T = std::monostate, class E = Refusal>
 class Result {
   public:
     Result() requires std::is_same_v<T, std::monostate>
     = default;
     Result(T value) : v_(std::move(value)) {}  // NOLINT: a value converts
-    Result(Refusal r) : v_(std::move(r)) {}    // NOLINT: so does a refusal
+    Result(E r) : v_(std::move(r)) {}          // NOLINT: so does a refusal
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -44,10 +46,10 @@ class Result {
     T& operator*() & { return value(); }
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
-    const Refusal& refusal() const { return std::get<1>(v_); }
+    const E& refusal() const { return std::get<1>(v_); }
 
   private:
-    std::variant<T, Refusal> v_;
+    std::variant<T, E> v_;
 };
 
 // A refusal with the usage status (a command line or input not taken).

@@ -20,12 +20,11 @@ inline std::vector<plat::ScriptKey> keys_of(const plat::KeyScript& script) {
 }
 
 inline std::unique_ptr<plat::Backend> headless(const std::string& script) {
-    plat::ScriptError err;
-    auto keys = plat::parse_keyscript(script, &err);
-    EXPECT_TRUE(keys.has_value()) << err.what << " " << err.token;
+    auto keys = plat::parse_keyscript(script);
+    EXPECT_TRUE(keys) << keys.refusal().what << " " << keys.refusal().token;
     plat::BackendOptions opts;
     opts.name = "headless";
-    opts.keys = keys.value_or(std::vector<plat::ScriptKey>{});
+    if (keys) opts.keys = std::move(*keys);
     return plat::open_backend(opts);
 }
 

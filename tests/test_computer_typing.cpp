@@ -312,9 +312,8 @@ TEST(TypingText, RunsOfOneKeyAreCountedAndReadBackByTheScriptReader) {
                                              {Tab, 0}};
     const std::string text = computer::script_text(keys);
     EXPECT_EQ(text, "Right*3 Up S-Left Left f Right g S-Down*2 Tab");
-    plat::ScriptError err;
-    const auto back = plat::parse_keyscript(text, &err);
-    ASSERT_TRUE(back.has_value()) << err.what;
+    const auto back = plat::parse_keyscript(text);
+    ASSERT_TRUE(back) << back.refusal().what;
     ASSERT_EQ(back->size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ((*back)[i].code, keys[i].code) << i;

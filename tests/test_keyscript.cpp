@@ -35,11 +35,13 @@ ScriptKey k(std::uint16_t code, std::uint8_t shift = 0, bool busy = false, std::
 }
 
 std::vector<ScriptKey> parse_ok(const std::string& text) {
-    plat::ScriptError err;
-    auto keys = plat::parse_keyscript(text, &err);
-    EXPECT_TRUE(keys.has_value()) << text << ": line " << err.line << " '" << err.token
-                                  << "': " << err.what;
-    return keys.value_or(std::vector<ScriptKey>{});
+    auto keys = plat::parse_keyscript(text);
+    if (!keys) {
+        const plat::ScriptError& err = keys.refusal();
+        ADD_FAILURE() << text << ": line " << err.line << " '" << err.token << "': " << err.what;
+        return {};
+    }
+    return std::move(*keys);
 }
 
 void expect_keys(const std::string& text, const std::vector<ScriptKey>& want) {
@@ -149,8 +151,9 @@ TEST(KeyScript, ErrorsNameTheirLineAndToken) {
         {"Tab \xe9", 1, "\xe9"},
     };
     for (const auto& c : cases) {
-        plat::ScriptError err;
-        EXPECT_FALSE(plat::parse_keyscript(c.text, &err).has_value()) << c.text;
+        const auto r = plat::parse_keyscript(c.text);
+        ASSERT_FALSE(r) << c.text;
+        const plat::ScriptError& err = r.refusal();
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_EQ(err.token, c.token) << c.text;
         EXPECT_FALSE(err.what.empty()) << c.text;
@@ -168,8 +171,8 @@ TEST(KeyScript, ErrorReasons) {
         {"Esc@5", "@MS only after !"},
     };
     for (const auto& c : cases) {
-        plat::ScriptError err;
-        EXPECT_FALSE(plat::parse_keyscript(c.text, &err).has_value());
-        EXPECT_EQ(err.what, c.what) << c.text;
+        const auto r = plat::parse_keyscript(c.text);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.refusal().what, c.what) << c.text;
     }
 }

@@ -52,9 +52,8 @@ TEST(RecordLines, HeaderReadsBack) {
     EXPECT_EQ(line,
               "#record v1 program=dorva adapter=herc computer=both level=5 seed=123456789 "
               "version=1.0.0");
-    plat::ScriptError err;
-    const auto got = plat::read_record_lines(line + "\nEnter\n", &err);
-    ASSERT_TRUE(got.has_value()) << err.what;
+    const auto got = plat::read_record_lines(line + "\nEnter\n");
+    ASSERT_TRUE(got) << got.refusal().what;
     ASSERT_TRUE(got->header.has_value());
     EXPECT_EQ(got->header->program, "dorva");
     EXPECT_EQ(got->header->adapter, "herc");
@@ -63,18 +62,16 @@ TEST(RecordLines, HeaderReadsBack) {
     EXPECT_EQ(got->header->seed, "123456789");
     EXPECT_EQ(got->header->version, "1.0.0");
     // To the key-script reader the header is a comment.
-    const auto keys = plat::parse_keyscript(line + "\nEnter\n", &err);
-    ASSERT_TRUE(keys.has_value());
+    const auto keys = plat::parse_keyscript(line + "\nEnter\n");
+    ASSERT_TRUE(keys);
     EXPECT_EQ(keys->size(), 1u);
 }
 
 TEST(RecordLines, HashesAndComments) {
-    plat::ScriptError err;
     const auto got = plat::read_record_lines(
         "Tab\r\n#hash 1 0123456789abcdef\r\n# hash 2 is a comment\n#hashes too\n"
-        "  #hash 9 0000000000000000\n#hash\t3\tFFFFFFFFFFFFFFFF",
-        &err);
-    ASSERT_TRUE(got.has_value()) << err.what << " " << err.token;
+        "  #hash 9 0000000000000000\n#hash\t3\tFFFFFFFFFFFFFFFF");
+    ASSERT_TRUE(got) << got.refusal().what << " " << got.refusal().token;
     EXPECT_FALSE(got->header.has_value());
     ASSERT_EQ(got->hashes.size(), 2u);
     EXPECT_EQ(got->hashes.at(1), 0x0123456789abcdefULL);
@@ -106,8 +103,9 @@ TEST(RecordLines, ErrorsNameTheirLineAndToken) {
         {"#hash 2 0123456789abcdef\n#hash 2 0123456789abcdef", 2, "2"},
     };
     for (const auto& c : cases) {
-        plat::ScriptError err;
-        EXPECT_FALSE(plat::read_record_lines(c.text, &err).has_value()) << c.text;
+        const auto r = plat::read_record_lines(c.text);
+        ASSERT_FALSE(r) << c.text;
+        const plat::ScriptError& err = r.refusal();
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_EQ(err.token, c.token) << c.text;
         EXPECT_FALSE(err.what.empty()) << c.text;
@@ -121,9 +119,8 @@ TEST(RecordKeys, EveryKeyReadsBackAsItself) {
                 const plat::ScriptKey k{static_cast<std::uint16_t>(code), shift, busy,
                                         busy ? static_cast<std::int64_t>(code) * 7 : 0};
                 const std::string t = plat::key_token(k);
-                plat::ScriptError err;
-                const auto back = plat::parse_keyscript(t, &err);
-                ASSERT_TRUE(back.has_value()) << t << ": " << err.what;
+                const auto back = plat::parse_keyscript(t);
+                ASSERT_TRUE(back) << t << ": " << back.refusal().what;
                 ASSERT_EQ(back->size(), 1u) << t;
                 const plat::ScriptKey& b = (*back)[0];
                 ASSERT_EQ(b.code, k.code) << t;
@@ -189,9 +186,8 @@ TEST(Recorder, LongTurnsWrap) {
         ++lines;
     }
     EXPECT_GT(lines, 10);
-    plat::ScriptError err;
-    const auto keys = plat::parse_keyscript(slurp(p), &err);
-    ASSERT_TRUE(keys.has_value());
+    const auto keys = plat::parse_keyscript(slurp(p));
+    ASSERT_TRUE(keys);
     ASSERT_EQ(keys->size(), 200u);
     EXPECT_EQ((*keys)[199].after_ms, 199);
 }

@@ -16,8 +16,7 @@ struct Harness {
     explicit Harness(const std::string& script, bool entry = true) {
         plat::BackendOptions o;
         o.name = "headless";
-        plat::ScriptError err;
-        o.keys = *plat::parse_keyscript(script, &err);
+        o.keys = *plat::parse_keyscript(script);
         io = std::make_unique<plat::Platform>(plat::open_backend(o), *plat::find_adapter("vga"));
         prog.name = "test";
         prog.handicap_entry = entry;

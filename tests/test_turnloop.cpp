@@ -40,9 +40,8 @@ struct Harness {
                      core::ResetKind reset = core::ResetKind::new_match) {
         plat::BackendOptions o;
         o.name = "headless";
-        plat::ScriptError err;
-        auto keys = plat::parse_keyscript(script, &err);
-        EXPECT_TRUE(keys) << err.what << " " << err.token;
+        auto keys = plat::parse_keyscript(script);
+        EXPECT_TRUE(keys) << keys.refusal().what << " " << keys.refusal().token;
         if (keys) o.keys = *keys;
         io = std::make_unique<plat::Platform>(plat::open_backend(o), *plat::find_adapter("vga"));
         prog.name = "test";

@@ -80,7 +80,6 @@ void check_refusal(std::string_view text, const plat::ScriptError& err) {
     FUZZ_CHECK(err.token.find('\n') == std::string::npos, "token across lines: " + err.token);
     FUZZ_CHECK(on_line(text, err.token, err.line),
                "token '" + err.token + "' not on line " + std::to_string(err.line));
-    FUZZ_CHECK(!plat::parse_keyscript(text, nullptr).has_value(), "refused only with err");
 }
 
 void check_keys(std::string_view text, const std::vector<plat::ScriptKey>& keys) {
@@ -92,10 +91,9 @@ void check_keys(std::string_view text, const std::vector<plat::ScriptKey>& keys)
         FUZZ_CHECK(k.busy || k.after_ms == 0, describe(k));
     }
     const std::string again = write_back(keys);
-    plat::ScriptError err;
-    const auto back = plat::parse_keyscript(again, &err);
-    FUZZ_CHECK(back.has_value(), "written back: line " + std::to_string(err.line) + " '" +
-                                     err.token + "': " + err.what);
+    const auto back = plat::parse_keyscript(again);
+    FUZZ_CHECK(back.ok(), "written back: line " + std::to_string(back.refusal().line) + " '" +
+                              back.refusal().token + "': " + back.refusal().what);
     FUZZ_CHECK(back->size() == keys.size(),
                std::to_string(back->size()) + " keys back of " + std::to_string(keys.size()));
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -108,15 +106,14 @@ void check_keys(std::string_view text, const std::vector<plat::ScriptKey>& keys)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    plat::ScriptError err;
-    const auto keys = plat::parse_keyscript(text, &err);
+    const auto keys = plat::parse_keyscript(text);
     if (keys) {
         check_keys(text, *keys);
         // The count a script gives is the number of keys its reader hands out.
-        const auto script = plat::KeyScript::parse(std::string(text), nullptr);
+        const auto script = plat::KeyScript::parse(std::string(text));
         FUZZ_CHECK(script && script->size() == keys->size(), "the count of the keys");
     } else {
-        check_refusal(text, err);
+        check_refusal(text, keys.refusal());
     }
     return 0;
 }

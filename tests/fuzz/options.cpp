@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(o.keys_path != "bad", "a bad key script taken");
         std::vector<plat::ScriptKey> want;  // standard input is empty
         if (o.keys_path == "keys")
-            want = *plat::parse_keyscript(kGoodScript, nullptr);
+            want = *plat::parse_keyscript(kGoodScript);
         else
             FUZZ_CHECK(o.keys_path == "-", "keys from '" + o.keys_path + "'");
         std::vector<plat::ScriptKey> got;

@@ -26,10 +26,9 @@ inline std::unique_ptr<plat::Backend> headless(std::vector<plat::ScriptKey> keys
 
 // The headless backend typing a key script (which must parse).
 inline std::unique_ptr<plat::Backend> headless(const std::string& script) {
-    plat::ScriptError err;
-    auto keys = plat::parse_keyscript(script, &err);
-    EXPECT_TRUE(keys.has_value()) << err.what << " " << err.token;
-    return headless(keys.value_or(std::vector<plat::ScriptKey>{}));
+    auto keys = plat::parse_keyscript(script);
+    EXPECT_TRUE(keys) << keys.refusal().what << " " << keys.refusal().token;
+    return headless(keys ? *keys : std::vector<plat::ScriptKey>{});
 }
 
 // The geometry of a 640 x 480 screen with square pixels (VGA).
