@@ -320,10 +320,13 @@ await check('the Back button while the balls roll ends the run, with no console 
   });
 
 // --- the browser's own actions: prevented for the game's keys only ---
-await check('the game keys keep the browser from its own actions, other keys do not',
+await check('the game keys keep the browser from its own actions, other keys do not; the speaker',
   async () => {
     await play('vuzuvivi', 'vga');
     await until('the display', () => window.billiards.trace().includes('"display"'));
+    const speaker = await api(() => window.billiards.speaker());
+    if (!speaker || speaker.type !== 'square')
+      throw new Error('no square-wave speaker in the game: ' + JSON.stringify(speaker));
     await api(() => {
       window.prevented = {};
       window.addEventListener('keydown', (e) => { window.prevented[e.code] = e.defaultPrevented; });

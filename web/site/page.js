@@ -244,6 +244,8 @@
     else if (startPage.hidden) showStart();
   });
   window.addEventListener('pagehide', () => { if (run) run.stop(); });
+  // Back on the page from the browser's cache: the run stopped when the page was left.
+  window.addEventListener('pageshow', (e) => { if (e.persisted && run) endRun(); });
 
   muteBox.checked = localStorage.getItem('billiards.mute') === '1';
   muteBox.addEventListener('change', () => {
@@ -268,6 +270,7 @@
     status: () => (last ? last.status : null),
     keysRead: () => (last ? last.keysRead : 0),
     waitingForKey: () => !!(run && run.wake && run.forKey),
+    speaker: () => (audio ? { state: audio.ctx.state, type: audio.osc.type } : null),
   };
 
   // A link to a game (#qorin3/ega) starts it at once.
