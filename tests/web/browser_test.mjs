@@ -397,5 +397,5 @@ server.kill();
 for (const f of figures) console.log('figure: ' + f);
 if (failed === 0) rmSync(work, { recursive: true, force: true });
 else console.log('the runs are kept in ' + work);
-console.log(`browser tests: ${passed} passed, ${failed} failed`);
+console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
