@@ -47,6 +47,8 @@ std::vector<plat::ScriptKey> decode(const std::uint8_t* data, std::size_t size) 
                                               (i + 2 < size ? data[i + 2] : 0));
             i += 2;
         }
+        // F12 is the backend's own key (a screenshot): it never reaches the prompt.
+        if (code == plat::key::F12) continue;
         keys.push_back({code, 0, false, 0});
     }
     return keys;
