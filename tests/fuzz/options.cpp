@@ -1,11 +1,11 @@
 // The command line on any words: each line of the input (or each part between NULs)
-// is one argument after the program's name. The run happens in a folder of its own holding two key
-// scripts, `keys` (a good one) and `bad`; a '/' in a word becomes '_', so that --keys reads nothing
-// else and every output names a file in the folder, and standard input is empty. The parser must
-// give the options of a run, options marked done (only after --help or --version), or a refusal of
-// status 2 in one line of printable characters. A run's options hold together: a known adapter, a
-// scale of at most 32, the right backend, no file named twice, and for a headless run the keys of
-// its script.
+// is one argument after the program's name. The run happens in a folder of its own holding two
+// key scripts, `keys` (a good one) and `bad`; a '/' in a word becomes '_', so that --keys reads
+// nothing else and every output names a file in the folder, and standard input is empty. The
+// parser must give the options of a run, options marked done (only after --help or --version), or
+// a refusal in one line of printable characters: status 2, or 1 for an output that cannot be
+// written. A run's options hold together: a known adapter, a scale of at most 32, the right
+// backend, no file named twice, and for a headless run the keys of its script.
 #include "platform/options.h"
 
 #include <unistd.h>
@@ -90,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plat::parse_options(static_cast<int>(words.size()), argv.data(), "qorin3", "1.0.0");
     if (!parsed) {
         const plat::Refusal& r = parsed.refusal();
-        FUZZ_CHECK(r.status == 2, std::to_string(r.status) + ": " + r.line);
+        // 2 for what is not taken; 1 for an output that cannot be written (a folder).
+        FUZZ_CHECK(r.status == 2 || (r.status == 1 && r.line.starts_with("cannot write ")),
+                   std::to_string(r.status) + ": " + r.line);
         FUZZ_CHECK(!r.line.empty(), "a refusal without its line");
         for (const char c : r.line)
             FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F,
