@@ -88,8 +88,16 @@ bool read_hash(const std::vector<std::string_view>& w, int line, RecordLines* ou
 }  // namespace
 
 std::string record_header_line(const RecordHeader& h) {
-    return "#record v1 program=" + h.program + " adapter=" + h.adapter + " computer=" + h.computer +
-           " level=" + h.level + " seed=" + h.seed + " version=" + h.version;
+    std::string line = "#record v1";
+    for (const auto& [name, value] :
+         {std::pair<const char*, const std::string&>{"program", h.program},
+          {"adapter", h.adapter},
+          {"computer", h.computer},
+          {"level", h.level},
+          {"seed", h.seed},
+          {"version", h.version}})
+        if (!value.empty()) line += std::string(" ") + name + "=" + value;  // none is blank
+    return line;
 }
 
 Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {

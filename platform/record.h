@@ -29,6 +29,7 @@ struct RecordHeader {
     std::string version;
 };
 
+// The header line; a field without a value is left out.
 std::string record_header_line(const RecordHeader& h);
 
 struct RecordLines {

@@ -13,6 +13,7 @@
 
 #include "app/startup.h"
 #include "platform/backend.h"
+#include "platform/record.h"
 #include "platform/trace.h"
 #include "tests/headless_fixture.h"
 
@@ -101,4 +102,20 @@ TEST(FuzzFindings, TraceNumberReadsBackAsADoubleToo) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(std::strtof(c.text, nullptr)), c.bits) << c.text;
     }
     std::filesystem::remove(path);
+}
+
+// A record header without a version (and one whose adapter runs into the next line's
+// text, "adapter=vEnter"): written back, the field left out is not written as an empty
+// NAME= that the reader refuses.
+TEST(FuzzFindings, RecordHeaderWithoutAFieldWritesBack) {
+    plat::ScriptError err;
+    const auto lines =
+        plat::read_record_lines("#record v1 program=qorin3 adapter=vEnter\nUp*1 ga ", &err);
+    ASSERT_TRUE(lines && lines->header);
+    EXPECT_EQ(lines->header->version, "");
+    const std::string again = plat::record_header_line(*lines->header);
+    EXPECT_EQ(again, "#record v1 program=qorin3 adapter=vEnter computer=none level=3 seed=0");
+    const auto back = plat::read_record_lines(again, &err);
+    ASSERT_TRUE(back && back->header) << err.what;
+    EXPECT_EQ(back->header->adapter, "vEnter");
 }

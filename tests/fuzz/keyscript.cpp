@@ -3,6 +3,9 @@
 // as *N and their marks) must read back the same, and the script's count of keys must
 // be the number its reader hands out. A refused script must name a token that stands
 // in the script on the line the error gives, and its line must show no control byte.
+// The record lines of the same text (the #record header and the #hash lines) are read
+// too: a refusal names a token on its line, and a header read is written back as a line
+// that reads back the same.
 #include "platform/keyscript.h"
 
 #include <cstddef>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/record.h"
 #include "tests/fuzz/check.h"
 
 namespace {
@@ -102,6 +106,26 @@ void check_keys(std::string_view text, const std::vector<plat::ScriptKey>& keys)
                                                   describe((*back)[i]));
 }
 
+bool same_header(const plat::RecordHeader& a, const plat::RecordHeader& b) {
+    return a.program == b.program && a.adapter == b.adapter && a.computer == b.computer &&
+           a.level == b.level && a.seed == b.seed && a.version == b.version;
+}
+
+void check_record_lines(std::string_view text) {
+    plat::ScriptError err;
+    const auto lines = plat::read_record_lines(text, &err);
+    if (!lines) {
+        FUZZ_CHECK(!err.what.empty(), "a record line refused with no reason");
+        FUZZ_CHECK(!err.token.empty() && on_line(text, err.token, err.line),
+                   "record token '" + err.token + "' not on line " + std::to_string(err.line));
+        return;
+    }
+    if (!lines->header) return;
+    const auto back = plat::read_record_lines(plat::record_header_line(*lines->header), &err);
+    FUZZ_CHECK(back && back->header && same_header(*back->header, *lines->header),
+               "the header written back does not read back the same");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -115,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         check_refusal(text, keys.refusal());
     }
+    check_record_lines(text);
     return 0;
 }
