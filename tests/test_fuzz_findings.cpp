@@ -108,14 +108,13 @@ TEST(FuzzFindings, TraceNumberReadsBackAsADoubleToo) {
 // text, "adapter=vEnter"): written back, the field left out is not written as an empty
 // NAME= that the reader refuses.
 TEST(FuzzFindings, RecordHeaderWithoutAFieldWritesBack) {
-    plat::ScriptError err;
     const auto lines =
-        plat::read_record_lines("#record v1 program=qorin3 adapter=vEnter\nUp*1 ga ", &err);
+        plat::read_record_lines("#record v1 program=qorin3 adapter=vEnter\nUp*1 ga ");
     ASSERT_TRUE(lines && lines->header);
     EXPECT_EQ(lines->header->version, "");
     const std::string again = plat::record_header_line(*lines->header);
     EXPECT_EQ(again, "#record v1 program=qorin3 adapter=vEnter computer=none level=3 seed=0");
-    const auto back = plat::read_record_lines(again, &err);
-    ASSERT_TRUE(back && back->header) << err.what;
+    const auto back = plat::read_record_lines(again);
+    ASSERT_TRUE(back && back->header) << back.refusal().what;
     EXPECT_EQ(back->header->adapter, "vEnter");
 }

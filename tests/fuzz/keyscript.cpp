@@ -112,16 +112,16 @@ bool same_header(const plat::RecordHeader& a, const plat::RecordHeader& b) {
 }
 
 void check_record_lines(std::string_view text) {
-    plat::ScriptError err;
-    const auto lines = plat::read_record_lines(text, &err);
+    const auto lines = plat::read_record_lines(text);
     if (!lines) {
+        const plat::ScriptError& err = lines.refusal();
         FUZZ_CHECK(!err.what.empty(), "a record line refused with no reason");
         FUZZ_CHECK(!err.token.empty() && on_line(text, err.token, err.line),
                    "record token '" + err.token + "' not on line " + std::to_string(err.line));
         return;
     }
     if (!lines->header) return;
-    const auto back = plat::read_record_lines(plat::record_header_line(*lines->header), &err);
+    const auto back = plat::read_record_lines(plat::record_header_line(*lines->header));
     FUZZ_CHECK(back && back->header && same_header(*back->header, *lines->header),
                "the header written back does not read back the same");
 }
