@@ -59,10 +59,12 @@ esac
 if [ ! -x "$native/assets/embed_font" ] || [ ! -x "$native/assets/make_sprites" ]; then
     cmake --build "$native" --target embed_font make_sprites >/dev/null
 fi
+# -O1: the runs are short, the build is what costs (a minute less on two cores than -O3),
+# and the results are the same at any level.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { "${configure[@]}" -S "$here" -B "$foreign" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-           -DBILLIARD_SANITIZE=OFF -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF \
+           -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DBILLIARD_SANITIZE=OFF -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF \
            -DBILLIARD_HOST_TOOLS="$native" -DCMAKE_INSTALL_PREFIX="$foreign" &&
        cmake --build "$foreign" --target qorin3 dorva vuzuvivi sprites; } >"$log" 2>&1; then
     tail -40 "$log"
