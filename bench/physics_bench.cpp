@@ -27,11 +27,13 @@ struct Bench {
             st.b.n = 4;
             for (int i = 0; i < 4; ++i) {
                 for (;;) {
-                    const int x = in(-452800, 452800), y = in(-192000, 192000);
+                    const int x = in(-core::kCushionX, core::kCushionX);
+                    const int y = in(-core::kCushionY, core::kCushionY);
                     bool free = true;
                     for (int j = 0; j < i; ++j) {
                         const double ddx = x - st.b.bx[j], ddy = y - st.b.by[j];
-                        free = free && ddx * ddx + ddy * ddy >= 32000.0 * 32000.0;
+                        free = free &&
+                               ddx * ddx + ddy * ddy >= 1.0 * core::kDiameter * core::kDiameter;
                     }
                     if (!free) continue;
                     st.b.bx[i] = st.b.obx[i] = x;

@@ -3,33 +3,19 @@
 #include "controls/controls.h"
 #include "controls/key.h"
 #include "controls/limits.h"
+#include "core/mapping.h"
 
 namespace controls {
 
 using core::i16;
 using core::i32;
-using core::i64;
-using core::wrap32;
-
-namespace {
-
-// Left edge of the cell of level `level`: design x level + 40 right of the left
-// cushion line.
-i32 cell_x(const core::Geometry& geo, i16 level) {
-    const i64 design = static_cast<i64>(level) + 40;
-    return wrap32(geo.recx + static_cast<i64>(wrap32(design * geo.maxx)) / 640);
-}
-
-}  // namespace
 
 int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor2) {
     core::ShotSettings& s = g.s;
     const core::Geometry& geo = g.geo;
     plat::Framebuffer& fb = g.io.gfx();
 
-    // Design y 55 above the top cushion line.
-    const i32 top =
-        wrap32(geo.recy - static_cast<i64>(wrap32(static_cast<i64>(geo.maxy) * 55)) / 480);
+    const i32 top = core::gauge_top(geo);
     i16 x = s.px;
     i16 dummy = 0;  // takes the up and down keys
 
@@ -46,9 +32,9 @@ int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor
             return code;
         }
         if (x > s.px && s.px <= 300)
-            fb.putimage(cell_x(geo, x), top, fcursor2, plat::COPY_PUT);
+            fb.putimage(core::gauge_cell_x(geo, x), top, fcursor2, plat::COPY_PUT);
         else if (x < s.px && s.px >= 10)
-            fb.putimage(cell_x(geo, s.px), top, fcursor1, plat::COPY_PUT);
+            fb.putimage(core::gauge_cell_x(geo, s.px), top, fcursor1, plat::COPY_PUT);
         else
             x = s.px;
     }

@@ -81,6 +81,14 @@ unsigned block_size(const Rect& r, int planes) {
     return 6u + static_cast<unsigned>(planes) * ((r.w() + 7) / 8) * static_cast<unsigned>(r.h());
 }
 
+i32 gauge_top(const Geometry& g) {
+    return wrap32(g.recy - static_cast<i64>(wrap32(static_cast<i64>(g.maxy) * 55)) / 480);
+}
+i32 gauge_cell_x(const Geometry& g, i32 level) {
+    const i64 design = static_cast<i64>(level) + 40;
+    return wrap32(g.recx + static_cast<i64>(wrap32(design * g.maxx)) / 640);
+}
+
 int score_field_x(const Geometry& g, int p) {
     return design_x(g, 160 + 260 * p);
 }

@@ -47,6 +47,12 @@ std::array<Rect, 10> sprite_rects(const Geometry& g);
 // Size in bytes of one block of rectangle `r` with `planes` planes.
 unsigned block_size(const Rect& r, int planes);
 
+// The force gauge above the table: the top of its cells, design y 55 above the top
+// cushion line, and the left edge of the cell of level `level` (0 to 310 in steps of
+// 10), design x level + 40 right of the left cushion line.
+i32 gauge_top(const Geometry& g);
+i32 gauge_cell_x(const Geometry& g, i32 level);
+
 // Score field of player p (0 or 1): top-left corner of the field, and of its text.
 int score_field_x(const Geometry& g, int p);
 int score_field_y(const Geometry& g);

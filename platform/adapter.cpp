@@ -8,16 +8,16 @@ namespace {
 
 // The accepted adapters first, then the refused ones, which never enter graphics.
 constexpr Adapter kAdapters[] = {
-    {"vga", 9, 2, 640, 480, 15, 10000, 10000, 4, "vga"},
-    {"ega", 3, 1, 640, 350, 15, 7750, 10000, 4, "ega"},
-    {"ega64", 4, 1, 640, 350, 3, 7750, 10000, 4, "ega"},
-    {"egamono", 5, 3, 640, 350, 1, 7750, 10000, 4, "egamono"},
-    {"herc", 7, 0, 720, 348, 1, 7500, 10000, 1, "herc"},
-    {"cga", 1, 4, 0, 0, 1, 10000, 10000, 1, ""},
-    {"mcga", 2, 5, 0, 0, 1, 10000, 10000, 1, ""},
-    {"ibm8514", 6, 1, 0, 0, 15, 10000, 10000, 4, ""},
-    {"att400", 8, 5, 0, 0, 1, 10000, 10000, 1, ""},
-    {"pc3270", 10, 0, 0, 0, 1, 10000, 10000, 1, ""},
+    {"vga", 9, 2, 640, 480, 15, 10000, 10000, 4, "vga", AdapterKind::colour},
+    {"ega", 3, 1, 640, 350, 15, 7750, 10000, 4, "ega", AdapterKind::colour},
+    {"ega64", 4, 1, 640, 350, 3, 7750, 10000, 4, "ega", AdapterKind::colour},
+    {"egamono", 5, 3, 640, 350, 1, 7750, 10000, 4, "egamono", AdapterKind::mono},
+    {"herc", 7, 0, 720, 348, 1, 7500, 10000, 1, "herc", AdapterKind::mono},
+    {"cga", 1, 4, 0, 0, 1, 10000, 10000, 1, "", AdapterKind::refused},
+    {"mcga", 2, 5, 0, 0, 1, 10000, 10000, 1, "", AdapterKind::refused},
+    {"ibm8514", 6, 1, 0, 0, 15, 10000, 10000, 4, "", AdapterKind::refused},
+    {"att400", 8, 5, 0, 0, 1, 10000, 10000, 1, "", AdapterKind::refused},
+    {"pc3270", 10, 0, 0, 0, 1, 10000, 10000, 1, "", AdapterKind::refused},
 };
 
 }  // namespace

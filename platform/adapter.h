@@ -5,6 +5,10 @@
 
 namespace plat {
 
+// What the programs make of an adapter: a colour table, a monochrome one (EGA
+// monochrome and Hercules), or none at all (no mode the table fits).
+enum class AdapterKind { colour, mono, refused };
+
 struct Adapter {
     const char* name;  // "vga", "ega", ... as given to --adapter
     int gd;            // driver code the detection reports
@@ -16,6 +20,7 @@ struct Adapter {
     int yasp;
     int planes;            // bit planes of an image block: 4 on EGA/VGA, 1 on Hercules
     const char* data_dir;  // folder of the sprite data files made for this mode
+    AdapterKind kind;
 };
 
 // The adapter named `name`, or nullptr when there is none of that name.

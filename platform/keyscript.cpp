@@ -13,25 +13,10 @@ namespace {
 
 constexpr long long kMaxRepeat = 10000;
 
-struct NamedKey {
-    const char* name;
-    std::uint16_t code;
-};
-
-constexpr NamedKey kNames[] = {
-    {"Esc", 0x011B},  {"Enter", 0x1C0D}, {"Tab", 0x0F09},  {"Space", 0x3920}, {"Backspace", 0x0E08},
-    {"Left", 0x4B00}, {"Right", 0x4D00}, {"Up", 0x4800},   {"Down", 0x5000},  {"Home", 0x4700},
-    {"End", 0x4F00},  {"PgUp", 0x4900},  {"PgDn", 0x5100}, {"Ins", 0x5200},   {"Del", 0x5300},
-    {"KP0", 0x5230},  {"KP1", 0x4F31},   {"KP2", 0x5032},  {"KP3", 0x5133},   {"KP4", 0x4B34},
-    {"KP5", 0x4C35},  {"KP6", 0x4D36},   {"KP7", 0x4737},  {"KP8", 0x4838},   {"KP9", 0x4939},
-    {"F1", 0x3B00},   {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},    {"F5", 0x3F00},
-    {"F6", 0x4000},   {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},    {"F10", 0x4400},
-    {"F11", 0x8500},  {"F12", 0x8600},
-};
-
 // With Shift, F1 to F10 read as codes of their own, as the keyboard gives them.
 std::uint16_t shifted_function_key(std::uint16_t code) {
-    if (code >= key::F1 && code <= key::F10) return static_cast<std::uint16_t>(code + 0x1900);
+    for (int n = 1; n <= 10; ++n)
+        if (code == key::F(n)) return key::ShiftF(n);
     return code;
 }
 
@@ -60,7 +45,7 @@ bool is_char_key(char c) {
 }
 
 int find_name(std::string_view w) {
-    for (const NamedKey& k : kNames)
+    for (const NamedKey& k : kNamedKeys)
         if (w == k.name) return k.code;
     return -1;
 }
@@ -261,7 +246,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::string_view key_name(std::uint16_t code) {
-    for (const NamedKey& k : kNames)
+    for (const NamedKey& k : kNamedKeys)
         if (k.code == code) return k.name;
     return {};
 }

@@ -132,9 +132,10 @@ Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {
 std::string key_token(const ScriptKey& k) {
     std::string t;
     if (k.busy) t += '!';
-    if (k.code >= 0x5400 && k.code <= 0x5D00 && (k.code & 0xFF) == 0 && k.shift != 0) {
+    if (k.code >= key::ShiftF(1) && k.code <= key::ShiftF(10) && (k.code & 0xFF) == 0 &&
+        k.shift != 0) {
         // A shifted function key: its name with S- reads back as its own code.
-        t += "S-F" + std::to_string(((k.code - 0x5400) >> 8) + 1);
+        t += "S-F" + std::to_string(((k.code - key::ShiftF(1)) >> 8) + 1);
     } else {
         if (k.shift != 0) t += "S-";
         const std::string_view name = key_name(k.code);

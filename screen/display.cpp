@@ -12,16 +12,6 @@ namespace core {
 
 namespace {
 
-// CGA, MCGA, IBM 8514, AT&T 400-line and IBM PC3270 have no mode the table fits.
-bool refused(int gd) {
-    return gd == 1 || gd == 2 || gd == 6 || gd == 8 || gd == 10;
-}
-
-// EGA monochrome and Hercules.
-bool monochrome(int gd) {
-    return gd == 5 || gd == 7;
-}
-
 void trace_display(Game& g) {
     const Geometry& geo = g.geo;
     g.io.trace.write({{"ev", "display"},
@@ -58,12 +48,12 @@ plat::Result<> display_setup(Game& g) {
         return plat::Refusal{plat::one_line(screen), plat::kStatusFailed, std::move(screen)};
     };
     io.detectgraph(&g.gd, &g.gm);
-    if (refused(g.gd))
+    if (io.adapter().kind == plat::AdapterKind::refused)
         return refuse(said(std::string("\n     Sorry...\n") +
                            "       CGA & MCGA & ATT400 & IBM8514 & PC3270\n" +
                            g.prog.refused_tail));
     // Both drivers are part of the program: there is nothing to register.
-    const bool mono = monochrome(g.gd);
+    const bool mono = io.adapter().kind == plat::AdapterKind::mono;
     const char* file = mono ? "mono.dat" : "color.dat";
     if (!mono) g.dt = colour_correction(g.dt);
     const auto path = find_sprite_file(file, io.adapter());

@@ -28,12 +28,10 @@ void draw_spin_panel(Game& g) {
 void show_gauge(Game& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
-    const int y = geo.recy - geo.maxy * 55 / 480;
-    auto cell_x = [&](i32 p) {
-        return wrap32(geo.recx + wrap32(static_cast<i64>(p + 40) * geo.maxx) / 640);
-    };
+    const i32 y = gauge_top(geo);
     for (i32 p = 0; p <= 310; p += 10)
-        fb.putimage(cell_x(p), y, p <= g.s.px ? *g.spr.fcursor2 : *g.spr.fcursor1, plat::COPY_PUT);
+        fb.putimage(gauge_cell_x(geo, p), y, p <= g.s.px ? *g.spr.fcursor2 : *g.spr.fcursor1,
+                    plat::COPY_PUT);
 }
 
 void draw_gauge(Game& g) {

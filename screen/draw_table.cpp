@@ -21,7 +21,7 @@ void diamond(plat::Framebuffer& fb, const Geometry& geo, int x, int y) {
 }  // namespace
 
 void draw_table(Game& g) {
-    draw_table(g.io.gfx(), g.geo, g.gd == 5 || g.gd == 7);
+    draw_table(g.io.gfx(), g.geo, g.io.adapter().kind == plat::AdapterKind::mono);
 }
 
 void draw_table(plat::Framebuffer& fb, const Geometry& geo, bool mono) {

@@ -72,11 +72,15 @@ TEST(AdapterTable, AcceptedAdaptersAsDetected) {
         const char* name;
         int gd, w, h, maxc, xasp, planes;
         const char* dir;
+        plat::AdapterKind kind;
     };
+    constexpr auto colour = plat::AdapterKind::colour, mono = plat::AdapterKind::mono;
     const Row rows[] = {
-        {"vga", 9, 640, 480, 15, 10000, 4, "vga"}, {"ega", 3, 640, 350, 15, 7750, 4, "ega"},
-        {"ega64", 4, 640, 350, 3, 7750, 4, "ega"}, {"egamono", 5, 640, 350, 1, 7750, 4, "egamono"},
-        {"herc", 7, 720, 348, 1, 7500, 1, "herc"},
+        {"vga", 9, 640, 480, 15, 10000, 4, "vga", colour},
+        {"ega", 3, 640, 350, 15, 7750, 4, "ega", colour},
+        {"ega64", 4, 640, 350, 3, 7750, 4, "ega", colour},
+        {"egamono", 5, 640, 350, 1, 7750, 4, "egamono", mono},
+        {"herc", 7, 720, 348, 1, 7500, 1, "herc", mono},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -90,6 +94,7 @@ TEST(AdapterTable, AcceptedAdaptersAsDetected) {
         EXPECT_EQ(a->yasp, 10000);
         EXPECT_EQ(a->planes, r.planes);
         EXPECT_STREQ(a->data_dir, r.dir);
+        EXPECT_EQ(a->kind, r.kind);
     }
 }
 
@@ -101,6 +106,7 @@ TEST(AdapterTable, RefusedAdaptersUnknownNamesAndDefault) {
         ASSERT_NE(a, nullptr) << name;
         EXPECT_EQ(a->gd, gd) << name;
         EXPECT_EQ(a->width, 0) << name;
+        EXPECT_EQ(a->kind, plat::AdapterKind::refused) << name;
     }
     EXPECT_EQ(plat::find_adapter("svga"), nullptr);
     EXPECT_EQ(plat::find_adapter(""), nullptr);

@@ -39,12 +39,12 @@ void fix_ball(core::Game& g, int w) {
     const core::Geometry& s = g.geo;
     // In floating point, truncated only at the end: not the table mapping, which
     // truncates its division first.
-    const core::i32 x = core::trunc32(static_cast<ext>(g.b.scrx[w] - s.recx) * 937600 /
+    const core::i32 x = core::trunc32(static_cast<ext>(g.b.scrx[w] - s.recx) * (2 * core::kHalfX) /
                                           static_cast<ext>(s.recxf - s.recx) -
-                                      468800 + 1);
-    const core::i32 y = core::trunc32(static_cast<ext>(g.b.scry[w] - s.recy) * 416000 /
+                                      core::kHalfX + 1);
+    const core::i32 y = core::trunc32(static_cast<ext>(g.b.scry[w] - s.recy) * (2 * core::kHalfY) /
                                           static_cast<ext>(s.recyf - s.recy) -
-                                      208000 + 1);
+                                      core::kHalfY + 1);
     g.b.bx[w] = g.b.obx[w] = x;
     g.b.by[w] = g.b.oby[w] = y;
 }
