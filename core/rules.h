@@ -40,6 +40,9 @@ class Rules {
     // The end-of-shot rule over the shot's events, after the balls have stopped: the
     // scores, the turn, the finish flags and the win in `m`, and what happened.
     virtual Verdict judge(Match&, std::span<const ShotEvent>) const { return {}; }
+    // Whether a shot's events so far already decide its judging: nothing that could
+    // still happen in it would change it (a search may stop trying the shot there).
+    virtual bool settled(const Match&, std::span<const ShotEvent>) const { return false; }
     // The R command of a program whose reset is the ball setting mode; returns the
     // next command code.
     virtual int ball_setting(Game&) const { return AIM; }

@@ -34,6 +34,10 @@ ShotCount count_shot(int o, core::i16 score, std::span<const core::ShotEvent> ev
 // The three-cushion rules. A player whose count has run out must finish with a bank
 // shot.
 struct Rules final : core::TwoPlayerRules {
+    // The shot is judged once the cue ball has met both other balls: nothing after
+    // that counts.
+    bool settled(const core::Match& m, std::span<const core::ShotEvent> events) const override;
+
   protected:
     core::i16 starting_score(core::i16 num) const override { return dorva::starting_score(num); }
     bool count(core::Match& m, std::span<const core::ShotEvent> events) const override;

@@ -42,6 +42,10 @@ ShotCount count_shot(int o, i16 score, std::span<const ShotEvent> events) {
     return c;
 }
 
+bool Rules::settled(const core::Match& m, std::span<const ShotEvent> events) const {
+    return count_shot(m.order, m.score[m.order], events).end == 1;
+}
+
 bool Rules::count(core::Match& m, std::span<const ShotEvent> events) const {
     const int o = m.order;
     const ShotCount c = count_shot(o, m.score[o], events);

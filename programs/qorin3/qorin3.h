@@ -32,6 +32,9 @@ ShotCount count_shot(int p, core::i16 score, std::span<const core::ShotEvent> ev
 // The four-ball rules. A player whose count has run out must finish with a point made
 // after three cushions of his ball.
 struct Rules final : core::TwoPlayerRules {
+    // Nothing counts once the other cue ball has been touched.
+    bool settled(const core::Match& m, std::span<const core::ShotEvent> events) const override;
+
   protected:
     core::i16 starting_score(core::i16 num) const override { return num; }
     bool count(core::Match& m, std::span<const core::ShotEvent> events) const override;

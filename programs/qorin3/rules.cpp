@@ -39,6 +39,10 @@ ShotCount count_shot(int p, i16 score, std::span<const ShotEvent> events) {
     return c;
 }
 
+bool Rules::settled(const core::Match& m, std::span<const ShotEvent> events) const {
+    return count_shot(m.order, m.score[m.order], events).swit == 0;
+}
+
 bool Rules::count(core::Match& m, std::span<const ShotEvent> events) const {
     const int p = m.order;
     const ShotCount c = count_shot(p, m.score[p], events);
