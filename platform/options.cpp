@@ -37,8 +37,12 @@ constexpr const char* kLeftOut =
 constexpr const char* kLeftOut = "";
 #endif
 
-std::string usage(const char* prog) {
+std::string usage(const char* prog, bool two_player) {
     std::string p = prog;
+    const std::string computer =
+        two_player ? "  --computer 1|2|both    the computer plays player 1, player 2 or both\n"
+                     "  --level N              the computer's level, 1 to 5 (default 3)\n"
+                   : "";
     return "Usage: " + p +
            " [--adapter KIND] [--fullscreen] [--scale N] [--mute] [--trace FILE]"
            " [--trace-steps] [--screenshot FILE.png] [--text-screen FILE] [--record FILE]"
@@ -67,7 +71,10 @@ std::string usage(const char* prog) {
            "shot\n"
            "  --play FILE            the window plays a key script, then the keys are yours\n"
            "                         (Space pauses, Esc ends)\n"
-           "  --diagram N:FILE.png   draw shot N with the balls' paths and contacts (repeatable)\n"
+           "  --diagram N:FILE.png   draw shot N with the balls' paths and contacts "
+           "(repeatable)\n" +
+           computer +
+           "  --seed N               the seed of the computer's choices and of the hint\n"
            "  --help                 show this help\n"
            "  --version              show the program's version\n" +
            std::string(kLeftOut);
@@ -155,9 +162,89 @@ Result<std::string> read_all(const std::string& path) {
     return text;
 }
 
+// The computer player's options as the command line gives them.
+struct ComputerArgs {
+    bool computer = false, level = false, seed = false;  // given
+    std::string level_text, seed_text;
+};
+
+bool whole_level(const std::string& t, int* out) {
+    int n = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec != std::errc() || p != t.data() + t.size() || n < 1 || n > 5) return false;
+    *out = n;
+    return true;
+}
+
+bool whole_seed(const std::string& t, std::uint64_t* out) {
+    std::uint64_t n = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec != std::errc() || p != t.data() + t.size()) return false;
+    *out = n;
+    return true;
+}
+
+// The computer player's options, checked.
+Result<> computer_options(bool two_player, const ComputerArgs& a, Options* o) {
+    if (a.computer) {
+        if (!two_player) return usage_refusal("--computer is for the two-player games only");
+        if (o->computer != "1" && o->computer != "2" && o->computer != "both")
+            return usage_refusal("--computer takes 1, 2 or both, not '" + shown(o->computer, 40) +
+                                 "'");
+    }
+    if (a.level) {
+        if (!a.computer) return usage_refusal("--level goes with --computer");
+        if (!whole_level(a.level_text, &o->level))
+            return usage_refusal("--level takes a whole number from 1 to 5, not '" +
+                                 shown(a.level_text, 40) + "'");
+    }
+    if (a.seed) {
+        std::uint64_t seed = 0;
+        if (!whole_seed(a.seed_text, &seed))
+            return usage_refusal(
+                "--seed takes a whole number from 0 to 18446744073709551615, not '" +
+                shown(a.seed_text, 40) + "'");
+        o->seed = seed;
+        o->seed_given = true;
+    }
+    return {};
+}
+
+// The computer player's settings of a record header: they apply, and a command line
+// that says otherwise is refused. A seed taken from the clock is written clock:S; it
+// applies too, but as a seed nobody gave.
+Result<> header_computer(bool two_player, const std::string& name, const RecordHeader& h,
+                         const ComputerArgs& a, Options* o) {
+    const std::string who = h.computer == "none" ? "" : h.computer;
+    if ((who != "" && who != "1" && who != "2" && who != "both") || (who != "" && !two_player))
+        return usage_refusal(name + ": computer=" + shown(h.computer, 40) + " is not known here");
+    int level = 0;
+    std::uint64_t seed = 0;
+    const bool clock = h.seed.rfind(kClockSeed, 0) == 0;
+    if (!whole_level(h.level, &level))
+        return usage_refusal(name + ": level=" + shown(h.level, 40) +
+                             " is not a level from 1 to 5");
+    if (!whole_seed(clock ? h.seed.substr(kClockSeed.size()) : h.seed, &seed))
+        return usage_refusal(name + ": seed=" + shown(h.seed, 40) + " is not a seed");
+    const std::string recorded = ", recorded with computer=" + shown(h.computer, 40) +
+                                 " level=" + h.level + " seed=" + h.seed;
+    if (a.computer && o->computer != who)
+        return usage_refusal("--computer " + o->computer + " contradicts " + name + recorded);
+    if (a.level && o->level != level)
+        return usage_refusal("--level " + a.level_text + " contradicts " + name + recorded);
+    if (a.seed && *o->seed != seed)
+        return usage_refusal("--seed " + a.seed_text + " contradicts " + name + recorded);
+    o->computer = who;
+    o->level = level;
+    o->seed = seed;
+    o->seed_given = o->seed_given || !clock;
+    return {};
+}
+
 // A script's keys, and the settings of its record header: the program and adapter it
 // was recorded with apply unless the command line says otherwise, which is refused.
-Result<> read_script(const char* program, const std::string& path, bool adapter_given, Options* o,
+Result<> read_script(const char* program, bool two_player, const std::string& path,
+                     bool adapter_given, const ComputerArgs& computer, Options* o,
                      KeyScript* keys) {
     Result<std::string> text = read_all(path);
     if (!text) return text.refusal();
@@ -182,10 +269,7 @@ Result<> read_script(const char* program, const std::string& path, bool adapter_
             return usage_refusal("--adapter " + o->adapter + " contradicts " + shown_name +
                                  ", recorded with adapter=" + shown(h->adapter, 40));
         o->adapter = h->adapter;
-        // Until the computer player's options exist, a record can only be of persons.
-        if (h->computer != "none")
-            return usage_refusal(shown_name + ": computer=" + shown(h->computer, 40) +
-                                 " is not known here");
+        if (Result<> ok = header_computer(two_player, shown_name, *h, computer, o); !ok) return ok;
     }
     o->hashes = lines->hashes;
     *keys = std::move(*parsed);
@@ -206,10 +290,11 @@ bool read_diagram(const std::string& v, std::pair<int, std::string>* out) {
 }  // namespace
 
 Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
-                              const std::string& about, const std::string& keys) {
+                              const std::string& about, const std::string& keys, bool two_player) {
     Options o;
     bool help = false, show_version = false, headless = false;
     std::string adapter, scale;
+    ComputerArgs computer;
 
     CLI::App app{"", program};
     app.set_help_flag();
@@ -228,6 +313,9 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     auto* keys_opt = app.add_option("--keys", o.keys_path);
     auto* record_opt = app.add_option("--record", o.record_path);
     auto* play_opt = app.add_option("--play", o.play_path);
+    auto* computer_opt = app.add_option("--computer", o.computer);
+    auto* level_opt = app.add_option("--level", computer.level_text);
+    auto* seed_opt = app.add_option("--seed", computer.seed_text);
     std::vector<std::string> diagrams;
     app.add_option("--diagram", diagrams)->allow_extra_args(false);  // one value a --diagram
     for (CLI::Option* opt : app.get_options())
@@ -243,7 +331,7 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
             std::printf("%s %s\n", program, version);
         } else {
             if (!about.empty()) std::printf("%s\n\n", about.c_str());
-            std::fputs(usage(program).c_str(), stdout);
+            std::fputs(usage(program, two_player).c_str(), stdout);
             if (!keys.empty()) std::printf("\n%s", keys.c_str());
         }
         if (Result<> wrote = wrote_stdout(); !wrote) return wrote.refusal();
@@ -266,6 +354,10 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
                                  std::to_string(kMaxScale) + ", not '" + shown(scale, 40) + "'");
         o.backend.scale = n;
     }
+    computer.computer = computer_opt->count() > 0;
+    computer.level = level_opt->count() > 0;
+    computer.seed = seed_opt->count() > 0;
+    if (Result<> ok = computer_options(two_player, computer, &o); !ok) return ok.refusal();
     for (const std::string& d : diagrams) {
         std::pair<int, std::string> nd;
         if (!read_diagram(d, &nd))
@@ -299,13 +391,13 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     }
     if (Result<> ok = check_paths(o); !ok) return ok.refusal();
     if (headless) {
-        if (Result<> read =
-                read_script(program, o.keys_path, adapter_opt->count() > 0, &o, &o.backend.keys);
+        if (Result<> read = read_script(program, two_player, o.keys_path, adapter_opt->count() > 0,
+                                        computer, &o, &o.backend.keys);
             !read)
             return read.refusal();
     } else if (play_opt->count() > 0) {
-        if (Result<> read =
-                read_script(program, o.play_path, adapter_opt->count() > 0, &o, &o.backend.keys);
+        if (Result<> read = read_script(program, two_player, o.play_path, adapter_opt->count() > 0,
+                                        computer, &o, &o.backend.keys);
             !read)
             return read.refusal();
         o.backend.play = true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,14 @@ struct Options {
     std::vector<std::pair<int, std::string>> diagrams;
     // The state hash after each shot that the key script's #hash lines expect.
     std::map<int, std::uint64_t> hashes;
+    // The computer player: whom it plays ("" for nobody, "1", "2" or "both"), its level
+    // and the seed of its choices, when one is given (the run takes one from the clock
+    // otherwise); `seed_given` when it was given by a person, on the command line or in
+    // a record of a run with --seed, rather than taken from the clock.
+    std::string computer;
+    int level = 3;
+    std::optional<std::uint64_t> seed;
+    bool seed_given = false;
     bool done = false;  // --help or --version was shown: there is nothing to run
 };
 
@@ -37,8 +46,10 @@ struct Options {
 // (`about`, one line, before the options and `keys` after them) or --version on
 // standard output. Refused, with status 2, for a bad option or value, a key script that
 // cannot be read, is bad or past a limit, or two paths that are one file; with status 1
-// for an output that cannot be written (standard output too, for --help).
+// for an output that cannot be written (standard output too, for --help). Only a
+// two-player program takes --computer and --level.
 Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
-                              const std::string& about = {}, const std::string& keys = {});
+                              const std::string& about = {}, const std::string& keys = {},
+                              bool two_player = true);
 
 }  // namespace plat

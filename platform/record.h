@@ -24,13 +24,17 @@ namespace plat {
 struct RecordHeader {
     std::string program, adapter;
     // The computer player's settings: who it plays ("none", "1", "2" or "both"), its
-    // level and the seed in effect.
+    // level and the seed in effect (kClockSeed and the seed when it was taken from the
+    // clock rather than given).
     std::string computer = "none", level = "3", seed = "0";
     std::string version;
 };
 
 // The header line; a field without a value is left out.
 std::string record_header_line(const RecordHeader& h);
+
+// What comes before a header's seed that was taken from the clock.
+inline constexpr std::string_view kClockSeed = "clock:";
 
 struct RecordLines {
     std::optional<RecordHeader> header;   // from the first line, when it is a header

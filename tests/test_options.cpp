@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct Parsed {
     std::string out, err;
 };
 
-Parsed parse(std::vector<std::string> args) {
+Parsed parse(std::vector<std::string> args, bool two_player = true) {
     args.insert(args.begin(), "qorin3");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -38,7 +39,8 @@ Parsed parse(std::vector<std::string> args) {
     Parsed p;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    auto r = plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3");
+    auto r = plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3", {},
+                                 {}, two_player);
     p.out = ::testing::internal::GetCapturedStdout();
     p.err = ::testing::internal::GetCapturedStderr();
     if (!r) {
@@ -210,6 +212,20 @@ TEST(Options, BadLinesGiveOneLineAndStatusTwo) {
         {"--diagram", "x:a.png"},
         {"--diagram", "1:a.png", "2:b.png"},
         {"--bogus\nsecond line"},
+        {"--computer", "3"},
+        {"--computer", "0"},
+        {"--computer", "Both"},
+        {"--computer"},
+        {"--level", "3"},
+        {"--computer", "2", "--level", "0"},
+        {"--computer", "2", "--level", "6"},
+        {"--computer", "2", "--level", "2.0"},
+        {"--computer", "2", "--level", ""},
+        {"--seed", "-1"},
+        {"--seed", "+5"},
+        {"--seed", "18446744073709551616"},
+        {"--seed", "12x"},
+        {"--seed", ""},
     };
     for (const auto& l : lines) {
         const Parsed p = parse(l);
@@ -343,6 +359,93 @@ TEST(Options, MessagesShowBytesEscaped) {
         EXPECT_EQ(p.status, 2) << joined(c.args);
         EXPECT_EQ(p.line, c.line);
     }
+}
+
+TEST(Options, TheComputerPlayer) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string computer;
+        int level;
+        std::optional<std::uint64_t> seed;
+        bool seed_given;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", 3, std::nullopt, false},
+        {{"--computer", "2"}, "2", 3, std::nullopt, false},
+        {{"--computer", "1", "--level", "1"}, "1", 1, std::nullopt, false},
+        {{"--computer", "both", "--level", "5", "--seed", "0"}, "both", 5, 0, true},
+        {{"--seed", "18446744073709551615"}, "", 3, 18446744073709551615ull, true},
+        {{"--seed", "42", "--computer", "2"}, "2", 3, 42, true},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.args);
+        ASSERT_EQ(p.status, -1) << p.line;
+        EXPECT_EQ(p.opts.computer, c.computer);
+        EXPECT_EQ(p.opts.level, c.level);
+        EXPECT_EQ(p.opts.seed, c.seed);
+        EXPECT_EQ(p.opts.seed_given, c.seed_given);
+    }
+    // The practice table has no opponent; its hint still takes a seed.
+    const Parsed practice = parse({"--computer", "1"}, false);
+    EXPECT_EQ(practice.status, 2);
+    EXPECT_EQ(practice.line, "--computer is for the two-player games only");
+    EXPECT_EQ(parse({"--level", "2"}, false).status, 2);
+    EXPECT_EQ(parse({"--seed", "7"}, false).status, -1);
+    const Parsed help = parse({"--help"}, false);
+    EXPECT_EQ(help.out.find("--computer"), std::string::npos);
+    EXPECT_NE(help.out.find("--seed N"), std::string::npos);
+    EXPECT_NE(parse({"--help"}).out.find("--computer 1|2|both"), std::string::npos);
+}
+
+// A record's header gives the computer player's settings; the command line may repeat
+// them but not contradict them.
+TEST(Options, RecordHeaderGivesTheComputerPlayer) {
+    const std::string both = write_file(
+        "recc1.keys",
+        "#record v1 program=qorin3 adapter=vga computer=both level=4 seed=99 version=1\n");
+    const std::string clock = write_file(
+        "recc2.keys",
+        "#record v1 program=qorin3 adapter=vga computer=none level=3 seed=clock:7 version=1\n");
+    const Parsed b = parse({"--headless", "--keys", both});
+    ASSERT_EQ(b.status, -1) << b.line;
+    EXPECT_EQ(b.opts.computer, "both");
+    EXPECT_EQ(b.opts.level, 4);
+    EXPECT_EQ(b.opts.seed, std::optional<std::uint64_t>(99));
+    EXPECT_TRUE(b.opts.seed_given);
+    EXPECT_EQ(
+        parse({"--headless", "--keys", both, "--computer", "both", "--level", "4", "--seed", "99"})
+            .status,
+        -1);
+    const Parsed c = parse({"--headless", "--keys", clock});
+    ASSERT_EQ(c.status, -1) << c.line;
+    EXPECT_EQ(c.opts.computer, "");
+    EXPECT_EQ(c.opts.seed, std::optional<std::uint64_t>(7));
+    EXPECT_FALSE(c.opts.seed_given);  // the run it records wrote no seed event
+    const std::string recorded = ", recorded with computer=both level=4 seed=99";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } refused[] = {
+        {{"--headless", "--keys", both, "--computer", "2"},
+         "--computer 2 contradicts " + both + recorded},
+        {{"--headless", "--keys", both, "--computer", "both", "--level", "3"},
+         "--level 3 contradicts " + both + recorded},
+        {{"--play", both, "--seed", "98"}, "--seed 98 contradicts " + both + recorded},
+    };
+    for (const auto& r : refused) {
+        const Parsed p = parse(r.args);
+        EXPECT_EQ(p.status, 2) << r.err;
+        EXPECT_EQ(p.line, r.err);
+    }
+    for (const char* header : {"computer=3", "level=6", "seed=x", "seed=clock:"}) {
+        const std::string f = write_file(
+            "recc3.keys", std::string("#record v1 program=qorin3 adapter=vga ") + header + "\n");
+        const Parsed p = parse({"--headless", "--keys", f});
+        EXPECT_EQ(p.status, 2) << header;
+        EXPECT_NE(p.line.find(header), std::string::npos) << p.line;
+    }
+    // The practice table's records have nobody for the computer to play.
+    EXPECT_EQ(parse({"--headless", "--keys", both}, false).status, 2);
 }
 
 TEST(Options, BadKeyScriptNamesTheLineAndToken) {
