@@ -2,16 +2,20 @@
 // start-up, the display set-up and the turn loop, and the run's end.
 #include "app/run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/computer.h"
 #include "app/shot_book.h"
 #include "app/startup.h"
 #include "app/turnloop.h"
+#include "computer/rng.h"
 #include "core/game.h"
 #include "platform/options.h"
 #include "platform/platform.h"
@@ -31,6 +35,13 @@ int end_run(plat::Platform& io, const char* program, int status, bool hold, int 
     if (done) return status;
     plat::print_refusal(program, done.refusal());
     return done.refusal().status;
+}
+
+// A seed for a run that was given none: the clock's nanoseconds, mixed.
+std::uint64_t clock_seed() {
+    const auto t = std::chrono::system_clock::now().time_since_epoch();
+    return computer::mix(0, static_cast<std::uint64_t>(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(t).count()));
 }
 
 int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
@@ -54,9 +65,20 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     }
     io.screenshot_path = opts.screenshot_path;
     io.text_screen_path = opts.text_screen_path;
+    Opponent opponent;
+    opponent.plays = {opts.computer == "1" || opts.computer == "both",
+                      opts.computer == "2" || opts.computer == "both"};
+    opponent.level = opts.level;
+    opponent.seed = opts.seed ? *opts.seed : clock_seed();
     if (!opts.record_path.empty()) {
-        const plat::RecordHeader header{prog.name, adapter->name, "none",
-                                        "3",       "0",           BILLIARD_VERSION};
+        const std::string seed = std::to_string(opponent.seed);
+        const plat::RecordHeader header{
+            prog.name,
+            adapter->name,
+            opts.computer.empty() ? "none" : opts.computer,
+            std::to_string(opts.level),
+            opts.seed_given ? seed : std::string(plat::kClockSeed) + seed,
+            BILLIARD_VERSION};
         if (const plat::Result<> r = io.record.open(opts.record_path, header); !r) {
             plat::print_refusal(prog.name, r.refusal());
             return r.refusal().status;
@@ -65,7 +87,8 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
 
     Game g(io, prog, rules);
     ShotBook book(opts.hashes, opts.diagrams);
-    g.hooks = &book;
+    ComputerHooks hooks(book, opponent);
+    g.hooks = &hooks;
     int status = 0;
     try {
         startup(g);
@@ -74,6 +97,10 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
             plat::print_refusal(prog.name, shown.refusal());
             return end_run(io, prog.name, shown.refusal().status, /*hold=*/true);
         }
+        // The seed, so that a run against the computer or with a seed given can be
+        // played again.
+        if (io.trace.on() && (!opts.computer.empty() || opts.seed_given))
+            io.trace.write({{"ev", "seed"}, {"seed", opponent.seed}});
         turn_loop(g);
     } catch (const plat::Quit&) {
         // The window was closed or the key script is over: the run ends here.
@@ -101,7 +128,7 @@ int run_program(int argc, char** argv, const Program& prog, const Rules& rules) 
     plat::catch_signals();
     try {
         const plat::Result<plat::Options> opts = plat::parse_options(
-            argc, argv, prog.name, BILLIARD_VERSION, prog.about, keys_help(prog));
+            argc, argv, prog.name, BILLIARD_VERSION, prog.about, keys_help(prog), !prog.practice);
         if (!opts) {
             plat::print_refusal(prog.name, opts.refusal());
             return opts.refusal().status;

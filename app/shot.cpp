@@ -132,6 +132,7 @@ void show_verdict(core::Game& g, const core::Verdict& v) {
 core::Verdict shoot(core::Game& g) {
     RunObserver obs(g);
     const physics::ShotResult r = physics::shoot(g, g.prog, obs);
+    g.io.end_own();  // a turn the computer played ends with its roll
     const core::Verdict v = g.rules.judge(g.m, r.events);
     show_verdict(g, v);
     return v;

@@ -34,6 +34,9 @@ struct Program {
     const char* finish_label = "";  // what a player's score field shows in his finish phase
     int win_tones = 0;              // rising tones of the win display
     bool win_invert_first = false;  // the winner's field is inverted before the tones
+    // Its finish phase asks for three cushions before the second red (the hint with
+    // Shift+F2 asks for the same).
+    bool finish_by_cushions = false;
 };
 
 // The cue ball of the shot to come: ball 0 on the practice table, else the player's.

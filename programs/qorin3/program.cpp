@@ -31,6 +31,7 @@ const core::Program& program() {
         .finish_label = "3 CUSHION",
         .win_tones = 26,
         .win_invert_first = true,
+        .finish_by_cushions = true,
     };
     return p;
 }

@@ -23,6 +23,13 @@ for p in "${programs[@]}"; do
     fi
     grep -qx "Exec=$p" "$desktop" || fail "$desktop does not start $p"
     grep -qx "Icon=$p" "$desktop" || fail "$desktop does not name the icon $p"
+    # The two-player games have a second action: a match against the computer.
+    if [ "$p" != vuzuvivi ]; then
+        grep -qx "Actions=computer;" "$desktop" || fail "$desktop has no second action"
+        grep -qx "Name=Play against the computer" "$desktop" || fail "$desktop: the action's name"
+        grep -qx "Exec=$p --computer 2" "$desktop" || fail "$desktop: the action's command"
+        "$prefix/bin/$p" --computer 2 --help >/dev/null || fail "$p does not take --computer 2"
+    fi
     for size in 48 64 128 256; do
         icon=$prefix/share/icons/hicolor/${size}x$size/apps/$p.png
         [ -f "$icon" ] || fail "$icon is missing"

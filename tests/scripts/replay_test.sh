@@ -49,7 +49,7 @@ for prog in qorin3 dorva vuzuvivi; do
             --trace "$name.jsonl" --trace-steps --screenshot "$name.png"
         [ $status -eq 0 ] || fail "$name: status $status: $(cat "$name.err")"
         # The record's header names the adapter, and the replay takes it from there.
-        head -1 "$name.rec" | grep -Eq "^#record v1 program=$prog adapter=$adapter computer=none level=3 seed=0 version=[0-9.]+$" ||
+        head -1 "$name.rec" | grep -Eq "^#record v1 program=$prog adapter=$adapter computer=none level=3 seed=clock:[0-9]+ version=[0-9.]+$" ||
             fail "$name: header $(head -1 "$name.rec")"
         "$py" "$here/tests/replay/hashes.py" "$name.rec" "$name.jsonl" || fail "$name: hash lines"
         run "$name.again" "$prog" --keys "$name.rec" --trace "$name.again.jsonl" --trace-steps \

@@ -1,0 +1,103 @@
+#include "app/computer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "computer/rng.h"
+#include "computer/search.h"
+#include "computer/simulate.h"
+#include "computer/typing.h"
+#include "controls/limits.h"
+#include "platform/keys.h"
+
+namespace core {
+
+namespace {
+
+constexpr int kPaceMs = 50;               // twenty keys a second
+constexpr std::int64_t kSlice = 400'000;  // ball-steps between two looks at the window
+constexpr std::uint16_t kHint = plat::key::F2, kHintCushions = 0x5500;  // F2, Shift+F2
+
+nlohmann::json setting_json(const Geometry& geo, const computer::Setting& s) {
+    if (s.masse)
+        return {{"macci", 1},   {"px", s.px},   {"scx", s.scx},
+                {"scy", s.scy}, {"lcx", s.lcx}, {"lcy", s.lcy}};
+    return {{"macci", 0},
+            {"cx", s.ax},
+            {"cy", s.ay},
+            {"px", s.px},
+            {"sp", s.sx - controls::spin_centre_x(geo)},
+            {"ro", s.sy - controls::spin_centre_y(geo)}};
+}
+
+computer::Pool& pool_of(Opponent& o) {
+    if (!o.pool) o.pool = std::make_unique<computer::Pool>(0);
+    return *o.pool;
+}
+
+computer::Position position_of(const Game& g, computer::Goal goal) {
+    return computer::position_of(g.prog, g.rules, g, goal);
+}
+
+// Thinks about `pos` at `lv`, looking at the window between slices; then traces the
+// choice and hands its keys to the controls.
+void play(Game& g, Opponent& o, const computer::Position& pos, const computer::Level& lv,
+          bool is_hint) {
+    g.io.think();
+    computer::Search search(pos, lv, computer::mix(o.seed, static_cast<std::uint64_t>(g.shots)),
+                            pool_of(o));
+    while (!search.step(kSlice)) g.io.think();
+    g.io.think();
+    const computer::Choice& c = search.choice();
+    std::vector<plat::KeyRead> keys = computer::keys_for(pos.controls, c.played, !is_hint);
+    if (g.io.trace.on())
+        g.io.trace.write({{"ev", "computer"},
+                          {"player", pos.cue()},
+                          {"hint", is_hint},
+                          {"level", lv.number},
+                          {"chosen", setting_json(g.geo, c.intended)},
+                          {"typed", setting_json(g.geo, c.played)},
+                          {"keys", computer::script_text(keys)},
+                          {"k", c.k},
+                          {"n", c.n}});
+    g.io.own_keys(std::move(keys), kPaceMs);
+}
+
+}  // namespace
+
+void computer_turn(Game& g, Opponent& o) {
+    play(g, o, position_of(g, computer::Goal::match), computer::level(o.level), false);
+}
+
+void hint(Game& g, Opponent& o, bool cushions) {
+    computer::Goal goal = computer::Goal::match;
+    if (g.prog.practice) goal = cushions ? computer::Goal::cushion_point : computer::Goal::point;
+    computer::Position pos = position_of(g, goal);
+    // In the four-ball match the cushions asked for are those of its finish phase.
+    if (cushions && g.prog.finish_by_cushions)
+        pos.st.m.finish[static_cast<std::size_t>(g.m.order)] = 1;
+    play(g, o, pos, computer::level(5), true);
+}
+
+int ComputerHooks::shot_key(Game& g, std::uint16_t ch) {
+    if (ch == kHint || ch == kHintCushions) {
+        hint(g, o_, ch == kHintCushions);
+        return AIM;  // the hint's keys begin in the aiming cursor
+    }
+    return next_.shot_key(g, ch);
+}
+
+void ComputerHooks::turn(Game& g) {
+    if (!g.prog.practice && o_.plays[static_cast<std::size_t>(g.m.order)]) computer_turn(g, o_);
+}
+
+void ComputerHooks::shot_ended(Game& g) {
+    next_.shot_ended(g);
+    if (g.m.win != 1) turn(g);  // after a win the next match begins first
+}
+
+void ComputerHooks::match_begins(Game& g) {
+    next_.match_begins(g);
+    turn(g);
+}
+
+}  // namespace core
