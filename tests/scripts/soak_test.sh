@@ -18,8 +18,12 @@ runs=$(mktemp -d)
 trap 'rm -rf "$runs"' EXIT
 
 # Three blind scripts a program, two at a time.
-"$py" "$soak/soak.py" "$build" --scripts 3 --seed 7100 --guided 0 --jobs 2 \
+"$py" "$soak/soak.py" "$build" --scripts 3 --seed 7100 --guided 0 --computer 0 --jobs 2 \
     --keep-all "$runs/all" --keep "$build/soak-findings"
+
+# A match of each two-player game that the computer plays alone, at a level from the seed.
+"$py" "$soak/soak.py" "$build" --scripts 1 --seed 7300 --computer 1 --jobs 2 \
+    --program qorin3 --program dorva --keep "$build/soak-findings"
 
 # One match played through the program; with this seed it reaches the finish phase and
 # a win, where the faults of the beep and of the win display are put.

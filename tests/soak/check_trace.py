@@ -453,6 +453,14 @@ class Checker:
         p = m["order"]
         tones, k = tones_from(events, k)
         if not (k < len(events) and events[k].get("ev") == "judged"):
+            # The keys may run out in the win display, which waits for one: the run
+            # ends there, after the winning shot's tones.
+            delta, cushions = rules.verdict(prog, inside, p)
+            wins = rules.outcome(prog, delta, cushions, m["finish"][p] == 1)[1]
+            if k == len(events) and wins and tones == rules.win_tones(prog):
+                self.stats["points"] += 1
+                self.stats["wins"] += 1
+                return k
             self.fail("no judged event after the rest")
             return k
         judged = events[k]

@@ -3,13 +3,16 @@
 run checked by check_trace.py.
 
 usage: soak.py BUILD_DIR [--scripts N] [--seed S] [--jobs J] [--program P]
-                         [--guided F] [--guide-build DIR] [--keep DIR] [--keep-all DIR]
-                         [--timeout SEC]
+                         [--guided F] [--guide-build DIR] [--computer F] [--keep DIR]
+                         [--keep-all DIR] [--timeout SEC]
 
 Script k of a program has the seed S + k; a share F of them (chosen by the seed) is
 written guided, played through the build's program so that matches reach the finish
 phase and are won, the others blind (--guide-build: the build whose programs play
-them, for instance a release build while the runs checked are a sanitizer build's). Prints a line per program and a total: scripts run,
+them, for instance a release build while the runs checked are a sanitizer build's). In the
+two-player games a share of the scripts (--computer) types only the handicaps and the
+keys that end win displays: the computer plays both players (--computer both) at a
+level and with a seed from the script's. Prints a line per program and a total: scripts run,
 shots, steps, wins, finish phases entered, new matches by R, ball settings, findings.
 Every failing run's script and trace are kept in a folder (--keep, or one it names),
 with the command that replays it; the exit status is 1 if there is any finding.
@@ -40,16 +43,37 @@ def is_guided(program, seed, share):
     return random.Random("%s-%d-guided?" % (program, seed)).random() < share
 
 
+def is_computer(program, seed, share):
+    return program != "vuzuvivi" and \
+        random.Random("%s-%d-computer?" % (program, seed)).random() < share
+
+
+def computer_match(program, seed):
+    """The script and options of a run the computer plays alone: small handicaps, so
+    that its matches are won, and one to three win displays."""
+    rng = random.Random("%s-%d-computer" % (program, seed))
+    lo, hi = (3, 8) if program == "qorin3" else (10, 16)
+    num = [10 * rng.randint(lo, hi) for _ in range(2)]
+    wins = rng.randint(0, 2)
+    text = "# soak: num=%d,%d computer\n\"%d\" Enter \"%d\" Enter\n%s\n" % (
+        num[0], num[1], num[0], num[1], " ".join(["x"] * wins))
+    return text, ["--computer", "both", "--level", str(rng.randint(1, 5)),
+                  "--seed", str(rng.randrange(2 ** 64))]
+
+
 def one(job):
     """Generate, run and check one script. Returns (program, seed, stats, findings,
     keys path, trace path, command)."""
-    program, seed, build, guide_build, work, guided, timeout, keep_all = job
+    program, seed, build, guide_build, work, guided, timeout, keep_all, computer = job
     base = os.path.join(work, "%s-%d" % (program, seed))
     keys, trace = base + ".keys", base + ".jsonl"
     adapter, shots = gen_keys.plan(program, seed, guided)
     started = time.perf_counter()
+    extra = []
     try:
-        if guided:
+        if computer:
+            text, extra = computer_match(program, seed)
+        elif guided:
             text = guide.guided(program, seed, shots, adapter, guide_build)
         else:
             text = gen_keys.blind(program, seed, shots, adapter)
@@ -59,7 +83,7 @@ def one(job):
         f.write(text)
     generated = time.perf_counter()
     cmd = [os.path.join(build, "bin", program), "--headless", "--adapter", adapter,
-           "--keys", keys, "--trace", trace, "--trace-steps"]
+           "--keys", keys, "--trace", trace, "--trace-steps"] + extra
     status, err, late = guide.play(cmd, timeout)
     ran = time.perf_counter()
     findings = []
@@ -90,6 +114,8 @@ def main():
                     help="share of the scripts played through the program (0 to 1)")
     ap.add_argument("--guide-build", help="the build that plays the guided shots "
                     "(default: BUILD_DIR)")
+    ap.add_argument("--computer", type=float, default=0.1,
+                    help="share of the two-player scripts the computer plays alone (0 to 1)")
     ap.add_argument("--keep", help="folder for the failing runs (default: a new one)")
     ap.add_argument("--timeout", type=int, default=600, help="seconds a run may take")
     ap.add_argument("--keep-all", help="keep every script and trace in this folder")
@@ -112,8 +138,10 @@ def main():
     for p in programs:
         for k in range(args.scripts):
             seed = args.seed + k
-            jobs.append((p, seed, build, guide_build, work, is_guided(p, seed, args.guided),
-                         args.timeout, bool(args.keep_all)))
+            computer = is_computer(p, seed, args.computer)
+            jobs.append((p, seed, build, guide_build, work,
+                         is_guided(p, seed, args.guided) and not computer, args.timeout,
+                         bool(args.keep_all), computer))
     # the guided ones take longest: start them first
     jobs.sort(key=lambda j: not j[5])
     started = time.time()
