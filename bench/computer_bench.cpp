@@ -1,0 +1,242 @@
+// The computer player's figures: how often its chosen shot scores on seeded random
+// layouts, how long it thinks, and whole matches between two levels.
+//
+//   computer_bench layouts PROGRAM [--layouts N] [--level L] [--finish] [--threads T] [--seed S]
+//   computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] [--seed S]
+//
+// Layouts: both handicaps 500, the balls' centres at least two radii apart and at least
+// one radius inside the cushion lines, player 1 to shoot (in his finish phase with
+// --finish). Each shot is searched, typed as chosen (with the level's execution error)
+// and played to rest with the program's own physics and rules.
+//
+// Matches: from the opening, handicap 500 each, the levels taking turns at who breaks;
+// a match that has no winner after 3000 shots counts as a draw.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "computer/rng.h"
+#include "computer/search.h"
+#include "computer/simulate.h"
+#include "controls/limits.h"
+#include "core/mapping.h"
+#include "programs/dorva/dorva.h"
+#include "programs/qorin3/qorin3.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Game {
+    const core::Program* prog;
+    const core::Rules* rules;
+};
+
+Game game_of(const std::string& name) {
+    static const qorin3::Rules q;
+    static const dorva::Rules d;
+    if (name == "qorin3") return {&qorin3::program(), &q};
+    if (name == "dorva") return {&dorva::program(), &d};
+    std::fprintf(stderr, "computer_bench: no program '%s' (qorin3 or dorva)\n", name.c_str());
+    std::exit(2);
+}
+
+// A VGA table with both handicaps at 500, a new match, the controls as at start-up.
+core::State fresh(const Game& g) {
+    core::State st;
+    core::compute_geometry(st.geo, 640, 480, 10000, 10000);
+    st.b.n = g.prog->nballs;
+    st.m.num = {500, 500};
+    g.rules->match_start(st.m);
+    st.s.px = 150;
+    st.s.fx = 12000;
+    st.s.sx = controls::spin_centre_x(st.geo);
+    st.s.sy = controls::spin_centre_y(st.geo);
+    return st;
+}
+
+void place(core::Balls& b, int i, core::i32 x, core::i32 y) {
+    b.bx[i] = b.obx[i] = x;
+    b.by[i] = b.oby[i] = y;
+}
+
+void random_layout(core::Balls& b, computer::Rng& r) {
+    const core::i32 lim_x = core::kHalfX - core::kRadius, lim_y = core::kHalfY - core::kRadius;
+    for (int i = 0; i < b.n; ++i) {
+        for (;;) {
+            const core::i32 x = r.in(-lim_x, lim_x), y = r.in(-lim_y, lim_y);
+            bool apart = true;
+            for (int j = 0; j < i; ++j) {
+                const double dx = x - b.bx[j], dy = y - b.by[j];
+                apart = apart && dx * dx + dy * dy >= 4.0 * core::kRadius * core::kRadius;
+            }
+            if (!apart) continue;
+            place(b, i, x, y);
+            break;
+        }
+    }
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_t seed) {
+    computer::Pool pool(threads);
+    computer::Rng r(seed);
+    int points = 0, found = 0;
+    std::vector<double> secs;
+    std::int64_t steps = 0;
+    long long shots = 0;
+    for (int k = 0; k < n; ++k) {
+        core::State st = fresh(g);
+        random_layout(st.b, r);
+        if (finish) {
+            st.m.score[0] = 0;
+            st.m.finish[0] = 1;
+        }
+        const computer::Position pos =
+            computer::position_of(*g.prog, *g.rules, st, computer::Goal::match);
+        const Clock::time_point t0 = Clock::now();
+        const computer::Choice c = computer::search(pos, computer::level(lv), seed + k, pool);
+        secs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        steps += c.ball_steps;
+        shots += c.shots;
+        found += c.point;
+        const computer::Outcome o = computer::simulate(pos, c.played, computer::Run::rest);
+        points += o.value >= (finish ? computer::kWin : computer::kKeep);
+    }
+    std::printf(
+        "%s level %d %s: %d layouts, points %d (%.1f %%), point found %d; thinking median %.3f s, "
+        "max %.3f s on %d thread(s); %.1f million ball-steps, %lld shots a decision\n",
+        g.prog->name, lv, finish ? "finish phase" : "normal phase", n, points, 100.0 * points / n,
+        found, median(secs), *std::max_element(secs.begin(), secs.end()), pool.threads(),
+        static_cast<double>(steps) / n / 1e6, shots / n);
+    return 0;
+}
+
+struct MatchResult {
+    int winner = -1;  // the level's side, 0 for A, 1 for B; -1 for a draw
+    std::array<int, 2> points{}, innings{};
+    int shots = 0;
+};
+
+MatchResult match(const Game& g, std::array<int, 2> lv, bool b_breaks, std::uint64_t seed) {
+    computer::Pool pool(1);
+    core::State st = fresh(g);
+    for (int i = 0; i < g.prog->nballs; ++i)
+        place(st.b, i, g.prog->opening[static_cast<std::size_t>(i)][0],
+              g.prog->opening[static_cast<std::size_t>(i)][1]);
+    computer::Position pos = computer::position_of(*g.prog, *g.rules, st, computer::Goal::match);
+    // Player 1 breaks: he is side A, or side B when `b_breaks`.
+    const auto side = [&](int player) { return b_breaks ? 1 - player : player; };
+    MatchResult res;
+    int last = -1;
+    for (int n = 0; n < 3000; ++n) {
+        const int p = pos.st.m.order;
+        if (p != last) ++res.innings[static_cast<std::size_t>(side(p))];
+        last = p;
+        const computer::Choice c =
+            computer::search(pos, computer::level(lv[static_cast<std::size_t>(side(p))]),
+                             computer::mix(seed, n), pool);
+        const computer::Outcome o = computer::simulate(pos, c.played, computer::Run::rest);
+        ++res.shots;
+        if (o.value >= computer::kKeep) ++res.points[static_cast<std::size_t>(side(p))];
+        if (o.value == computer::kWin) {
+            res.winner = side(p);
+            return res;
+        }
+        pos = o.after;
+    }
+    return res;
+}
+
+int matches(const Game& g, int a, int b, int n, int jobs, std::uint64_t seed) {
+    std::vector<MatchResult> res(static_cast<std::size_t>(n));
+    std::atomic<int> next{0};
+    const Clock::time_point t0 = Clock::now();
+    std::vector<std::thread> ts;
+    for (int j = 0; j < jobs; ++j)
+        ts.emplace_back([&] {
+            for (int m; (m = next++) < n;)
+                res[static_cast<std::size_t>(m)] =
+                    match(g, {a, b}, m % 2 == 1, computer::mix(seed, m));
+        });
+    for (std::thread& t : ts) t.join();
+    std::array<int, 2> wins{};
+    std::array<long, 2> points{}, innings{};
+    int draws = 0;
+    long shots = 0;
+    for (const MatchResult& r : res) {
+        if (r.winner < 0)
+            ++draws;
+        else
+            ++wins[static_cast<std::size_t>(r.winner)];
+        for (std::size_t s = 0; s < 2; ++s) {
+            points[s] += r.points[s];
+            innings[s] += r.innings[s];
+        }
+        shots += r.shots;
+    }
+    std::printf(
+        "%s level %d against level %d: %d matches, won %d (%.1f %%) : %d, %d drawn; points per "
+        "inning %.2f : %.2f; %.0f shots a match; %.0f s\n",
+        g.prog->name, a, b, n, wins[0], 100.0 * wins[0] / n, wins[1], draws,
+        static_cast<double>(points[0]) / std::max(1L, innings[0]),
+        static_cast<double>(points[1]) / std::max(1L, innings[1]), static_cast<double>(shots) / n,
+        std::chrono::duration<double>(Clock::now() - t0).count());
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: computer_bench layouts PROGRAM [--layouts N] [--level L] [--finish] "
+                 "[--threads T] [--seed S]\n"
+                 "       computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] "
+                 "[--seed S]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    const std::string mode = argv[1];
+    const Game g = game_of(argv[2]);
+    int n = mode == "layouts" ? 1000 : 200, lv = 5, threads = 1, jobs = 8, a = 0, b = 0;
+    bool finish = false;
+    std::uint64_t seed = 1;
+    for (int i = 3; i < argc; ++i) {
+        const std::string o = argv[i];
+        const auto num = [&] { return i + 1 < argc ? std::strtoll(argv[++i], nullptr, 10) : 0; };
+        if (o == "--layouts" || o == "--matches")
+            n = static_cast<int>(num());
+        else if (o == "--level")
+            lv = static_cast<int>(num());
+        else if (o == "--finish")
+            finish = true;
+        else if (o == "--threads")
+            threads = static_cast<int>(num());
+        else if (o == "--jobs")
+            jobs = static_cast<int>(num());
+        else if (o == "--seed")
+            seed = static_cast<std::uint64_t>(num());
+        else if (o == "--levels") {
+            a = static_cast<int>(num());
+            b = static_cast<int>(num());
+        } else
+            return usage();
+    }
+    if (n < 1) return usage();
+    if (mode == "layouts") return layouts(g, n, lv, finish, threads, seed);
+    if (mode == "matches" && a >= 1 && a <= 5 && b >= 1 && b <= 5)
+        return matches(g, a, b, n, jobs, seed);
+    return usage();
+}
