@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "physics_fixture.h"
+#include "tests/support/physics_table.h"
 
 using physics_test::Table;
 using V = std::vector<core::i32>;

@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "platform/keyscript.h"
 #include "platform/platform.h"
+#include "tests/support/rig.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ struct Rig {
         g.m.num = {500, 500};
     }
     static std::unique_ptr<plat::Backend> make(std::vector<plat::ScriptKey> keys) {
-        plat::BackendOptions o;
-        o.name = "headless";
-        o.keys = std::move(keys);
-        return plat::open_backend(o);
+        return rig::headless(std::move(keys));
     }
     // The turn loop's dispatch over the four controls, from the aiming cursor, until
     // a code no control handles; returns that code.

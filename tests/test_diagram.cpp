@@ -2,9 +2,10 @@
 // over the table; the colours of the balls' pictures.
 #include <gtest/gtest.h>
 
-#include "screen/diagram.h"
 #include "core/mapping.h"
 #include "platform/adapter.h"
+#include "screen/diagram.h"
+#include "tests/support/rig.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct Vga {
     core::Geometry geo;
     Vga() {
         fb.init(*plat::find_adapter("vga"));
-        core::compute_geometry(geo, 640, 480, 10000, 10000);
+        geo = rig::vga_geometry();
     }
 };
 

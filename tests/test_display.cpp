@@ -14,6 +14,7 @@
 #include "core/mapping.h"
 #include "platform/fonts.h"
 #include "screen/display.h"
+#include "tests/support/rig.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,7 @@ namespace {
 
 struct Harness {
     explicit Harness(const char* adapter, bool practice = false) {
-        plat::BackendOptions o;
-        o.name = "headless";
-        io = std::make_unique<plat::Platform>(plat::open_backend(o), *plat::find_adapter(adapter));
+        io = std::make_unique<plat::Platform>(rig::headless(), *plat::find_adapter(adapter));
         prog.name = "test";
         prog.refused_tail = "            are not available for testing.";
         prog.missing_mono = " \n\n\n         There isn't  mono.dat  file . ";

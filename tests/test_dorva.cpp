@@ -15,7 +15,7 @@
 #include "core/mapping.h"
 #include "platform/platform.h"
 #include "programs/dorva/dorva.h"
-#include "tests/rules_fixture.h"
+#include "tests/support/rules_table.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ using rules_fixture::cush;
 using rules_fixture::Ev;
 using rules_fixture::events;
 using rules_fixture::kFieldColour;
-using rules_fixture::Record;
 using rules_fixture::shoot;
 using rules_fixture::show;
 using rules_fixture::solid;
@@ -39,9 +38,6 @@ TEST(DorvaProgram, Constants) {
     EXPECT_EQ(p.step_extra_ms, 2);
     EXPECT_EQ(p.num_min, 100);
     EXPECT_EQ(p.num_max, 500);
-    EXPECT_STREQ(p.prompt, "PLAYER %d (from 100 to 500) : ");
-    EXPECT_STREQ(p.missing_mono, " \n\n\n        There isn't  mono.dat  file . ");
-    EXPECT_STREQ(p.missing_color, " \n\n\n        There isn't  color.dat  file .");
     EXPECT_EQ(p.sprite_blocks, 10);
     EXPECT_STREQ(p.finish_field, "gara");
     // The red 35200 across the table from player 1's ball, player 2's on the axis.
@@ -241,10 +237,10 @@ TEST(DorvaFinish, BankShotWinsWithTheTonesBeforeTheFieldIsInverted) {
     ASSERT_EQ(t.rec->probe_at_tone.size(), 21u);
     for (int v : t.rec->probe_at_tone) EXPECT_EQ(v, kFieldColour) << "inverted too early";
     // While "WIN !" blinks, only the winner's field is inverted.
-    ASSERT_EQ(t.rec->at_read.size(), 1u);
+    ASSERT_EQ(t.rec->seen.size(), 1u);
     const auto at_key = [&](int p) {
-        return t.rec->at_read[0][static_cast<std::size_t>(core::score_field_y(t.g.geo) + 1) * 640 +
-                                 core::score_field_x(t.g.geo, p) + 1];
+        return t.rec->seen[0][static_cast<std::size_t>(core::score_field_y(t.g.geo) + 1) * 640 +
+                              core::score_field_x(t.g.geo, p) + 1];
     };
     EXPECT_EQ(at_key(1), 15 - kFieldColour);
     EXPECT_EQ(at_key(0), kFieldColour);

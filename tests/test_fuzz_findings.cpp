@@ -15,7 +15,7 @@
 #include "platform/backend.h"
 #include "platform/record.h"
 #include "platform/trace.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/rig.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(FuzzFindings, NumberJustBelowOneReadsAsTheDoubleOne) {
 // overflow; in practice a negative moment already past): the key was seen at once.
 // It must never be seen before the ten minutes of patience are over.
 TEST(FuzzFindings, BusyKeyWithTheLargestDelayWaitsForThePatience) {
-    auto b = headless_fixture::headless("d !Esc@9223372036854775807");
+    auto b = rig::headless("d !Esc@9223372036854775807");
     b->wait(1000);
     EXPECT_EQ(b->read_key().code, 0x2064);  // T = 1000
     EXPECT_FALSE(b->key_waiting());

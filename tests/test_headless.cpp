@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/rig.h"
 
 namespace {
 
-using headless_fixture::headless;
+using rig::headless;
 
 // The virtual clock, in milliseconds (to the hundredth of a second it shows).
 long long now_ms(plat::Backend& b) {

@@ -7,7 +7,7 @@
 // (68366, 29075).
 #include <gtest/gtest.h>
 
-#include "physics_fixture.h"
+#include "tests/support/physics_table.h"
 
 using physics_test::Table;
 

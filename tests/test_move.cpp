@@ -2,7 +2,7 @@
 // rebound, the cloth's friction and the stop test.
 #include <gtest/gtest.h>
 
-#include "physics_fixture.h"
+#include "tests/support/physics_table.h"
 
 using physics_test::Table;
 

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/options.h"
-#include "tests/headless_fixture.h"
 #include "tests/io_fixture.h"
+#include "tests/support/rig.h"
 
 namespace {
 
-using headless_fixture::keys_of;
 using io_fixture::TempDir;
+using rig::keys_of;
 namespace fs = std::filesystem;
 
 struct Parsed {

@@ -13,11 +13,11 @@
 #include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/trace.h"
-#include "tests/headless_fixture.h"
+#include "tests/support/rig.h"
 
 namespace {
 
-using headless_fixture::headless;
+using rig::headless;
 
 struct PlatformRun {
     explicit PlatformRun(const std::string& script, const char* adapter = "vga")

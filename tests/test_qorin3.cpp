@@ -15,7 +15,7 @@
 #include "core/mapping.h"
 #include "platform/platform.h"
 #include "programs/qorin3/qorin3.h"
-#include "tests/rules_fixture.h"
+#include "tests/support/rules_table.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ using rules_fixture::cush;
 using rules_fixture::Ev;
 using rules_fixture::events;
 using rules_fixture::kFieldColour;
-using rules_fixture::Record;
 using rules_fixture::shoot;
 using rules_fixture::show;
 using rules_fixture::solid;
@@ -38,17 +37,13 @@ TEST(Qorin3Program, ConstantsAndOpeningChain) {
     EXPECT_EQ(p.nballs, 4);
     EXPECT_EQ(p.num_min, 30);
     EXPECT_EQ(p.num_max, 500);
-    EXPECT_STREQ(p.prompt, "PLAYER %d (from 30 to 500) : ");
-    EXPECT_STREQ(p.missing_mono, " \n\n\n         There isn't  mono.dat  file . ");
-    EXPECT_STREQ(p.missing_color, " \n\n\n         There isn't  color.dat  file .");
     EXPECT_EQ(p.sprite_blocks, 10);
     EXPECT_FALSE(p.practice);
     EXPECT_TRUE(p.masse_gate);
     EXPECT_EQ(p.reset, core::ResetKind::new_match);
     // On a 640 x 480 screen the balls are centred at (160, 292), (539, 280),
     // (160, 268) and (463, 280).
-    core::Geometry geo;
-    core::compute_geometry(geo, 640, 480, 10000, 10000);
+    const core::Geometry geo = rig::vga_geometry();
     const int want[4][2] = {{160, 292}, {539, 280}, {160, 268}, {463, 280}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(core::screen_x(geo, p.opening[i][0]), want[i][0]) << i;

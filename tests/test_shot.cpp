@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "physics_fixture.h"
+#include "tests/support/physics_table.h"
 
 using physics_test::Table;
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "physics_fixture.h"
+#include "tests/support/physics_table.h"
 
 using physics_test::Table;
 

@@ -15,6 +15,7 @@
 #include "core/mapping.h"
 #include "platform/adapter.h"
 #include "screen/display.h"
+#include "tests/support/rig.h"
 
 namespace fs = std::filesystem;
 
@@ -245,9 +246,7 @@ TEST(SpriteColours, EveryPictureShowsOnTheClothInFourColours) {
 
 struct Harness {
     explicit Harness(const char* adapter, int blocks = 10) : a(*plat::find_adapter(adapter)) {
-        plat::BackendOptions opts;
-        opts.name = "headless";
-        io = std::make_unique<plat::Platform>(plat::open_backend(opts), a);
+        io = std::make_unique<plat::Platform>(rig::headless(), a);
         prog.sprite_blocks = blocks;
         g = std::make_unique<core::Game>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);

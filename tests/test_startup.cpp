@@ -9,15 +9,13 @@
 #include "core/game.h"
 #include "platform/keyscript.h"
 #include "screen/display.h"
+#include "tests/support/rig.h"
 
 namespace {
 
 struct Harness {
     explicit Harness(const std::string& script, bool entry = true) {
-        plat::BackendOptions o;
-        o.name = "headless";
-        o.keys = *plat::parse_keyscript(script);
-        io = std::make_unique<plat::Platform>(plat::open_backend(o), *plat::find_adapter("vga"));
+        io = std::make_unique<plat::Platform>(rig::headless(script), *plat::find_adapter("vga"));
         prog.name = "test";
         prog.handicap_entry = entry;
         prog.num_min = 30;

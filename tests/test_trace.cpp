@@ -14,8 +14,8 @@
 
 #include "platform/platform.h"
 #include "platform/trace.h"
-#include "tests/headless_fixture.h"
 #include "tests/io_fixture.h"
+#include "tests/support/rig.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ TEST(TraceWriter, AFailedWriteStopsTheTraceWithOneRefusal) {
 TEST(TraceWriter, ThePlatformWritesTheTraceOutBeforeItWaitsForAKey) {
     TempDir dir;
     const auto path = dir / "t.jsonl";
-    plat::Platform io(headless_fixture::headless("Esc"), *plat::find_adapter("vga"));
+    plat::Platform io(rig::headless("Esc"), *plat::find_adapter("vga"));
     ASSERT_TRUE(io.trace.open(path.string()));
     io.trace.write(kA);
     io.delay(10);  // fresh lines stay at a wait

@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "platform/keyscript.h"
 #include "screen/display.h"
+#include "tests/support/rig.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ struct CountingRules : core::Rules {
 struct Harness {
     explicit Harness(const std::string& script,
                      core::ResetKind reset = core::ResetKind::new_match) {
-        plat::BackendOptions o;
-        o.name = "headless";
-        auto keys = plat::parse_keyscript(script);
-        EXPECT_TRUE(keys) << keys.refusal().what << " " << keys.refusal().token;
-        if (keys) o.keys = *keys;
-        io = std::make_unique<plat::Platform>(plat::open_backend(o), *plat::find_adapter("vga"));
+        io = std::make_unique<plat::Platform>(rig::headless(script), *plat::find_adapter("vga"));
         prog.name = "test";
         prog.masse_gate = false;
         prog.reset = reset;

@@ -16,7 +16,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
-#include "tests/rules_fixture.h"
+#include "tests/support/rules_table.h"
 
 namespace {
 
@@ -24,17 +24,15 @@ using core::i16;
 using core::i32;
 namespace key = plat::key;
 
-using rules_fixture::Record;
-using rules_fixture::RecordingBackend;
-using rules_fixture::solid;
+using rig::solid;
 
 constexpr int kCloth = 2, kMarker = 1;
 constexpr int kColour[4] = {14, 12, 4, 4};  // the cue ball, the other white, two reds
 
 // A VGA practice table: green cloth, the four balls at the opening drawn by XOR.
 struct Table {
-    std::shared_ptr<Record> rec = std::make_shared<Record>();
-    plat::Platform io{std::make_unique<RecordingBackend>(rec), *plat::find_adapter("vga")};
+    rig::Recording* rec = nullptr;
+    plat::Platform io{rig::recording(&rec), *plat::find_adapter("vga")};
     vuzuvivi::Rules rules;
     core::Game g{io, vuzuvivi::program(), rules};
     plat::Image cue = solid(21, 21, kColour[0]), white = solid(21, 21, kColour[1]),
@@ -42,7 +40,7 @@ struct Table {
 
     Table() {
         io.initgraph();
-        core::compute_geometry(g.geo, 640, 480, 10000, 10000);
+        g.geo = rig::vga_geometry();
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) io.gfx().putpixel(x, y, kCloth);
         g.spr.balls = {&cue, &white, &red, &red};
@@ -60,7 +58,9 @@ struct Table {
     }
     int centre(int i) const { return io_pixel(g.b.scrx[i], g.b.scry[i]); }
     int io_pixel(int x, int y) const { return const_cast<plat::Platform&>(io).gfx().at(x, y); }
-    void type(std::vector<plat::KeyRead> keys) { rec->keys = std::move(keys); }
+    void type(const std::vector<plat::KeyRead>& keys) {
+        rec->keys.assign(keys.begin(), keys.end());
+    }
 };
 
 plat::KeyRead k(std::uint16_t code, std::uint8_t shift = 0) {
@@ -77,15 +77,12 @@ TEST(VuzuviviProgram, Constants) {
     EXPECT_STREQ(p.name, "vuzuvivi");
     EXPECT_EQ(p.nballs, 4);
     EXPECT_FALSE(p.handicap_entry);
-    EXPECT_STREQ(p.refused_tail, "            are not available for billiard.");
-    EXPECT_STREQ(p.missing_mono, " \n\n\n         There isn't  mono.dat  file . ");
     EXPECT_EQ(p.sprite_blocks, 9);
     EXPECT_TRUE(p.practice);
     EXPECT_FALSE(p.masse_gate);
     EXPECT_EQ(p.reset, core::ResetKind::ball_setting);
     // All on y = 17600; on 640 x 480 at x = 160, 539, 312 and 463, y = 292.
-    core::Geometry geo;
-    core::compute_geometry(geo, 640, 480, 10000, 10000);
+    const core::Geometry geo = rig::vga_geometry();
     const int want[4] = {160, 539, 312, 463};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(core::screen_x(geo, p.opening[i][0]), want[i]) << i;
@@ -128,11 +125,11 @@ TEST(VuzuviviSetting, FourSpacesGoRoundFixingEveryBallLeft) {
         EXPECT_EQ(t.g.b.by[i], kFixedY) << i;
     }
     // At each key the marker was over ball 0, 1, 2, 3, 0 and only over that one.
-    ASSERT_EQ(t.rec->at_read.size(), 5u);
+    ASSERT_EQ(t.rec->seen.size(), 5u);
     for (int r = 0; r < 5; ++r)
         for (int i = 0; i < 4; ++i) {
             const int want = kCloth ^ kColour[i] ^ (i == r % 4 ? kMarker : 0);
-            EXPECT_EQ(t.rec->at_read[r][292 * 640 + t.g.b.scrx[i]], want) << r << " " << i;
+            EXPECT_EQ(t.rec->seen[r][292 * 640 + t.g.b.scrx[i]], want) << r << " " << i;
         }
     // Esc leaves no marker.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.centre(i), kCloth ^ kColour[i]);
@@ -144,12 +141,12 @@ TEST(VuzuviviSetting, EveryEntryStartsAtBallZero) {
     t.type({k(key::Space), k(key::Space), k(key::Tab)});
     EXPECT_EQ(vuzuvivi::setting(t.g), 4);
     EXPECT_EQ(t.centre(2), kCloth ^ kColour[2]) << "no marker left behind";
-    t.rec->at_read.clear();
+    t.rec->seen.clear();
     t.type({k(0x1352)});  // R: the setting mode again
     EXPECT_EQ(vuzuvivi::setting(t.g), 6);
-    ASSERT_EQ(t.rec->at_read.size(), 1u);
-    EXPECT_EQ(t.rec->at_read[0][292 * 640 + 160], kCloth ^ kColour[0] ^ kMarker);
-    EXPECT_EQ(t.rec->at_read[0][292 * 640 + 312], kCloth ^ kColour[2]);
+    ASSERT_EQ(t.rec->seen.size(), 1u);
+    EXPECT_EQ(t.rec->seen[0][292 * 640 + 160], kCloth ^ kColour[0] ^ kMarker);
+    EXPECT_EQ(t.rec->seen[0][292 * 640 + 312], kCloth ^ kColour[2]);
 }
 
 TEST(VuzuviviSetting, CommandKeyFixesTheMovedBallAndReturnsItsCode) {

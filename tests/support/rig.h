@@ -16,6 +16,13 @@
 
 namespace rig {
 
+// Every key of a script, in order.
+inline std::vector<plat::ScriptKey> keys_of(const plat::KeyScript& script) {
+    std::vector<plat::ScriptKey> keys;
+    for (auto r = script.reader(); !r.done(); r.pop()) keys.push_back(r.peek());
+    return keys;
+}
+
 // The headless backend typing `keys`.
 inline std::unique_ptr<plat::Backend> headless(std::vector<plat::ScriptKey> keys = {}) {
     plat::BackendOptions o;

@@ -1,5 +1,5 @@
-// A fixture for the programs' rules: a backend that records what the speaker, the
-// clock and the keyboard were asked for, and a VGA table with the score fields drawn.
+// A table for the tests of the programs' rules: the recording backend under a VGA table
+// with the score fields drawn, shots judged from their events, and whole headless runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,54 +18,12 @@
 #include "core/game.h"
 #include "core/mapping.h"
 #include "platform/platform.h"
+#include "tests/support/recording.h"
 #include "tests/support/rig.h"
 
 namespace rules_fixture {
 
 using core::i16;
-
-// What the speaker, the clock and the keyboard were asked for, whether the winner's
-// field was inverted each time a tone started, and the screen at every key read.
-struct Record {
-    const plat::Screen* screen = nullptr;
-    std::vector<std::string> log;
-    std::vector<plat::KeyRead> keys;
-    std::vector<std::vector<std::uint8_t>> at_read;
-    int quiet_polls = 0;  // key-waiting tests that see no key before the first key shows
-    int probe_x = 0, probe_y = 0;
-    std::vector<int> probe_at_tone;
-};
-
-class RecordingBackend final : public plat::Backend {
-  public:
-    explicit RecordingBackend(std::shared_ptr<Record> r) : r_(std::move(r)) {}
-    void attach(const plat::Screen& s) override { r_->screen = &s; }
-    plat::KeyRead read_key() override {
-        if (r_->keys.empty()) throw plat::Quit{};
-        r_->at_read.push_back(r_->screen->fb.pixels());
-        const plat::KeyRead k = r_->keys.front();
-        r_->keys.erase(r_->keys.begin());
-        r_->log.push_back("key");
-        return k;
-    }
-    bool key_waiting() override {
-        if (r_->quiet_polls > 0) {
-            --r_->quiet_polls;
-            return false;
-        }
-        return !r_->keys.empty();
-    }
-    void wait(int ms) override { r_->log.push_back("wait " + std::to_string(ms)); }
-    plat::TimeOfDay time_of_day() override { return {}; }
-    void sound(int hz) override {
-        r_->log.push_back("sound " + std::to_string(hz));
-        if (hz != 0) r_->probe_at_tone.push_back(r_->screen->fb.at(r_->probe_x, r_->probe_y));
-    }
-    void hold_message() override {}
-
-  private:
-    std::shared_ptr<Record> r_;
-};
 
 using rig::solid;
 
@@ -75,8 +33,8 @@ constexpr int kFieldColour = 7;
 // given and the match started.
 template <class R, const core::Program& (*program)()>
 struct Table {
-    std::shared_ptr<Record> rec = std::make_shared<Record>();
-    plat::Platform io{std::make_unique<RecordingBackend>(rec), *plat::find_adapter("vga")};
+    rig::Recording* rec = nullptr;
+    plat::Platform io{rig::recording(&rec), *plat::find_adapter("vga")};
     R rules;
     core::Game g{io, program(), rules};
     plat::Image eraser = solid(101, 17, kFieldColour);
