@@ -46,7 +46,6 @@ i16 calibration_dt(int sd) {
 }
 
 i16 calibrate(plat::Platform& io) {
-    if (io.machine_model() == 0x00FE) return 1;
     const plat::TimeOfDay start = io.gettime();
     for (int k = 0; k < 51; ++k) process();
     const plat::TimeOfDay end = io.gettime();

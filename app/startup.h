@@ -12,7 +12,7 @@ namespace core {
 void process();
 // The wait per step for a measured time `sd` in hundredths of a second.
 i16 calibration_dt(int sd);
-// Time 51 calls of `process` (or take 1 ms on a PC XT) and give the wait per step.
+// Time 51 calls of `process` and give the wait per step.
 i16 calibrate(plat::Platform& io);
 
 // The number a typed line starts with, as a decimal literal read into a double the

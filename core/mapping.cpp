@@ -4,37 +4,30 @@
 
 namespace core {
 
-namespace {
-// t(...): floating point truncated toward zero.
-i16 t16(ext v) {
-    return trunc16(v);
-}
-}  // namespace
-
 void compute_geometry(Geometry& g, int maxx, int maxy, int xasp, int yasp) {
     g.ratio = static_cast<float>(static_cast<ext>(xasp) / yasp);
     g.maxx = static_cast<i16>(maxx);
     g.maxy = static_cast<i16>(maxy);
     const ext mx = maxx, my = maxy;
-    g.spx = t16(mx * 440 / 640);
-    g.spxf = t16(mx * 570 / 640);
-    g.spy = t16(my * 3 / 480);
-    g.spyf = t16(my * 115 / 480);
-    g.recx = t16(mx * 24 / 640);
-    g.recxf = t16(mx * 600 / 640);
-    g.recy = t16(my * 141 / 480);
-    g.recyf = t16(my * 420 / 480);
-    g.imx = t16(mx * 300 / 640);
-    g.imy = t16(static_cast<ext>(g.recyf - 20) * my / 480);
-    g.rr = t16(static_cast<ext>(maxx + 1) * 10 / 640);
+    g.spx = trunc16(mx * 440 / 640);
+    g.spxf = trunc16(mx * 570 / 640);
+    g.spy = trunc16(my * 3 / 480);
+    g.spyf = trunc16(my * 115 / 480);
+    g.recx = trunc16(mx * 24 / 640);
+    g.recxf = trunc16(mx * 600 / 640);
+    g.recy = trunc16(my * 141 / 480);
+    g.recyf = trunc16(my * 420 / 480);
+    g.imx = trunc16(mx * 300 / 640);
+    g.imy = trunc16(static_cast<ext>(g.recyf - 20) * my / 480);
+    g.rr = trunc16(static_cast<ext>(maxx + 1) * 10 / 640);
     g.rry = static_cast<float>(static_cast<ext>(g.ratio) * g.rr);
 }
 
 i16 design_x(const Geometry& g, ext v) {
-    return t16(static_cast<ext>(g.maxx) * v / 640);
+    return trunc16(static_cast<ext>(g.maxx) * v / 640);
 }
 i16 design_y(const Geometry& g, ext v) {
-    return t16(static_cast<ext>(g.maxy) * v / 480);
+    return trunc16(static_cast<ext>(g.maxy) * v / 480);
 }
 
 i32 table_x(const Geometry& g, i32 sx) {

@@ -66,10 +66,10 @@ struct Match {
 // What a shot and its judging work on, apart from any screen, keyboard or speaker.
 // Plain data: copy it to try a shot without touching the game.
 struct State {
-    Geometry geo;
-    Balls b;
-    ShotSettings s;
-    Match m;
+    Geometry geo;    // the table on the screen (a launch converts screen points)
+    Balls b;         // the balls
+    ShotSettings s;  // what the controls set
+    Match m;         // scores, turn, finish phases
 };
 
 // The sprite images read from the sprite data file, in file order.

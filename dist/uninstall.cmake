@@ -1,5 +1,5 @@
 # Remove every file the last `cmake --install` listed in its manifest, then our own
-# folders (share/vuzuvivi, share/doc/vuzuvivi) once they are empty; the shared ones
+# folders (share/billiard, share/doc/billiard) once they are empty; the shared ones
 # (bin, share/applications, share/icons) stay.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (run cmake --install first)")
@@ -13,7 +13,7 @@ foreach(f ${_files})
   endif()
   # Every folder from the file's own up to the top of ours.
   get_filename_component(d "${f}" DIRECTORY)
-  while(d MATCHES "/share/(doc/)?vuzuvivi(/|$)")
+  while(d MATCHES "/share/(doc/)?billiard(/|$)")
     list(APPEND _dirs "${d}")
     get_filename_component(d "${d}" DIRECTORY)
   endwhile()

@@ -68,8 +68,6 @@ class Platform {
     // Whether the tones go into the trace (not while a shot is only shown again).
     bool trace_tones = true;
     TimeOfDay gettime();
-    // The ROM BIOS machine model word; never 0x00FE here.
-    std::uint16_t machine_model() const { return 0x00FC; }
 
     // --- the person at the screen ---
     // A short note in the window's title.

@@ -37,8 +37,8 @@ class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(const BackendOptions& opts)
         : view_(opts),
-          speaker_(opts.mute, opts.title.empty() ? "billiards" : opts.title),
-          program_(opts.title.empty() ? "billiards" : opts.title) {
+          speaker_(opts.mute, opts.title.empty() ? "billiard" : opts.title),
+          program_(opts.title.empty() ? "billiard" : opts.title) {
         last_end_ = Clock::now();
         blink_epoch_ = last_end_;
         if (const char* path = std::getenv("BILLIARD_PACE_LOG"); path != nullptr && *path) {

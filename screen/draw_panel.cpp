@@ -8,19 +8,19 @@ namespace core {
 void draw_spin_panel(Game& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
-    // S1: the panel's frame.
+    // The panel's frame.
     fb.setfillstyle(plat::SOLID_FILL, 15);
     fb.rectangle(geo.spx, geo.spy, geo.spxf, geo.spyf);
-    // S2: a white disc spanning the panel's height, round on the screen.
+    // A white disc spanning the panel's height, round on the screen.
     const int cx = (geo.spx + geo.spxf) / 2, cy = (geo.spy + geo.spyf) / 2;
     const int half = (geo.spyf - geo.spy) / 2;
     fb.circle(cx, cy, trunc32(static_cast<ext>(half) / static_cast<ext>(geo.ratio)));
     fb.floodfill(cx, cy, 15);
-    // S3: black from here on; the cross-hairs through the ball's centre.
+    // Black from here on; the cross-hairs through the ball's centre.
     fb.setcolor(0);
     fb.line(cx, geo.spy, cx, geo.spyf);
     fb.line(geo.spx, cy, geo.spxf, cy);
-    // S4: the spin marker at the centre.
+    // The spin marker at the centre.
     g.s.sx = cx;
     g.s.sy = cy;
 }

@@ -5,15 +5,6 @@
 
 namespace core {
 
-namespace {
-
-struct Text {
-    int x, y;  // design position
-    const char* text;
-};
-
-}  // namespace
-
 void draw_legend(Game& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;

@@ -39,10 +39,10 @@ for p in "${programs[@]}"; do
     done
 done
 for f in vga/color.dat ega/color.dat egamono/mono.dat herc/mono.dat; do
-    cmp -s "$build/share/vuzuvivi/data/$f" "$prefix/share/vuzuvivi/data/$f" ||
-        fail "share/vuzuvivi/data/$f is not the built sprite file"
+    cmp -s "$build/share/billiard/data/$f" "$prefix/share/billiard/data/$f" ||
+        fail "share/billiard/data/$f is not the built sprite file"
 done
-[ -f "$prefix/share/doc/vuzuvivi/README.md" ] || fail "the README is not installed"
+[ -f "$prefix/share/doc/billiard/README.md" ] || fail "the README is not installed"
 
 # From an empty folder elsewhere: the table is drawn (the data was found), for every
 # adapter folder, and --help answers.
@@ -62,7 +62,7 @@ done
 
 # Without its data the installed program says so, on the text screen and in one line,
 # and ends with status 1: what it read was the installed copy.
-mv "$prefix/share/vuzuvivi" "$prefix/share/moved"
+mv "$prefix/share/billiard" "$prefix/share/moved"
 echo '"30" Enter "30" Enter x' >keys.txt
 status=0
 "$prefix/bin/qorin3" --headless --keys keys.txt --text-screen screen.txt 2>err.txt || status=$?
@@ -71,7 +71,7 @@ grep -q "There isn't  color.dat  file" screen.txt || fail "missing data: no mess
 [ "$(cat err.txt)" = "qorin3: There isn't color.dat file ." ] ||
     fail "missing data: not the one line: $(cat err.txt)"
 rm err.txt
-mv "$prefix/share/moved" "$prefix/share/vuzuvivi"
+mv "$prefix/share/moved" "$prefix/share/billiard"
 
 # The uninstall (what `cmake --build BUILD --target uninstall` runs) removes every
 # installed file and our own folders.
@@ -79,6 +79,6 @@ cmake -DMANIFEST="$build/install_manifest.txt" -P "$here/../../dist/uninstall.cm
     >"$work/uninstall.log" || fail "uninstall: $(cat "$work/uninstall.log")"
 left=$(find "$prefix" -type f)
 [ -z "$left" ] || fail "the uninstall left files: $left"
-[ ! -e "$prefix/share/vuzuvivi" ] || fail "the uninstall left share/vuzuvivi"
-[ ! -e "$prefix/share/doc/vuzuvivi" ] || fail "the uninstall left share/doc/vuzuvivi"
+[ ! -e "$prefix/share/billiard" ] || fail "the uninstall left share/billiard"
+[ ! -e "$prefix/share/doc/billiard" ] || fail "the uninstall left share/doc/billiard"
 echo "ok: installed, started from elsewhere on every adapter, uninstalled"
