@@ -29,6 +29,9 @@ std::string keys_help(const Program& prog) {
     } else {
         row("r, Del", "a new match with the same handicaps");
     }
+    row("F2", "a hint: the computer sets up the shot it would play for you");
+    row("Shift+F2", "the same, with three cushions before the second red" +
+                        std::string(prog.finish_by_cushions || setting ? "" : " (as F2 here)"));
     row("F3, Shift+F3", "the last shot again, its paths traced; with Shift at a quarter pace");
     if (setting) row("F4", "take the last shot back (up to 100 shots)");
     row("F12", "a screenshot into your pictures folder");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/keys.h"
 #include "platform/local_time.h"
 #include "platform/shown_screen.h"
 #include "platform/web_keys.h"
@@ -91,6 +92,24 @@ class WebBackend final : public Backend {
         const double now = emscripten_get_now();
         last_end_ = now - target <= kOnTime ? target : now;
         web_pace(ms, now);
+    }
+
+    // The computer thinks, types its keys or its shot rolls: the page gets its turn (a
+    // think looks at once, through the event loop), and what a person types is
+    // dropped. Nothing is thrown here: an Esc is kept, for the controls to end the run
+    // with once the computer's keys are typed.
+    void unattended(int ms, bool esc_ends) override {
+        bool esc = false;
+        for (const KeyRead& k : keys_) esc = esc || (esc_ends && k.code == key::Esc);
+        keys_.clear();
+        if (esc) keys_.push_back({key::Esc, 0});
+        if (ms > 0) {
+            wait(ms);
+        } else {
+            refresh(false);
+            web_sleep(0);
+            last_end_ = emscripten_get_now();
+        }
     }
 
     TimeOfDay time_of_day() override { return local_time_of_day(); }
