@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,14 +112,22 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
         shots += c.shots;
         found += c.point;
         const computer::Outcome o = computer::simulate(pos, c.played, computer::Run::rest);
-        points += o.value >= (finish ? computer::kWin : computer::kKeep);
+        const bool scored = o.value >= (finish ? computer::kWin : computer::kKeep);
+        points += scored;
+        // The layouts where the search found no point, and the long searches.
+        if (!c.point || secs.back() > 1)
+            std::printf("  layout %d: %s, %.3f s, %.1f million ball-steps, %d shots\n", k,
+                        c.point ? "a point found" : "no point found", secs.back(),
+                        static_cast<double>(c.ball_steps) / 1e6, c.shots);
     }
     std::printf(
         "%s level %d %s: %d layouts, points %d (%.1f %%), point found %d; thinking median %.3f s, "
-        "max %.3f s on %d thread(s); %.1f million ball-steps, %lld shots a decision\n",
+        "max %.3f s on %d thread(s); %.1f million ball-steps, %lld shots a decision, %.0f million "
+        "ball-steps a second\n",
         g.prog->name, lv, finish ? "finish phase" : "normal phase", n, points, 100.0 * points / n,
         found, median(secs), *std::max_element(secs.begin(), secs.end()), pool.threads(),
-        static_cast<double>(steps) / n / 1e6, shots / n);
+        static_cast<double>(steps) / n / 1e6, shots / n,
+        static_cast<double>(steps) / 1e6 / std::accumulate(secs.begin(), secs.end(), 0.0));
     return 0;
 }
 

@@ -66,13 +66,18 @@ Outcome simulate(const Position& pos, const Setting& set, Run run) {
     physics::shot_start(st.b);
     physics::launch(st, *pos.prog);
     physics::Roll roll{st, nullptr, shot};  // reported to no one
-    std::size_t looked = 0;                 // the events already looked at for a settled count
+    // The events the judging was last asked about. A settled shot stays settled, so
+    // asking again only after every new event of the first few, and then only once
+    // their number has doubled, stops it at most a few steps late and keeps the asking
+    // in proportion: two balls held against a cushion meet in every step.
+    std::size_t looked = 0;
     bool rolling = true;
     while (rolling) {
         rolling = physics::step(roll);
         out.ball_steps += st.b.n;
-        if (rolling && run == Run::settle && shot.events.size() != looked) {
-            looked = shot.events.size();
+        const std::size_t n = shot.events.size();
+        if (rolling && run == Run::settle && n != looked && (n <= 16 || n >= 2 * looked)) {
+            looked = n;
             if (decided(pos, st.m, shot.events)) break;
         }
     }
