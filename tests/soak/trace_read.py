@@ -39,7 +39,10 @@ def numbers(lines):
         return None
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")  # text not read to its end: seen by the count
-        a = np.fromstring(text, dtype=np.int64, sep=" ")
+        try:
+            a = np.fromstring(text, dtype=np.int64, sep=" ")
+        except ValueError:  # what later numpy does with text it cannot read to its end
+            return None
     if a.size and np.abs(a).max() >= 1 << 40:  # far beyond any 32-bit value
         return None
     # every digit and minus sign is one of the numbers as JSON writes them
