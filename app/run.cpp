@@ -47,14 +47,12 @@ std::uint64_t clock_seed() {
 int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
     if (!adapter) adapter = &plat::default_adapter();
-    std::unique_ptr<plat::Backend> backend;
-    try {
-        backend = plat::open_backend(opts.backend);
-    } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "%s: %s\n", prog.name, e.what());
-        return 1;
+    plat::Result<std::unique_ptr<plat::Backend>> backend = plat::open_backend(opts.backend);
+    if (!backend) {
+        plat::print_refusal(prog.name, backend.refusal());
+        return backend.refusal().status;
     }
-    plat::Platform io(std::move(backend), *adapter);
+    plat::Platform io(std::move(*backend), *adapter);
     if (!opts.trace_path.empty()) {
         const plat::Result<> opened = io.trace.open(opts.trace_path);
         if (!opened) {

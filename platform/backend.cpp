@@ -7,14 +7,19 @@
 
 namespace plat {
 
-std::unique_ptr<Backend> open_backend(const BackendOptions& opts) {
+Result<std::unique_ptr<Backend>> open_backend(const BackendOptions& opts) {
     const std::string program = opts.title.empty() ? "billiard" : opts.title;
     if (opts.name == "headless") return make_headless_backend(opts.keys, program);
-    if (opts.name == "sdl") {
-        if (opts.play) return make_playback_backend(make_window_backend(opts), opts.keys, program);
-        return make_window_backend(opts);
+    if (opts.name != "sdl") return failure("unknown backend '" + shown(opts.name, 40) + "'");
+    // The window's set-up says why it cannot open (no display, no SDL) by throwing
+    // from deep inside; here that becomes the refusal.
+    try {
+        std::unique_ptr<Backend> window = make_window_backend(opts);
+        if (opts.play) return make_playback_backend(std::move(window), opts.keys, program);
+        return window;
+    } catch (const std::runtime_error& e) {
+        return failure(e.what());
     }
-    throw std::runtime_error("unknown backend '" + opts.name + "'");
 }
 
 }  // namespace plat

@@ -88,8 +88,9 @@ struct BackendOptions {
     std::string title;
 };
 
-// The backend of that name. Throws std::runtime_error when it cannot be opened.
-std::unique_ptr<Backend> open_backend(const BackendOptions& opts);
+// The backend of that name, or why it cannot be opened (an unknown name, no display
+// for the window, no SDL): status 1.
+Result<std::unique_ptr<Backend>> open_backend(const BackendOptions& opts);
 
 // The window backend: the SDL window (platform/sdl_backend.cpp), or in the page's
 // build the page's canvas (platform/web/web_backend.cpp).

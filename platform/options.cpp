@@ -277,14 +277,15 @@ Result<> read_script(const char* program, bool two_player, const std::string& pa
 }
 
 // N:FILE.png of --diagram.
-bool read_diagram(const std::string& v, std::pair<int, std::string>* out) {
+Result<std::pair<int, std::string>> read_diagram(const std::string& v) {
+    const Refusal refused = usage_refusal("--diagram takes N:FILE.png, N a shot from 1, not '" +
+                                          shown(v, 60) + "'");
     const std::size_t colon = v.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == v.size()) return false;
+    if (colon == std::string::npos || colon == 0 || colon + 1 == v.size()) return refused;
     int n = 0;
     const auto [p, ec] = std::from_chars(v.data(), v.data() + colon, n);
-    if (ec != std::errc() || p != v.data() + colon || n < 1) return false;
-    *out = {n, v.substr(colon + 1)};
-    return true;
+    if (ec != std::errc() || p != v.data() + colon || n < 1) return refused;
+    return std::pair<int, std::string>{n, v.substr(colon + 1)};
 }
 
 }  // namespace
@@ -359,11 +360,9 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     computer.seed = seed_opt->count() > 0;
     if (Result<> ok = computer_options(two_player, computer, &o); !ok) return ok.refusal();
     for (const std::string& d : diagrams) {
-        std::pair<int, std::string> nd;
-        if (!read_diagram(d, &nd))
-            return usage_refusal("--diagram takes N:FILE.png, N a shot from 1, not '" +
-                                 shown(d, 60) + "'");
-        o.diagrams.push_back(std::move(nd));
+        Result<std::pair<int, std::string>> nd = read_diagram(d);
+        if (!nd) return nd.refusal();
+        o.diagrams.push_back(std::move(*nd));
     }
 #if defined(BILLIARD_NO_PNG)
     if (shot_opt->count() > 0 || !diagrams.empty())

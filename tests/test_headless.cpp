@@ -111,10 +111,15 @@ TEST(Headless, EmptyScriptEndsTheRun) {
 TEST(Headless, OpenBackendByName) {
     plat::BackendOptions opts;
     opts.name = "headless";
-    EXPECT_NE(plat::open_backend(opts), nullptr);
+    const auto opened = plat::open_backend(opts);
+    ASSERT_TRUE(opened);
+    EXPECT_NE(*opened, nullptr);
     for (const char* name : {"vga", "", "Headless"}) {
         opts.name = name;
-        EXPECT_THROW(plat::open_backend(opts), std::runtime_error) << name;
+        const auto refused = plat::open_backend(opts);
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.refusal().status, 1) << name;
+        EXPECT_NE(refused.refusal().line.find("unknown backend"), std::string::npos) << name;
     }
 }
 

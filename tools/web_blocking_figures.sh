@@ -22,10 +22,10 @@ for variant in asyncify asyncify-js none; do
         { tail -20 "$dir.log"; exit 1; }
     best=""
     for _ in 1 2 3 4 5; do
-        ms=$(node "$here/tools/web_headless.mjs" "$dir/site/billiards.js" vuzuvivi \
+        ms=$(node "$here/tools/web_headless.mjs" "$dir/site/billiard.js" vuzuvivi \
             "$out/practice.keys" | awk '{print $2}')
         if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
     done
-    echo "$variant: wasm $(stat -c %s "$dir/site/billiards.wasm") bytes, js" \
-        "$(stat -c %s "$dir/site/billiards.js") bytes; 3000 practice shots headless: $best ms"
+    echo "$variant: wasm $(stat -c %s "$dir/site/billiard.wasm") bytes, js" \
+        "$(stat -c %s "$dir/site/billiard.js") bytes; 3000 practice shots headless: $best ms"
 done

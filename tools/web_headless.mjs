@@ -8,9 +8,9 @@ import { resolve } from 'node:path';
 
 const [modulePath, program, keys] = process.argv.slice(2);
 const require = createRequire(import.meta.url);
-const createBilliards = require(resolve(modulePath));
+const createBilliard = require(resolve(modulePath));
 const quiet = () => {};
-const m = await createBilliards({ page: { present: quiet, sound: quiet, pace: quiet },
+const m = await createBilliard({ page: { present: quiet, sound: quiet, pace: quiet },
   wasmBinary: readFileSync(resolve(modulePath).replace(/\.js$/, '.wasm')),
   print: quiet, printErr: (s) => process.stderr.write(s + '\n') });
 m.FS.writeFile('/keys', readFileSync(keys));

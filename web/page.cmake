@@ -38,7 +38,7 @@ function(add_page)
   set(_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
   target_link_options(page PRIVATE
     -Os
-    -sMODULARIZE=1 -sEXPORT_NAME=createBilliards -sENVIRONMENT=${_page_environment}
+    -sMODULARIZE=1 -sEXPORT_NAME=createBilliard -sENVIRONMENT=${_page_environment}
     -sINVOKE_RUN=0 ${_page_link}
     "-sEXPORTED_FUNCTIONS=['_web_main','_web_key_down','_malloc']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8']"
@@ -46,7 +46,7 @@ function(add_page)
     --js-library ${_library}
     # The sprite files where the programs look for them once installed.
     --embed-file ${BILLIARD_DATA_BUILD}@${CMAKE_INSTALL_PREFIX}/${BILLIARD_DATA_SUBDIR})
-  set_target_properties(page PROPERTIES OUTPUT_NAME billiards LINK_DEPENDS ${_library}
+  set_target_properties(page PROPERTIES OUTPUT_NAME billiard LINK_DEPENDS ${_library}
                         RUNTIME_OUTPUT_DIRECTORY ${BILLIARD_SITE_DIR})
 
   # The page's own files beside the module.

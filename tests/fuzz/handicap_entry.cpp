@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::BackendOptions opts;
     opts.name = "headless";
     opts.keys = keys;
-    plat::Platform io(plat::open_backend(opts), *plat::find_adapter("vga"));
+    plat::Platform io(plat::open_backend(opts).value(), *plat::find_adapter("vga"));
     core::Rules rules;
     core::Game g(io, prog, rules);
     core::welcome_screen(io);

@@ -34,7 +34,7 @@ struct Setup {
         const plat::Adapter& a = *plat::find_adapter(adapter);
         plat::BackendOptions opts;
         opts.name = "headless";
-        io = std::make_unique<plat::Platform>(plat::open_backend(opts), a);
+        io = std::make_unique<plat::Platform>(plat::open_backend(opts).value(), a);
         g = std::make_unique<core::Game>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);
         io->initgraph();

@@ -28,7 +28,7 @@ inline std::unique_ptr<plat::Backend> headless(std::vector<plat::ScriptKey> keys
     plat::BackendOptions o;
     o.name = "headless";
     o.keys = std::move(keys);
-    return plat::open_backend(o);
+    return plat::open_backend(o).value();
 }
 
 // The headless backend typing a key script (which must parse).

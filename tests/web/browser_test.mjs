@@ -49,7 +49,7 @@ try {
   console.log('SKIP: the browser tests need playwright-core (scripts/setup.sh installs it)');
   process.exit(0);
 }
-for (const f of ['index.html', 'billiards.js', 'billiards.wasm', 'page.js']) {
+for (const f of ['index.html', 'billiard.js', 'billiard.wasm', 'page.js']) {
   if (!existsSync(join(site, f))) {
     console.log(`FAIL: ${site}/${f} is missing (scripts/web.sh builds the page)`);
     process.exit(1);
@@ -154,7 +154,7 @@ async function until(what, fn, arg, timeout = 60000) {
     throw new Error('timed out waiting for ' + what);
   }
 }
-const events = async (ev) => (await api(() => window.billiards.trace()))
+const events = async (ev) => (await api(() => window.billiard.trace()))
   .split('\n').filter((l) => l.includes(`"ev":"${ev}"`)).length;
 
 // The keypad key N with Num Lock off, as the browser sends it.
@@ -167,12 +167,12 @@ async function pressPad(n) {
 }
 
 async function typeSteps(steps) {
-  let typed = await api(() => window.billiards.keysRead());
+  let typed = await api(() => window.billiard.keysRead());
   let pending = 0;
   const flush = async () => {
     if (pending === 0) return;
-    await until(`${typed} keys read`, (n) => window.billiards.keysRead() >= n, typed);
-    const n = await api(() => window.billiards.keysRead());
+    await until(`${typed} keys read`, (n) => window.billiard.keysRead() >= n, typed);
+    const n = await api(() => window.billiard.keysRead());
     if (n !== typed) throw new Error(`the program read ${n} keys, ${typed} were typed`);
     pending = 0;
   };
@@ -180,7 +180,7 @@ async function typeSteps(steps) {
     if (s.wait) {
       await flush();
       seen[s.wait] = (seen[s.wait] || 0) + 1;
-      await until(`the event ${s.wait}`, ([ev, want]) => window.billiards.trace().split('\n')
+      await until(`the event ${s.wait}`, ([ev, want]) => window.billiard.trace().split('\n')
         .filter((l) => l.includes(`"ev":"${ev}"`)).length >= want, [s.wait, seen[s.wait]]);
       continue;
     }
@@ -213,7 +213,7 @@ async function play(prog, adapter) {
   await page.check(`input[name=program][value=${prog}]`);
   await page.selectOption('#adapter', adapter);
   await page.click('#play');
-  await until('the first frame', () => window.billiards.firstFrame() !== null);
+  await until('the first frame', () => window.billiard.firstFrame() !== null);
 }
 
 async function canvasPng() {
@@ -249,20 +249,20 @@ async function sameAsHeadless(name, prog, adapter, tokens) {
   const full = headless(name + '.esc', prog, adapter, script + 'Esc\n');
   await play(prog, adapter);
   await typeSteps(steps);
-  await until('a key wait', () => window.billiards.waitingForKey());
+  await until('a key wait', () => window.billiard.waitingForKey());
   const diff = firstDifference(decodePng(await canvasPng()), decodePng(shot.png));
   if (diff) throw new Error('the canvas is not the headless screenshot: ' + diff);
   await page.keyboard.press('Escape');
-  await until('the start page after Esc', () => !window.billiards.running() &&
+  await until('the start page after Esc', () => !window.billiard.running() &&
     !document.getElementById('start').hidden && document.getElementById('game').hidden);
-  const trace = await api(() => window.billiards.trace());
+  const trace = await api(() => window.billiard.trace());
   if (trace !== full.trace) {
     const a = trace.split('\n'), b = full.trace.split('\n');
     const i = a.findIndex((l, k) => l !== b[k]);
     throw new Error(`the trace differs at line ${i + 1}:\n  page:     ${(a[i] || '(none)')
       .slice(0, 200)}\n  headless: ${(b[i] || '(none)').slice(0, 200)}`);
   }
-  if (await api(() => window.billiards.status()) !== 0) throw new Error('exit status not 0');
+  if (await api(() => window.billiard.status()) !== 0) throw new Error('exit status not 0');
 }
 
 await page.goto(base);
@@ -302,29 +302,29 @@ await check('the Back button while the balls roll ends the run, with no console 
       'Right*20', 'Tab', 'wait:cushion']).steps);
     if (await events('rest') !== 0) throw new Error('the balls stopped too soon');
     await page.goBack();
-    await until('the start page after Back', () => !window.billiards.running() &&
+    await until('the start page after Back', () => !window.billiard.running() &&
       !document.getElementById('start').hidden);
-    const presents = await api(() => window.billiards.presents());
-    const lines = (await api(() => window.billiards.trace())).length;
+    const presents = await api(() => window.billiard.presents());
+    const lines = (await api(() => window.billiard.trace())).length;
     await page.waitForTimeout(600);
-    if (await api(() => window.billiards.presents()) !== presents)
+    if (await api(() => window.billiard.presents()) !== presents)
       throw new Error('the canvas was drawn after Back');
-    if ((await api(() => window.billiards.trace())).length !== lines)
+    if ((await api(() => window.billiard.trace())).length !== lines)
       throw new Error('the run went on after Back');
     if (consoleErrors.length) throw new Error('console: ' + consoleErrors.join(' | '));
     // The page plays on.
     await play('vuzuvivi', 'ega');
-    await until('the display', () => window.billiards.trace().includes('"display"'));
+    await until('the display', () => window.billiard.trace().includes('"display"'));
     await page.keyboard.press('Escape');
-    await until('the start page', () => !window.billiards.running());
+    await until('the start page', () => !window.billiard.running());
   });
 
 // --- the browser's own actions: prevented for the game's keys only ---
 await check('the game keys keep the browser from its own actions, other keys do not; the speaker',
   async () => {
     await play('vuzuvivi', 'vga');
-    await until('the display', () => window.billiards.trace().includes('"display"'));
-    const speaker = await api(() => window.billiards.speaker());
+    await until('the display', () => window.billiard.trace().includes('"display"'));
+    const speaker = await api(() => window.billiard.speaker());
     if (!speaker || speaker.type !== 'square')
       throw new Error('no square-wave speaker in the game: ' + JSON.stringify(speaker));
     await api(() => {
@@ -336,14 +336,14 @@ await check('the game keys keep the browser from its own actions, other keys do 
       'Shift+ArrowLeft', 'Numpad8', 'Tab'];
     const other = ['F12', 'Control+KeyD', 'ShiftRight'];
     for (const k of [...other, ...game]) await page.keyboard.press(k);
-    await until('the rest', () => window.billiards.trace().includes('"rest"'));
+    await until('the rest', () => window.billiard.trace().includes('"rest"'));
     const p = await api(() => window.prevented);
     const codes = (ks) => ks.map((k) => k.replace(/^.*\+/, ''));
     const wrong = codes(game).filter((c) => p[c] !== true)
       .concat(codes(other).filter((c) => p[c] !== false));
     if (wrong.length) throw new Error('wrong for: ' + wrong.join(', ') + ' ' + JSON.stringify(p));
     await page.keyboard.press('Escape');
-    await until('the start page', () => !window.billiards.running());
+    await until('the start page', () => !window.billiard.running());
   });
 
 // --- figures ---
@@ -352,21 +352,21 @@ await check('figures: first frame, step period over a long shot, CPU while a con
     const t0 = Date.now();
     await page.goto(base + '?measure#qorin3/vga');
     seen = {};
-    await until('the first frame', () => window.billiards.firstFrame() !== null);
-    const first = await api(() => window.billiards.firstFrame());
+    await until('the first frame', () => window.billiard.firstFrame() !== null);
+    const first = await api(() => window.billiard.firstFrame());
     figures.push(`first frame ${first.toFixed(0)} ms after the navigation (${Date.now() - t0} ms ` +
       'seen by the driver)');
     await typeSteps(parse(['text:120', 'Enter', 'text:120', 'Enter', 'wait:display']).steps);
     // A control waits for a key: the page's CPU over 3 s.
-    await until('a key wait', () => window.billiards.waitingForKey());
+    await until('a key wait', () => window.billiard.waitingForKey());
     const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
       .find((m) => m.name === 'TaskDuration').value;
     await cdp.send('Performance.enable');
     const b0 = await busy(), w0 = Date.now();
-    const p0 = await api(() => window.billiards.presents());
+    const p0 = await api(() => window.billiard.presents());
     await page.waitForTimeout(3000);
     const cpu = (await busy() - b0) / ((Date.now() - w0) / 1000);
-    const redraws = await api(() => window.billiards.presents()) - p0;
+    const redraws = await api(() => window.billiard.presents()) - p0;
     figures.push(`CPU while a control waits ${(cpu * 100).toFixed(2)} % of a core, ${redraws} ` +
       'redraws in 3 s');
     if (redraws !== 0) throw new Error('the canvas was redrawn while nothing changed');
@@ -376,11 +376,11 @@ await check('figures: first frame, step period over a long shot, CPU while a con
     await page.waitForTimeout(3000);  // the shot rolls about 7 s
     const rolling = (await busy() - r0) / ((Date.now() - rw0) / 1000);
     if (await events('rest') !== 0) throw new Error('the long shot ended within 3 s');
-    await until('the rest', () => window.billiards.trace().includes('"rest"'));
+    await until('the rest', () => window.billiard.trace().includes('"rest"'));
     figures.push(`CPU while the balls roll ${(rolling * 100).toFixed(1)} % of a core`);
-    const dt = JSON.parse((await api(() => window.billiards.trace())).split('\n')
+    const dt = JSON.parse((await api(() => window.billiard.trace())).split('\n')
       .find((l) => l.includes('"display"'))).dt;
-    const pace = await api(() => window.billiards.pace());
+    const pace = await api(() => window.billiard.pace());
     const launchAt = pace.findLastIndex((p) => p[0] === -1);
     const ends = pace.slice(launchAt + 1).filter((p) => p[0] === dt).map((p) => p[1]);
     const periods = ends.slice(1).map((t, i) => t - ends[i]).sort((a, b) => a - b);
@@ -388,7 +388,7 @@ await check('figures: first frame, step period over a long shot, CPU while a con
     figures.push(`median step period ${median.toFixed(3)} ms over dt ${dt}: ` +
       `${(median / dt).toFixed(3)} (${periods.length} steps)`);
     await page.keyboard.press('Escape');
-    await until('the start page', () => !window.billiards.running());
+    await until('the start page', () => !window.billiard.running());
     if (!(first < 5000)) throw new Error('the first frame came after ' + first + ' ms');
   });
 

@@ -1,6 +1,6 @@
 // The page: the start page that chooses the program and the adapter, and the run of a
 // program on the canvas. Each run gets a fresh instance of the one module (the three
-// programs, billiards.wasm, compiled once); the instance's side of the backend calls
+// programs, billiard.wasm, compiled once); the instance's side of the backend calls
 // the run's methods below (platform/web/library.js).
 //
 // A run ends when the program ends (Esc), and then the start page returns. The Back
@@ -163,8 +163,8 @@
 
   function compile() {
     if (!compiled) {
-      compiled = fetch('billiards.wasm').then((r) => {
-        if (!r.ok) throw new Error('billiards.wasm: ' + r.status);
+      compiled = fetch('billiard.wasm').then((r) => {
+        if (!r.ok) throw new Error('billiard.wasm: ' + r.status);
         return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(r)
           : r.arrayBuffer().then((b) => WebAssembly.compile(b));
       });
@@ -203,7 +203,7 @@
       history.pushState({ playing: true }, '', '#' + program + '/' + adapter);
     const module = await compile();
     if (r.stopped) return;
-    const instance = await createBilliards({
+    const instance = await createBilliard({
       page: r,
       print: (s) => console.log(s),
       printErr: (s) => console.log(s),
@@ -247,9 +247,9 @@
   // Back on the page from the browser's cache: the run stopped when the page was left.
   window.addEventListener('pageshow', (e) => { if (e.persisted && run) endRun(); });
 
-  muteBox.checked = localStorage.getItem('billiards.mute') === '1';
+  muteBox.checked = localStorage.getItem('billiard.mute') === '1';
   muteBox.addEventListener('change', () => {
-    localStorage.setItem('billiards.mute', muteBox.checked ? '1' : '0');
+    localStorage.setItem('billiard.mute', muteBox.checked ? '1' : '0');
   });
 
   form.addEventListener('submit', (e) => {
@@ -260,7 +260,7 @@
   });
 
   // What the tests and the measurements read.
-  window.billiards = {
+  window.billiard = {
     start: start,
     running: () => run !== null,
     trace: () => (last ? last.trace() : ''),
