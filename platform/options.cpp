@@ -278,8 +278,8 @@ Result<> read_script(const char* program, bool two_player, const std::string& pa
 
 // N:FILE.png of --diagram.
 Result<std::pair<int, std::string>> read_diagram(const std::string& v) {
-    const Refusal refused = usage_refusal("--diagram takes N:FILE.png, N a shot from 1, not '" +
-                                          shown(v, 60) + "'");
+    const Refusal refused =
+        usage_refusal("--diagram takes N:FILE.png, N a shot from 1, not '" + shown(v, 60) + "'");
     const std::size_t colon = v.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == v.size()) return refused;
     int n = 0;
