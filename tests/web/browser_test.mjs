@@ -108,10 +108,10 @@ function parse(tokens) {
 
 // --- the native headless runs ---
 
-function headless(name, prog, adapter, script) {
+function headless(name, prog, adapter, script, extra = []) {
   writeFileSync(join(work, name + '.keys'), script);
   const r = spawnSync(join(bin, prog), ['--headless', '--keys', name + '.keys', '--adapter',
-    adapter, '--trace', name + '.jsonl', '--screenshot', name + '.png'],
+    adapter, '--trace', name + '.jsonl', '--screenshot', name + '.png', ...extra],
   { cwd: work, encoding: 'utf8', timeout: 120000 });
   if (r.status !== 0) throw new Error(`${name}: the headless run failed: ${r.stderr}`);
   return {
@@ -292,6 +292,52 @@ const CASES = [
 for (const [name, prog, adapter, tokens] of CASES)
   await check(`${name}: the canvas and the trace are the headless run's; Esc ends it`,
     () => sameAsHeadless(name.replace(' ', '-'), prog, adapter, tokens));
+
+// --- a match against the computer, chosen on the start page ---
+// Player 1 shoots; the computer (player 2, level 1) takes its turns, typing its own keys
+// through the controls, until player 1 is to aim again. The seed the page's run took from
+// the clock is in its trace: the native program given that seed and the same keys plays
+// the same match, event for event.
+await check('against the computer: its turns as the native program plays them with the seed',
+  async () => {
+    seen = {};
+    await until('the start page', () => !document.getElementById('start').hidden);
+    await page.check('input[name=program][value=vuzuvivi]');
+    if (!await page.isDisabled('#opponent')) throw new Error('an opponent on the practice table');
+    await page.check('input[name=program][value=dorva]');
+    await page.selectOption('#opponent', '1');
+    await page.selectOption('#adapter', 'vga');
+    await page.click('#play');
+    await until('the first frame', () => window.billiard.firstFrame() !== null);
+    const tokens = ['text:100', 'Enter', 'text:100', 'Enter', 'wait:display'];
+    await typeSteps(parse(tokens).steps);
+    await until('the seed', () => window.billiard.trace().includes('"ev":"seed"'));
+    // The seed as its digits: a 64-bit number does not fit a JavaScript number.
+    const seed = /"seed":(\d+)/.exec(await api(() => window.billiard.trace()))[1];
+    const { script } = parse([...tokens, 'Tab']);
+    const args = ['--computer', '2', '--level', '1', '--seed', seed];
+    const ended = headless('computer', 'dorva', 'vga', script, args);
+    const full = headless('computer.esc', 'dorva', 'vga', script + 'Esc\n', args);
+    const turns = ended.trace.split('\n').filter((l) => l.includes('"ev":"computer"')).length;
+    const rests = ended.trace.split('\n').filter((l) => l.includes('"ev":"rest"')).length;
+    if (turns < 1) throw new Error('the computer played no shot headless');
+    await typeSteps(parse(['Tab']).steps);
+    await until(`${rests} shots and a key wait`, (n) => window.billiard.waitingForKey() &&
+      window.billiard.trace().split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n,
+    rests, 120000);
+    const diff = firstDifference(decodePng(await canvasPng()), decodePng(ended.png));
+    if (diff) throw new Error('the canvas is not the headless screenshot: ' + diff);
+    await page.keyboard.press('Escape');
+    await until('the start page after Esc', () => !window.billiard.running());
+    const trace = await api(() => window.billiard.trace());
+    if (trace !== full.trace) {
+      const a = trace.split('\n'), b = full.trace.split('\n');
+      const i = a.findIndex((l, k) => l !== b[k]);
+      throw new Error(`the trace differs at line ${i + 1}:\n  page:     ${(a[i] || '(none)')
+        .slice(0, 200)}\n  headless: ${(b[i] || '(none)').slice(0, 200)}`);
+    }
+    await page.selectOption('#opponent', '');
+  });
 
 // --- the Back button while the balls roll ---
 await check('the Back button while the balls roll ends the run, with no console error',

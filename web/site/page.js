@@ -18,6 +18,8 @@
   const muteBox = document.getElementById('mute');
   const ADAPTERS = ['vga', 'ega', 'ega64', 'egamono', 'herc'];
   const PROGRAMS = ['qorin3', 'dorva', 'vuzuvivi'];
+  const LEVELS = ['1', '2', '3', '4', '5'];
+  const opponent = document.getElementById('opponent');
   const TRACE = '/trace.jsonl';
   const PACE_MAX = 100000;
 
@@ -189,9 +191,14 @@
     showStart(text);
   }
 
-  async function start(program, adapter, extra) {
+  // The options of a match against the computer at LEVEL ('' for two people).
+  const against = (program, level) =>
+    (LEVELS.includes(level) && program !== 'vuzuvivi' ? ['--computer', '2', '--level', level] : []);
+
+  async function start(program, adapter, extra, level) {
     if (!PROGRAMS.includes(program)) throw new Error('no program ' + program);
     if (!ADAPTERS.includes(adapter)) throw new Error('no adapter ' + adapter);
+    const versus = against(program, level || '');
     endRun();
     const r = new Run();
     run = r;
@@ -200,7 +207,8 @@
     gameView.hidden = false;
     document.title = program;
     if (!history.state || !history.state.playing)
-      history.pushState({ playing: true }, '', '#' + program + '/' + adapter);
+      history.pushState({ playing: true }, '', '#' + program + '/' + adapter +
+        (versus.length ? '/computer' + level : ''));
     const module = await compile();
     if (r.stopped) return;
     const instance = await createBilliard({
@@ -215,7 +223,7 @@
     if (r.stopped) return;
     r.instance = instance;
     r.keyText = instance._malloc(128);
-    const args = [program, '--adapter', adapter, '--trace', TRACE].concat(extra || []);
+    const args = [program, '--adapter', adapter, '--trace', TRACE].concat(versus, extra || []);
     let status = null;
     let failure = null;
     try {
@@ -256,8 +264,13 @@
     e.preventDefault();
     startAudio();
     const data = new FormData(form);
-    start(data.get('program'), data.get('adapter')).catch((err) => endRun(String(err)));
+    start(data.get('program'), data.get('adapter'), [], data.get('opponent'))
+      .catch((err) => endRun(String(err)));
   });
+  // The practice table has one player: no opponent to choose.
+  const practice = () => { opponent.disabled = form.elements.program.value === 'vuzuvivi'; };
+  form.addEventListener('change', practice);
+  practice();
 
   // What the tests and the measurements read.
   window.billiard = {
@@ -273,11 +286,12 @@
     speaker: () => (audio ? { state: audio.ctx.state, type: audio.osc.type } : null),
   };
 
-  // A link to a game (#qorin3/ega) starts it at once.
-  const m = /^#([a-z0-9]+)\/([a-z0-9]+)$/.exec(location.hash);
+  // A link to a game (#qorin3/ega, or #dorva/vga/computer3 against the computer at level
+  // 3) starts it at once.
+  const m = /^#([a-z0-9]+)\/([a-z0-9]+)(?:\/computer([1-5]))?$/.exec(location.hash);
   if (m && PROGRAMS.includes(m[1]) && ADAPTERS.includes(m[2])) {
     history.replaceState(null, '', location.pathname + location.search);
-    start(m[1], m[2]).catch((err) => endRun(String(err)));
+    start(m[1], m[2], [], m[3] || '').catch((err) => endRun(String(err)));
   } else {
     showStart();
     compile().catch(() => {});  // ready by the time Play is pressed
