@@ -242,6 +242,23 @@ async function check(name, fn) {
   }
 }
 
+// The canvas is the headless screenshot PNG; then Esc brings the start page back, and the
+// page's trace is the headless trace.
+async function sameEnd(png, trace) {
+  const diff = firstDifference(decodePng(await canvasPng()), decodePng(png));
+  if (diff) throw new Error('the canvas is not the headless screenshot: ' + diff);
+  await page.keyboard.press('Escape');
+  await until('the start page after Esc', () => !window.billiard.running() &&
+    !document.getElementById('start').hidden && document.getElementById('game').hidden);
+  const got = await api(() => window.billiard.trace());
+  if (got !== trace) {
+    const a = got.split('\n'), b = trace.split('\n');
+    const i = a.findIndex((l, k) => l !== b[k]);
+    throw new Error(`the trace differs at line ${i + 1}:\n  page:     ${(a[i] || '(none)')
+      .slice(0, 200)}\n  headless: ${(b[i] || '(none)').slice(0, 200)}`);
+  }
+}
+
 // The keys typed in the page, then the canvas and, after Esc, the trace.
 async function sameAsHeadless(name, prog, adapter, tokens) {
   const { steps, script } = parse(tokens);
@@ -250,18 +267,7 @@ async function sameAsHeadless(name, prog, adapter, tokens) {
   await play(prog, adapter);
   await typeSteps(steps);
   await until('a key wait', () => window.billiard.waitingForKey());
-  const diff = firstDifference(decodePng(await canvasPng()), decodePng(shot.png));
-  if (diff) throw new Error('the canvas is not the headless screenshot: ' + diff);
-  await page.keyboard.press('Escape');
-  await until('the start page after Esc', () => !window.billiard.running() &&
-    !document.getElementById('start').hidden && document.getElementById('game').hidden);
-  const trace = await api(() => window.billiard.trace());
-  if (trace !== full.trace) {
-    const a = trace.split('\n'), b = full.trace.split('\n');
-    const i = a.findIndex((l, k) => l !== b[k]);
-    throw new Error(`the trace differs at line ${i + 1}:\n  page:     ${(a[i] || '(none)')
-      .slice(0, 200)}\n  headless: ${(b[i] || '(none)').slice(0, 200)}`);
-  }
+  await sameEnd(shot.png, full.trace);
   if (await api(() => window.billiard.status()) !== 0) throw new Error('exit status not 0');
 }
 
@@ -325,17 +331,7 @@ await check('against the computer: its turns as the native program plays them wi
     await until(`${rests} shots and a key wait`, (n) => window.billiard.waitingForKey() &&
       window.billiard.trace().split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n,
     rests, 120000);
-    const diff = firstDifference(decodePng(await canvasPng()), decodePng(ended.png));
-    if (diff) throw new Error('the canvas is not the headless screenshot: ' + diff);
-    await page.keyboard.press('Escape');
-    await until('the start page after Esc', () => !window.billiard.running());
-    const trace = await api(() => window.billiard.trace());
-    if (trace !== full.trace) {
-      const a = trace.split('\n'), b = full.trace.split('\n');
-      const i = a.findIndex((l, k) => l !== b[k]);
-      throw new Error(`the trace differs at line ${i + 1}:\n  page:     ${(a[i] || '(none)')
-        .slice(0, 200)}\n  headless: ${(b[i] || '(none)').slice(0, 200)}`);
-    }
+    await sameEnd(ended.png, full.trace);
     await page.selectOption('#opponent', '');
   });
 
