@@ -9,7 +9,10 @@
 #include "controls/limits.h"
 #include "platform/keys.h"
 
-namespace core {
+namespace app {
+
+using core::Game;
+using core::Geometry;
 
 namespace {
 
@@ -81,7 +84,7 @@ void hint(Game& g, Opponent& o, bool cushions) {
 int ComputerHooks::shot_key(Game& g, std::uint16_t ch) {
     if (ch == kHint || ch == kHintCushions) {
         hint(g, o_, ch == kHintCushions);
-        return AIM;  // the hint's keys begin in the aiming cursor
+        return core::AIM;  // the hint's keys begin in the aiming cursor
     }
     return next_.shot_key(g, ch);
 }
@@ -100,4 +103,4 @@ void ComputerHooks::match_begins(Game& g) {
     turn(g);
 }
 
-}  // namespace core
+}  // namespace app

@@ -10,7 +10,7 @@
 #include "computer/pool.h"
 #include "core/game.h"
 
-namespace core {
+namespace app {
 
 struct Opponent {
     std::array<bool, 2> plays{};  // the players the computer plays
@@ -21,26 +21,26 @@ struct Opponent {
 
 // The computer's turn for player m.order: it thinks, writes its choice into the
 // trace, and types the keys of its shot, Tab last.
-void computer_turn(Game& g, Opponent& o);
+void computer_turn(core::Game& g, Opponent& o);
 // F2 (or with `cushions` Shift+F2) on a person's turn: the top level's shot for him,
 // typed up to the shot, which is his to change or to play.
-void hint(Game& g, Opponent& o, bool cushions);
+void hint(core::Game& g, Opponent& o, bool cushions);
 
 // The run's hooks with the computer player's around them: F2 and Shift+F2 in the
 // shot controls, and the computer's turns at the start of a match and after a shot.
-class ComputerHooks final : public RunHooks {
+class ComputerHooks final : public core::RunHooks {
   public:
-    ComputerHooks(RunHooks& next, Opponent& o) : next_(next), o_(o) {}
-    int shot_key(Game& g, std::uint16_t ch) override;
-    void shot_begins(Game& g) override { next_.shot_begins(g); }
-    void shot_ended(Game& g) override;
-    void match_begins(Game& g) override;
-    void balls_set(Game& g) override { next_.balls_set(g); }
+    ComputerHooks(core::RunHooks& next, Opponent& o) : next_(next), o_(o) {}
+    int shot_key(core::Game& g, std::uint16_t ch) override;
+    void shot_begins(core::Game& g) override { next_.shot_begins(g); }
+    void shot_ended(core::Game& g) override;
+    void match_begins(core::Game& g) override;
+    void balls_set(core::Game& g) override { next_.balls_set(g); }
 
   private:
-    void turn(Game& g);
-    RunHooks& next_;
+    void turn(core::Game& g);
+    core::RunHooks& next_;
     Opponent& o_;
 };
 
-}  // namespace core
+}  // namespace app

@@ -3,7 +3,10 @@
 
 #include "app/run.h"
 
-namespace core {
+namespace app {
+
+using core::Program;
+using core::ResetKind;
 
 std::string keys_help(const Program& prog) {
     const bool setting = prog.reset == ResetKind::ball_setting;
@@ -42,4 +45,4 @@ std::string keys_help(const Program& prog) {
     return s;
 }
 
-}  // namespace core
+}  // namespace app

@@ -15,7 +15,7 @@ constexpr int kSlow = 4;  // Shift+F3: every step waits four times as long
 
 class ReplayObserver final : public physics::ShotObserver {
   public:
-    ReplayObserver(core::Game& g, core::ReplayPicture& pic, int pace)
+    ReplayObserver(core::Game& g, screen::ReplayPicture& pic, int pace)
         : g_(g), pic_(pic), pace_(pace) {}
 
     bool ended() const { return ended_; }
@@ -36,7 +36,7 @@ class ReplayObserver final : public physics::ShotObserver {
 
   private:
     core::Game& g_;
-    core::ReplayPicture& pic_;
+    screen::ReplayPicture& pic_;
     int pace_;
     bool moved_ = false;
     bool ended_ = false;
@@ -46,7 +46,7 @@ class ReplayObserver final : public physics::ShotObserver {
 // window is closed during it.
 struct Restore {
     core::Game& g;
-    core::ReplayPicture& pic;
+    screen::ReplayPicture& pic;
     ~Restore() {
         pic.restore();
         g.io.trace_tones = true;
@@ -59,7 +59,7 @@ std::array<int, core::kMaxBalls> path_colours(const core::Game& g) {
     std::array<int, core::kMaxBalls> c{};
     for (int i = 0; i < g.b.n; ++i) {
         const plat::Image* img = i == 0 ? g.spr.pointball[0] : g.spr.balls[i];
-        c[i] = img ? core::ball_colour(*img, g.io.adapter()) : g.io.adapter().maxcolour;
+        c[i] = img ? screen::ball_colour(*img, g.io.adapter()) : g.io.adapter().maxcolour;
     }
     return c;
 }
@@ -69,7 +69,7 @@ void instant_replay(core::Game& g, const core::State& launch, int n, bool slow) 
     core::State st = launch;
     physics::shot_start(st.b);
     physics::launch(st, g.prog);
-    core::ReplayPicture pic(g, st.b, path_colours(g));
+    screen::ReplayPicture pic(g, st.b, path_colours(g));
     ReplayObserver obs(g, pic, slow ? kSlow : 1);
     g.io.trace_tones = false;
     const Restore restore{g, pic};

@@ -22,7 +22,11 @@
 #include "platform/signals.h"
 #include "screen/display.h"
 
-namespace core {
+namespace app {
+
+using core::Game;
+using core::Program;
+using core::Rules;
 
 namespace {
 
@@ -90,7 +94,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     int status = 0;
     try {
         startup(g);
-        if (const plat::Result<> shown = display_setup(g); !shown) {
+        if (const plat::Result<> shown = screen::display_setup(g); !shown) {
             // The message stays on the text screen until a key; its line is said at once.
             plat::print_refusal(prog.name, shown.refusal());
             return end_run(io, prog.name, shown.refusal().status, /*hold=*/true);
@@ -141,4 +145,4 @@ int run_program(int argc, char** argv, const Program& prog, const Rules& rules) 
     }
 }
 
-}  // namespace core
+}  // namespace app

@@ -7,11 +7,11 @@
 #include "core/program.h"
 #include "core/rules.h"
 
-namespace core {
+namespace app {
 
 // The keys the program answers to, for --help.
-std::string keys_help(const Program& prog);
+std::string keys_help(const core::Program& prog);
 
-int run_program(int argc, char** argv, const Program& prog, const Rules& rules);
+int run_program(int argc, char** argv, const core::Program& prog, const core::Rules& rules);
 
-}  // namespace core
+}  // namespace app

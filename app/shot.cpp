@@ -76,7 +76,7 @@ void RunObserver::drop_key() {
 }
 
 void RunObserver::redraw(const core::State&, int i, const physics::Drawn& was) {
-    core::redraw_ball(g_, i, was.x, was.y, was.him);
+    screen::redraw_ball(g_, i, was.x, was.y, was.him);
 }
 
 void RunObserver::contact(const core::State&, const core::ShotEvent& e) {
@@ -124,9 +124,9 @@ void RunObserver::rest(const core::State& st, int steps) {
 
 void show_verdict(core::Game& g, const core::Verdict& v) {
     if (!v.judged) return;
-    if (v.win) core::win_display(g, v.shooter);
+    if (v.win) screen::win_display(g, v.shooter);
     trace_judged(g);
-    trace_panel(g, core::score_panel(g, v));
+    trace_panel(g, screen::score_panel(g, v));
 }
 
 core::Verdict shoot(core::Game& g) {

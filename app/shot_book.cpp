@@ -11,7 +11,10 @@
 #include "platform/keys.h"
 #include "screen/display.h"
 
-namespace core {
+namespace app {
+
+using core::Game;
+using core::ShotSettings;
 
 int ShotBook::shot_key(Game& g, std::uint16_t ch) {
     if (ch == plat::key::F4 && g.prog.practice && !history_.empty()) {
@@ -46,8 +49,8 @@ void ShotBook::shot_ended(Game& g) {
     const auto want = expected_.find(g.shots);
     if (want == expected_.end() || want->second == h) return;
     const std::string line = "shot " + std::to_string(g.shots) +
-                             " differs from its record: state hash " + hash_text(h) +
-                             ", recorded " + hash_text(want->second);
+                             " differs from its record: state hash " + core::hash_text(h) +
+                             ", recorded " + core::hash_text(want->second);
     expected_.clear();  // the record no longer tells what comes
     if (!g.io.stop_playback(line)) throw plat::Stop{plat::failure(line)};
     std::fprintf(stderr, "%s: %s\n", g.prog.name, line.c_str());
@@ -67,7 +70,7 @@ void ShotBook::take_back(Game& g) {
     const Launch l = history_.back();
     history_.pop_back();
     last_.reset();
-    for (int i = 0; i < g.b.n; ++i) put_ball(g, i);  // off the screen
+    for (int i = 0; i < g.b.n; ++i) screen::put_ball(g, i);  // off the screen
     for (int i = 0; i < g.b.n; ++i) {
         g.b.bx[i] = l.st.b.bx[i];
         g.b.by[i] = l.st.b.by[i];
@@ -77,7 +80,7 @@ void ShotBook::take_back(Game& g) {
     // Ball 0 shows the picture it had then, so that the table is as it was.
     g.b.him = l.st.b.him;
     g.spr.balls[0] = g.spr.pointball[std::clamp(g.b.him / 10, 0, 1)];
-    for (int i = 0; i < g.b.n; ++i) put_ball(g, i);  // where they stood
+    for (int i = 0; i < g.b.n; ++i) screen::put_ball(g, i);  // where they stood
     // The aim, the force and the spin of that shot; the massé goes, as at every turn.
     ShotSettings& s = g.s;
     s.x = l.st.s.x;
@@ -90,7 +93,7 @@ void ShotBook::take_back(Game& g) {
     s.sy = l.st.s.sy;
     s.sp = l.st.s.sp;
     s.ro = l.st.s.ro;
-    show_gauge(g);
+    screen::show_gauge(g);
     if (g.io.trace.on()) {
         nlohmann::json b = nlohmann::json::array();
         for (int i = 0; i < g.b.n; ++i) b.push_back({g.b.bx[i], g.b.by[i]});
@@ -98,4 +101,4 @@ void ShotBook::take_back(Game& g) {
     }
 }
 
-}  // namespace core
+}  // namespace app

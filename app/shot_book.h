@@ -14,9 +14,9 @@
 
 #include "core/game.h"
 
-namespace core {
+namespace app {
 
-class ShotBook final : public RunHooks {
+class ShotBook final : public core::RunHooks {
   public:
     // `expected`: the hash each shot must give (from the #hash lines of the keys);
     // `diagrams`: the shots to draw, and where.
@@ -29,23 +29,23 @@ class ShotBook final : public RunHooks {
 
     static constexpr std::size_t kTakeBacks = 100;  // shots F4 can go back
 
-    int shot_key(Game& g, std::uint16_t ch) override;
-    void shot_begins(Game& g) override;
-    void shot_ended(Game& g) override;
-    void match_begins(Game&) override { forget(); }
-    void balls_set(Game&) override { last_.reset(); }
+    int shot_key(core::Game& g, std::uint16_t ch) override;
+    void shot_begins(core::Game& g) override;
+    void shot_ended(core::Game& g) override;
+    void match_begins(core::Game&) override { forget(); }
+    void balls_set(core::Game&) override { last_.reset(); }
 
   private:
     // A shot as it was launched: the balls, the settings, the match.
     struct Launch {
-        State st;
+        core::State st;
         int n = 0;
     };
     void forget() {
         last_.reset();
         history_.clear();
     }
-    void take_back(Game& g);
+    void take_back(core::Game& g);
 
     std::map<int, std::uint64_t> expected_;
     std::vector<std::pair<int, std::string>> diagrams_;
@@ -54,4 +54,4 @@ class ShotBook final : public RunHooks {
     std::deque<Launch> history_;  // the shots F4 takes back, the last one at the back
 };
 
-}  // namespace core
+}  // namespace app

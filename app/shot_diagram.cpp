@@ -17,7 +17,7 @@ namespace {
 // and cushion contact came.
 class Follow final : public physics::ShotObserver {
   public:
-    core::Diagram d;
+    screen::Diagram d;
 
     void launched(const core::State& st) override {
         d.nballs = st.b.n;
@@ -82,17 +82,17 @@ plat::Result<> write_diagram(const core::Game& g, const core::State& launch, int
     core::Match after = launch.m;
     const core::Verdict v = g.rules.judge(after, r.events);
 
-    core::Diagram& d = follow.d;
+    screen::Diagram& d = follow.d;
     std::string title = upper(g.prog.name) + "  SHOT " + std::to_string(n);
     if (v.judged) title += "  PLAYER " + std::to_string(v.shooter + 1);
-    d.caption = {title, core::settings_caption(launch.s),
+    d.caption = {title, screen::settings_caption(launch.s),
                  outcome_caption(g, launch.m, after, v, r.events)};
 
     const plat::Adapter& a = g.io.adapter();
     plat::Framebuffer fb;
     fb.init(a);
-    core::draw_table(fb, g.geo, a.maxcolour == 1);
-    core::draw_diagram(fb, g.geo, d, path_colours(g), core::mark_colour(a));
+    screen::draw_table(fb, g.geo, a.maxcolour == 1);
+    screen::draw_diagram(fb, g.geo, d, path_colours(g), screen::mark_colour(a));
     return plat::write_png(path, fb.width(), fb.height(), plat::render_graphics(fb, a),
                            "the diagram");
 }

@@ -8,7 +8,13 @@
 
 #include "platform/decimal.h"
 
-namespace core {
+namespace app {
+
+using core::Game;
+using core::i16;
+using core::i32;
+using core::i64;
+using core::wrap32;
 
 namespace {
 
@@ -174,4 +180,4 @@ void startup(Game& g) {
     g.m.num[1] = handicap_entry(g, 2);
 }
 
-}  // namespace core
+}  // namespace app

@@ -6,14 +6,14 @@
 #include "core/game.h"
 #include "core/types.h"
 
-namespace core {
+namespace app {
 
 // A fixed amount of 32-bit arithmetic that is only there to be timed.
 void process();
 // The wait per step for a measured time `sd` in hundredths of a second.
-i16 calibration_dt(int sd);
+core::i16 calibration_dt(int sd);
 // Time 51 calls of `process` and give the wait per step.
-i16 calibrate(plat::Platform& io);
+core::i16 calibrate(plat::Platform& io);
 
 // The number a typed line starts with, as a decimal literal read into a double the
 // way the C library reads it, truncated toward zero; 0 when the line does not begin
@@ -23,10 +23,10 @@ int parse_number(std::string_view text);
 
 void welcome_screen(plat::Platform& io);
 // Ask player p (1 or 2) until a number in the program's range is typed; returns it.
-i16 handicap_entry(Game& g, int p);
+core::i16 handicap_entry(core::Game& g, int p);
 
 // The whole start-up: calibration, then, where the program has them, the welcome
 // screen and both handicap entries.
-void startup(Game& g);
+void startup(core::Game& g);
 
-}  // namespace core
+}  // namespace app

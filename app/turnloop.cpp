@@ -8,20 +8,23 @@
 #include "controls/key.h"
 #include "screen/display.h"
 
-namespace core {
+namespace app {
+
+using core::Game;
+using core::ResetKind;
 
 void match_start(Game& g) {
     g.rules.match_start(g.m);  // scores, turn and flags
     if (g.rules.keeps_score())
-        for (int p = 0; p < 2; ++p) score_field(g, p, std::to_string(g.m.score[p]).c_str());
-    place_balls(g);
+        for (int p = 0; p < 2; ++p) screen::score_field(g, p, std::to_string(g.m.score[p]).c_str());
+    screen::place_balls(g);
     if (g.hooks) g.hooks->match_begins(g);
 }
 
 void clear_match(Game& g) {
-    for (int i = 0; i < g.b.n; ++i) put_ball(g, i);  // XOR again: the balls disappear
-    invert_score_field(g, 0);
-    invert_score_field(g, 1);
+    for (int i = 0; i < g.b.n; ++i) screen::put_ball(g, i);  // XOR again: the balls disappear
+    screen::invert_score_field(g, 0);
+    screen::invert_score_field(g, 1);
 }
 
 void turn_loop(Game& g) {
@@ -64,4 +67,4 @@ void turn_loop(Game& g) {
     }
 }
 
-}  // namespace core
+}  // namespace app

@@ -4,13 +4,13 @@
 
 #include "core/game.h"
 
-namespace core {
+namespace app {
 
 // Match start: the rules' new match and score fields, then the balls.
-void match_start(Game& g);
+void match_start(core::Game& g);
 // Erase the balls and invert the score fields before a new match.
-void clear_match(Game& g);
+void clear_match(core::Game& g);
 // Run until code 1; closes the graphics mode.
-void turn_loop(Game& g);
+void turn_loop(core::Game& g);
 
-}  // namespace core
+}  // namespace app

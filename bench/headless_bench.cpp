@@ -60,7 +60,7 @@ int run_vuzuvivi(std::vector<std::string> args) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     vuzuvivi::Rules rules;
-    return core::run_program(static_cast<int>(args.size()), argv.data(), vuzuvivi::program(),
+    return app::run_program(static_cast<int>(args.size()), argv.data(), vuzuvivi::program(),
                              rules);
 }
 

@@ -5,7 +5,16 @@
 
 #include "core/mapping.h"
 
-namespace core {
+namespace screen {
+
+using core::ext;
+using core::Geometry;
+using core::i32;
+using core::kMaxBalls;
+using core::screen_x;
+using core::screen_y;
+using core::ShotSettings;
+using core::trunc32;
 
 namespace {
 
@@ -94,4 +103,4 @@ void draw_diagram(plat::Framebuffer& fb, const Geometry& geo, const Diagram& d,
     }
 }
 
-}  // namespace core
+}  // namespace screen

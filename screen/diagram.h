@@ -12,18 +12,18 @@
 #include "platform/adapter.h"
 #include "platform/framebuffer.h"
 
-namespace core {
+namespace screen {
 
 struct DiagramContact {
-    int ball = 0;      // the ball that made it (the one being moved)
-    int other = -1;    // the ball it met, or -1 for a cushion
-    i32 x = 0, y = 0;  // that ball's centre at the contact, table units
+    int ball = 0;            // the ball that made it (the one being moved)
+    int other = -1;          // the ball it met, or -1 for a cushion
+    core::i32 x = 0, y = 0;  // that ball's centre at the contact, table units
 };
 
 struct Diagram {
     int nballs = 0;
     // Per ball its centre before the launch and after every step, table units.
-    std::array<std::vector<std::array<i32, 2>>, kMaxBalls> path;
+    std::array<std::vector<std::array<core::i32, 2>>, core::kMaxBalls> path;
     std::vector<DiagramContact> contacts;
     std::vector<std::string> caption;  // lines above the table
 };
@@ -37,11 +37,11 @@ int ball_colour(const plat::Image& picture, const plat::Adapter& a);
 int mark_colour(const plat::Adapter& a);
 
 // The caption line of a shot's settings: aim point, force, spin, massé.
-std::string settings_caption(const ShotSettings& s);
+std::string settings_caption(const core::ShotSettings& s);
 
 // Draw the diagram over `fb`, which holds the table drawn for geometry `geo`; the
 // caption goes above the table. `colour` is each ball's path colour.
-void draw_diagram(plat::Framebuffer& fb, const Geometry& geo, const Diagram& d,
-                  const std::array<int, kMaxBalls>& colour, int marks);
+void draw_diagram(plat::Framebuffer& fb, const core::Geometry& geo, const Diagram& d,
+                  const std::array<int, core::kMaxBalls>& colour, int marks);
 
-}  // namespace core
+}  // namespace screen

@@ -8,7 +8,16 @@
 
 #include "core/mapping.h"
 
-namespace core {
+namespace screen {
+
+using core::Balls;
+using core::Geometry;
+using core::screen_x;
+using core::Sprites;
+
+using core::Game;
+using core::i16;
+using core::i32;
 
 namespace {
 
@@ -128,4 +137,4 @@ void place_balls(Game& g) {
     for (int i = 0; i < b.n; ++i) put_ball(g, i);
 }
 
-}  // namespace core
+}  // namespace screen

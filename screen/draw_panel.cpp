@@ -3,7 +3,15 @@
 #include "core/mapping.h"
 #include "screen/display.h"
 
-namespace core {
+namespace screen {
+
+using core::ext;
+using core::gauge_cell_x;
+using core::Geometry;
+using core::i32;
+using core::trunc32;
+
+using core::Game;
 
 void draw_spin_panel(Game& g) {
     plat::Framebuffer& fb = g.io.gfx();
@@ -41,4 +49,4 @@ void draw_gauge(Game& g) {
     g.io.delay(2);
 }
 
-}  // namespace core
+}  // namespace screen

@@ -3,7 +3,12 @@
 #include "core/mapping.h"
 #include "screen/display.h"
 
-namespace core {
+namespace screen {
+
+using core::ext;
+using core::Game;
+using core::Geometry;
+using core::trunc32;
 
 namespace {
 
@@ -67,4 +72,4 @@ void draw_table(plat::Framebuffer& fb, const Geometry& geo, bool mono) {
     }
 }
 
-}  // namespace core
+}  // namespace screen

@@ -3,7 +3,15 @@
 #include "core/mapping.h"
 #include "screen/display.h"
 
-namespace core {
+namespace screen {
+
+using core::design_x;
+using core::design_y;
+using core::ext;
+using core::Geometry;
+using core::score_text_y;
+
+using core::Game;
 
 void draw_legend(Game& g) {
     plat::Framebuffer& fb = g.io.gfx();
@@ -35,4 +43,4 @@ void draw_legend(Game& g) {
     put(260, 20, "2026 VUZUVIVI PROJECT");
 }
 
-}  // namespace core
+}  // namespace screen

@@ -5,7 +5,11 @@
 #include "core/mapping.h"
 #include "screen/display.h"
 
-namespace core {
+namespace screen {
+
+using core::Verdict;
+
+using core::Game;
 
 std::array<std::string, 2> score_panel(Game& g, const Verdict& v) {
     auto& fb = g.io.gfx();
@@ -55,4 +59,4 @@ void win_display(Game& g, int p) {
     blink_win(g, p);
 }
 
-}  // namespace core
+}  // namespace screen

@@ -8,23 +8,23 @@
 #include "core/game.h"
 #include "core/rules.h"
 
-namespace core {
+namespace screen {
 
 // The score display step after a judged shot: both fields redrawn, each with its
 // count, or with the program's finish label while the player is in his finish
 // phase. A player whose finish phase begins with this shot hears the 500 Hz tone
 // first, his field blank. Returns the two texts shown.
-std::array<std::string, 2> score_panel(Game& g, const Verdict& v);
+std::array<std::string, 2> score_panel(core::Game& g, const core::Verdict& v);
 
 // `count` rising tones of 50 ms each at 50, 150, 250 ... Hz, then silence.
-void rising_tones(Game& g, int count);
+void rising_tones(core::Game& g, int count);
 
 // "WIN !" blinking on player p's field until a key is pressed; the key is then read
 // and dropped. The drawing colour is left at 0.
-void blink_win(Game& g, int p);
+void blink_win(core::Game& g, int p);
 
 // The winner's display: the program's rising tones and his field inverted (the field
 // first where the program says so), then "WIN !" blinking until a key.
-void win_display(Game& g, int p);
+void win_display(core::Game& g, int p);
 
-}  // namespace core
+}  // namespace screen

@@ -4,7 +4,17 @@
 
 #include "core/mapping.h"
 
-namespace core {
+namespace screen {
+
+using core::Balls;
+using core::Game;
+using core::Geometry;
+using core::i32;
+using core::kMaxBalls;
+using core::screen_x;
+using core::screen_y;
+using core::sprite_left;
+using core::sprite_top;
 
 namespace {
 
@@ -47,4 +57,4 @@ void ReplayPicture::restore() {
     g_.io.gfx() = before_;
 }
 
-}  // namespace core
+}  // namespace screen

@@ -8,26 +8,27 @@
 #include "core/game.h"
 #include "platform/framebuffer.h"
 
-namespace core {
+namespace screen {
 
 class ReplayPicture {
   public:
     // Takes g's screen as it is now, with the balls drawn where g.b has them drawn;
     // `start` holds the balls as the replayed shot starts. `colour`: each ball's path.
-    ReplayPicture(Game& g, const Balls& start, const std::array<int, kMaxBalls>& colour);
+    ReplayPicture(core::Game& g, const core::Balls& start,
+                  const std::array<int, core::kMaxBalls>& colour);
     // The paths on from where the balls were at the last call to where `b` has them.
-    void trace(const Balls& b);
+    void trace(const core::Balls& b);
     // The screen: the table with the paths, and the balls where `b` has them drawn
     // (ball 0 in the frame its counter gives).
-    void show(const Balls& b);
+    void show(const core::Balls& b);
     // The screen as it was before the replay, every pixel.
     void restore();
 
   private:
-    Game& g_;
-    std::array<int, kMaxBalls> colour_;
+    core::Game& g_;
+    std::array<int, core::kMaxBalls> colour_;
     plat::Framebuffer before_, base_;
-    std::array<std::array<i32, 2>, kMaxBalls> last_{};
+    std::array<std::array<core::i32, 2>, core::kMaxBalls> last_{};
 };
 
-}  // namespace core
+}  // namespace screen

@@ -12,7 +12,13 @@
 #include "core/mapping.h"
 #include "screen/display.h"
 
-namespace core {
+namespace screen {
+
+using core::Sprites;
+
+using core::block_size;
+using core::Game;
+using core::sprite_rects;
 
 namespace {
 
@@ -145,4 +151,4 @@ plat::Result<> load_sprites(Game& g, std::span<const std::uint8_t> data, const c
     return {};
 }
 
-}  // namespace core
+}  // namespace screen

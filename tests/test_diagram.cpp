@@ -33,20 +33,20 @@ plat::Image block(const plat::Adapter& a, int w, int h, int c, int odd) {
 TEST(Diagram, BallColoursAreThePicturesOverTheCloth) {
     const plat::Adapter& vga = *plat::find_adapter("vga");
     // The red ball's picture holds 4 ^ 2 = 6 where it shows red on the green cloth.
-    EXPECT_EQ(core::ball_colour(block(vga, 21, 21, 4 ^ 2, 15), vga), 4);
-    EXPECT_EQ(core::ball_colour(block(vga, 21, 21, 14 ^ 2, 0), vga), 14);
+    EXPECT_EQ(screen::ball_colour(block(vga, 21, 21, 4 ^ 2, 15), vga), 4);
+    EXPECT_EQ(screen::ball_colour(block(vga, 21, 21, 14 ^ 2, 0), vga), 14);
     const plat::Adapter& ega64 = *plat::find_adapter("ega64");
-    EXPECT_EQ(core::ball_colour(block(ega64, 21, 15, 1, 3), ega64), 3);
+    EXPECT_EQ(screen::ball_colour(block(ega64, 21, 15, 1, 3), ega64), 3);
     // Yellow (14 ^ 2 = 12) lacks in four colours: on the cloth only its rim (here the
     // odd pixel, 15 ^ 2 = 13) shows, in 13 & 3 ^ 2 = 3.
-    EXPECT_EQ(core::ball_colour(block(ega64, 21, 15, 14 ^ 2, 15 ^ 2), ega64), 3);
+    EXPECT_EQ(screen::ball_colour(block(ega64, 21, 15, 14 ^ 2, 15 ^ 2), ega64), 3);
     for (const char* mono : {"egamono", "herc"}) {
         const plat::Adapter& a = *plat::find_adapter(mono);
-        EXPECT_EQ(core::ball_colour(block(a, 23, 17, 1, 0), a), 1) << mono;
-        EXPECT_EQ(core::mark_colour(a), 1) << mono;
+        EXPECT_EQ(screen::ball_colour(block(a, 23, 17, 1, 0), a), 1) << mono;
+        EXPECT_EQ(screen::mark_colour(a), 1) << mono;
     }
-    EXPECT_EQ(core::mark_colour(vga), 11);
-    EXPECT_EQ(core::mark_colour(ega64), 3);
+    EXPECT_EQ(screen::mark_colour(vga), 11);
+    EXPECT_EQ(screen::mark_colour(ega64), 3);
 }
 
 TEST(Diagram, SettingsCaption) {
@@ -56,19 +56,19 @@ TEST(Diagram, SettingsCaption) {
     s.fx = 12800;
     s.sp = -8;
     s.ro = 4;
-    EXPECT_EQ(core::settings_caption(s), "AIM 340,250  FORCE 12800  SPIN -8,4  MASSE NO");
+    EXPECT_EQ(screen::settings_caption(s), "AIM 340,250  FORCE 12800  SPIN -8,4  MASSE NO");
     s.macci = 1;
     s.scx = 160;
     s.scy = 290;
     s.lcx = 170;
     s.lcy = 300;
-    EXPECT_EQ(core::settings_caption(s),
+    EXPECT_EQ(screen::settings_caption(s),
               "AIM 340,250  FORCE 12800  SPIN -8,4  MASSE 160,290 CUE 170,300");
 }
 
 TEST(Diagram, PathsMarksAndCaption) {
     Vga v;
-    core::Diagram d;
+    screen::Diagram d;
     d.nballs = 2;
     // Ball 0 runs right along y = 0, to a cushion contact and back a little; ball 1
     // stays where it is.
@@ -79,7 +79,7 @@ TEST(Diagram, PathsMarksAndCaption) {
     d.contacts.push_back({0, -1, 452800, 0});
     d.caption = {"SHOT 1", "POINT"};
     d.contacts.push_back({0, 1, 0, 0});
-    core::draw_diagram(v.fb, v.geo, d, {15, 14, 4, 4}, 11);
+    screen::draw_diagram(v.fb, v.geo, d, {15, 14, 4, 4}, 11);
 
     const auto px = [&](core::i32 x, core::i32 y) {
         return v.fb.at(core::screen_x(v.geo, x), core::screen_y(v.geo, y));

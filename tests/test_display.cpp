@@ -85,7 +85,7 @@ Pixels decode(const plat::Image& b, int planes) {
 TEST(DisplayRefusal, UnsupportedAdaptersGetTheThreeLines) {
     for (const char* a : {"cga", "mcga", "ibm8514", "att400", "pc3270"}) {
         Harness h(a);
-        EXPECT_FALSE(core::display_setup(*h.g)) << a;
+        EXPECT_FALSE(screen::display_setup(*h.g)) << a;
         EXPECT_FALSE(h.io->graphics()) << a;
         const plat::TextScreen& t = h.io->text();
         EXPECT_EQ(t.line(1), "") << a;
@@ -128,19 +128,19 @@ TEST(DisplayMissingFile, MessageOnTheTextScreen) {
 
 TEST(DisplayMissingFileChild, ColourAndMonochrome) {
     if (!std::getenv("MISSING_CHILD")) GTEST_SKIP() << "run by DisplayMissingFile";
-    if (core::find_sprite_file("color.dat", *plat::find_adapter("vga")) ||
-        core::find_sprite_file("mono.dat", *plat::find_adapter("herc")))
+    if (screen::find_sprite_file("color.dat", *plat::find_adapter("vga")) ||
+        screen::find_sprite_file("mono.dat", *plat::find_adapter("herc")))
         GTEST_SKIP() << "installed sprite files";
     {
         Harness h("vga");
-        ASSERT_FALSE(core::display_setup(*h.g));
+        ASSERT_FALSE(screen::display_setup(*h.g));
         EXPECT_FALSE(h.io->graphics());
         EXPECT_EQ(h.io->text().line(4), "         There isn't  color.dat  file .");
         EXPECT_EQ(h.g->dt, 22);  // a colour display: corrected before the file is looked for
     }
     {
         Harness h("herc");
-        ASSERT_FALSE(core::display_setup(*h.g));
+        ASSERT_FALSE(screen::display_setup(*h.g));
         EXPECT_EQ(h.io->text().line(4), "         There isn't  mono.dat  file .");
         EXPECT_EQ(h.io->text().row(), 4);
         EXPECT_EQ(h.io->text().col(), 1 + 9 + 30);  // the message's last blank is written too
@@ -153,7 +153,7 @@ TEST(DisplayMissingFileChild, ColourAndMonochrome) {
 class DisplayVga : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(core::display_setup(*h.g));
+        ASSERT_TRUE(screen::display_setup(*h.g));
         ASSERT_TRUE(h.io->graphics());
     }
     Harness h{"vga"};
@@ -262,7 +262,7 @@ TEST_F(DisplayVga, LegendAndCredits) {
 
 TEST_F(DisplayVga, BallsAtTheOpeningAndScoreFields) {
     core::Game& g = *h.g;
-    core::place_balls(g);
+    screen::place_balls(g);
     const plat::Framebuffer& fb = h.fb();
     const int centres[4][2] = {{160, 292}, {539, 280}, {160, 268}, {463, 280}};
     EXPECT_EQ(g.spr.balls[0], g.spr.pointball[0]);  // him = 2
@@ -285,19 +285,19 @@ TEST_F(DisplayVga, BallsAtTheOpeningAndScoreFields) {
     ASSERT_EQ(field.h, 17);
     for (int p = 0; p < 2; ++p) {
         const int x = p == 0 ? 160 : 420;
-        core::score_field(g, p, "");
+        screen::score_field(g, p, "");
         for (int r = 0; r < field.h; ++r)
             for (int c = 0; c < field.w; ++c)
                 ASSERT_EQ(fb.getpixel(x + c, 448 + r), field.at(c, r))
                     << p << ": " << c << "," << r;
-        core::invert_score_field(g, p);
+        screen::invert_score_field(g, p);
         for (int r = 0; r < field.h; ++r)
             for (int c = 0; c < field.w; ++c)
                 ASSERT_EQ(fb.getpixel(x + c, 448 + r), 15 - field.at(c, r))
                     << p << ": " << c << "," << r;
     }
     // The text in the drawing colour (black) over the field.
-    core::score_field(g, 1, "120");
+    screen::score_field(g, 1, "120");
     const std::string text = "120";
     for (std::size_t k = 0; k < text.size(); ++k) {
         const std::uint8_t* glyph = plat::glyph8x8(static_cast<unsigned char>(text[k]));
@@ -310,13 +310,13 @@ TEST_F(DisplayVga, BallsAtTheOpeningAndScoreFields) {
     }
 
     // A second put of each ball takes it off again.
-    for (int i = 0; i < 4; ++i) core::put_ball(g, i);
+    for (int i = 0; i < 4; ++i) screen::put_ball(g, i);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(fb.getpixel(centres[i][0], centres[i][1]), 2) << i;
 }
 
 TEST(DisplayLegend, PracticeTableHasItsOwnLines) {
     Harness h("vga", /*practice=*/true);
-    ASSERT_TRUE(core::display_setup(*h.g));
+    ASSERT_TRUE(screen::display_setup(*h.g));
     const plat::Framebuffer& fb = h.fb();
     EXPECT_TRUE(text_at(fb, 20, 452, "R : BALL SETTING", 15));
     EXPECT_TRUE(text_at(fb, 220, 452, "SPACE BAR : CHANGE BALLS IN SETTING MODE", 15));
@@ -330,7 +330,7 @@ TEST(DisplayLegend, PracticeTableHasItsOwnLines) {
 // Hercules: 720 x 348; unscaled practice pixels and the scaled legend part ways.
 TEST(DisplayLegend, ScaledOnHercules) {
     Harness h("herc");
-    ASSERT_TRUE(core::display_setup(*h.g));
+    ASSERT_TRUE(screen::display_setup(*h.g));
     const plat::Framebuffer& fb = h.fb();
     // 30 x 720 / 640 = 33.75, 54 x 348 / 480 = 39.15.
     EXPECT_TRUE(text_at(fb, 33, 39, "D : DIRECTION", 1));
@@ -341,7 +341,7 @@ TEST(DisplayLegend, ScaledOnHercules) {
 
 TEST(DisplayMono, RailGetsThePatternAndNoColourFills) {
     Harness h("egamono");
-    ASSERT_TRUE(core::display_setup(*h.g));
+    ASSERT_TRUE(screen::display_setup(*h.g));
     const plat::Framebuffer& fb = h.fb();
     EXPECT_EQ(h.g->dt, 24);  // no colour correction
     // 640 x 350: recy 102, rry 7.75; the rail's top runs from y 84 to the cushion back at 94.
@@ -356,7 +356,7 @@ TEST(DisplayMono, RailGetsThePatternAndNoColourFills) {
 
 TEST(DisplayColour, EgaRailIsSolidBrown) {
     Harness h("ega");
-    ASSERT_TRUE(core::display_setup(*h.g));
+    ASSERT_TRUE(screen::display_setup(*h.g));
     const plat::Framebuffer& fb = h.fb();
     for (int y = 86; y <= 92; ++y)
         for (int x = 100; x < 150; ++x) ASSERT_EQ(fb.getpixel(x, y), 6) << x << "," << y;

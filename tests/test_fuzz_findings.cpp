@@ -47,7 +47,7 @@ TEST(FuzzFindings, NumberJustBelowOneReadsAsTheDoubleOne) {
         {"0.099999999999999999999", 0},                 // reads as 0.1
         {"0.5", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(core::parse_number(c.text), c.n) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(app::parse_number(c.text), c.n) << '"' << c.text << '"';
 }
 
 // A busy key may wait any number of milliseconds the script can write, up to the

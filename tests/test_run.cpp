@@ -54,7 +54,7 @@ class RunProgram : public ::testing::Test {
         argv.push_back(nullptr);
         core::Rules rules;
         const core::Program prog = test_program();
-        return core::run_program(static_cast<int>(args.size()), argv.data(), prog, rules);
+        return app::run_program(static_cast<int>(args.size()), argv.data(), prog, rules);
     }
     std::vector<nlohmann::json> trace() {
         std::vector<nlohmann::json> evs;

@@ -100,7 +100,7 @@ TEST(RunShot, TheRedrawMovesBallZerosFramesAndLeavesNoTrace) {
     s.place(0, -400000, 0);
     // Drawn where it stands, with the frame of him = 2: pointball[0].
     g.spr.balls[0] = g.spr.pointball[0];
-    core::put_ball(g, 0);
+    screen::put_ball(g, 0);
     app::RunObserver obs(g);
     // Each redraw as the shot makes it: the new place and frame, then the report.
     for (int r = 1; r <= 23; ++r) {

@@ -281,7 +281,7 @@ TEST_F(SpriteLoad, ReadsEveryModesOwnFile) {
     for (const ModeFile& m : kModes) {
         Harness h(m.adapter);
         const Bytes f = read_all(data_file(m));
-        EXPECT_TRUE(core::load_sprites(*h.g, data_file(m).string(), m.file)) << m.adapter;
+        EXPECT_TRUE(screen::load_sprites(*h.g, data_file(m).string(), m.file)) << m.adapter;
         const core::Sprites& s = h.g->spr;
         ASSERT_NE(s.eraser, nullptr);
         EXPECT_EQ(s.balls[1], &s.block[0]);
@@ -306,7 +306,7 @@ TEST_F(SpriteLoad, AcceptsALongerFile) {
     Bytes longer = vga;
     longer.resize(vga.size() + 100, 0xAB);
     Harness h("vga");
-    EXPECT_TRUE(core::load_sprites(*h.g, put(longer).string(), "color.dat"));
+    EXPECT_TRUE(screen::load_sprites(*h.g, put(longer).string(), "color.dat"));
     EXPECT_EQ(h.g->spr.block[9].size(), 890u);
 }
 
@@ -352,7 +352,7 @@ TEST_F(SpriteLoad, RefusesAFileTooShortForTheMode) {
         Bytes b = vga;
         b.resize(c.len);
         const fs::path p = put(b);
-        expect_refusal(core::load_sprites(*h.g, p.string(), "color.dat"), p.string(), c.mode,
+        expect_refusal(screen::load_sprites(*h.g, p.string(), "color.dat"), p.string(), c.mode,
                        c.size, c.bytes);
         EXPECT_EQ(h.g->spr.cursor, nullptr);
     }
@@ -364,14 +364,14 @@ TEST_F(SpriteLoad, RefusesABlockWhoseHeaderIsNotTheModes) {
         Bytes b = vga;
         b[at] ^= 0x04;  // width or height word off by four
         const fs::path p = put(b);
-        expect_refusal(core::load_sprites(*h.g, p.string(), "color.dat"), p.string(), "vga",
+        expect_refusal(screen::load_sprites(*h.g, p.string(), "color.dat"), p.string(), "vga",
                        "640 x 480", "2636");
         EXPECT_EQ(h.g->spr.cursor, nullptr);
     }
     // A VGA file on an EGA screen: the first block's height is already wrong.
     Harness h("ega");
     const fs::path p = put(vga);
-    expect_refusal(core::load_sprites(*h.g, p.string(), "color.dat"), p.string(), "ega",
+    expect_refusal(screen::load_sprites(*h.g, p.string(), "color.dat"), p.string(), "ega",
                    "640 x 350", "2000");
 }
 
@@ -380,7 +380,7 @@ TEST_F(SpriteLoad, RefusesAFileThatCannotBeRead) {
     fs::create_directories(dir / "adir");
     for (const auto& [path, reason] : {std::pair{dir / "none", "No such file or directory"},
                                        std::pair{dir / "adir", "Is a directory"}}) {
-        const plat::Result<> r = core::load_sprites(*h.g, path.string(), "color.dat");
+        const plat::Result<> r = screen::load_sprites(*h.g, path.string(), "color.dat");
         ASSERT_FALSE(r) << path;
         EXPECT_EQ(r.refusal().status, 1);
         EXPECT_EQ(r.refusal().screen,
@@ -397,11 +397,11 @@ TEST_F(SpriteLoad, PracticeTableReadsNineBlocks) {
     nine.resize(2636 - 890);
     const fs::path p = put(nine);
     Harness practice("vga", 9);
-    EXPECT_TRUE(core::load_sprites(*practice.g, p.string(), "color.dat"));
+    EXPECT_TRUE(screen::load_sprites(*practice.g, p.string(), "color.dat"));
     EXPECT_EQ(practice.g->spr.eraser, nullptr);
     EXPECT_EQ(practice.g->spr.fcursor2, &practice.g->spr.block[8]);
     Harness match("vga", 10);
-    expect_refusal(core::load_sprites(*match.g, p.string(), "color.dat"), p.string(), "vga",
+    expect_refusal(screen::load_sprites(*match.g, p.string(), "color.dat"), p.string(), "vga",
                    "640 x 480", "2636");
 }
 
@@ -424,19 +424,19 @@ class SpriteFind : public ::testing::Test {
 
 TEST_F(SpriteFind, PrefersTheCurrentDirectory) {
     write_all(dir / "color.dat", Bytes(10, 0));
-    const auto found = core::find_sprite_file("color.dat", *plat::find_adapter("vga"));
+    const auto found = screen::find_sprite_file("color.dat", *plat::find_adapter("vga"));
     ASSERT_TRUE(found);
     EXPECT_TRUE(fs::equivalent(*found, dir / "color.dat")) << *found;
 }
 
 TEST_F(SpriteFind, FallsBackToTheModesDataFolder) {
     for (const ModeFile& m : kModes) {
-        const auto found = core::find_sprite_file(m.file, *plat::find_adapter(m.adapter));
+        const auto found = screen::find_sprite_file(m.file, *plat::find_adapter(m.adapter));
         ASSERT_TRUE(found) << m.adapter;
         EXPECT_TRUE(fs::equivalent(*found, data_file(m))) << *found;
     }
     // EGA with 64 KB shares the EGA colour file.
-    const auto ega64 = core::find_sprite_file("color.dat", *plat::find_adapter("ega64"));
+    const auto ega64 = screen::find_sprite_file("color.dat", *plat::find_adapter("ega64"));
     ASSERT_TRUE(ega64);
     EXPECT_TRUE(fs::equivalent(*ega64, data_file(kModes[1])));
 }
@@ -446,10 +446,10 @@ TEST_F(SpriteFind, FallsBackToTheModesDataFolder) {
 // being used behind the player's back.
 TEST_F(SpriteFind, TakesWhatIsThereAndFindsNothingUnknown) {
     fs::create_directories(dir / "mono.dat");
-    const auto found = core::find_sprite_file("mono.dat", *plat::find_adapter("herc"));
+    const auto found = screen::find_sprite_file("mono.dat", *plat::find_adapter("herc"));
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, "mono.dat");
-    EXPECT_FALSE(core::find_sprite_file("nosuch.dat", *plat::find_adapter("vga")));
+    EXPECT_FALSE(screen::find_sprite_file("nosuch.dat", *plat::find_adapter("vga")));
 }
 
 }  // namespace

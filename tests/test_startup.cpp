@@ -36,7 +36,7 @@ TEST(StartupCalibration, TableRowsAndBounds) {
                  {151, 6},  {150, 8}, {116, 8}, {115, 10}, {86, 10}, {85, 12}, {66, 12},
                  {65, 14},  {51, 14}, {50, 16}, {41, 16},  {40, 18}, {33, 18}, {32, 20},
                  {26, 20},  {25, 22}, {21, 22}, {20, 24},  {0, 24},  {-1, 24}, {-5950, 24}};
-    for (const auto& c : cases) EXPECT_EQ(core::calibration_dt(c.sd), c.dt) << "sd " << c.sd;
+    for (const auto& c : cases) EXPECT_EQ(app::calibration_dt(c.sd), c.dt) << "sd " << c.sd;
 }
 
 TEST(StartupCalibration, ColourCorrection) {
@@ -44,14 +44,14 @@ TEST(StartupCalibration, ColourCorrection) {
         int dt, corrected;
     } cases[] = {{1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 3}, {24, 22}};
     for (const auto& c : cases)
-        EXPECT_EQ(core::colour_correction(static_cast<core::i16>(c.dt)), c.corrected) << c.dt;
+        EXPECT_EQ(screen::colour_correction(static_cast<core::i16>(c.dt)), c.corrected) << c.dt;
 }
 
 // The clock of a headless run stands still while nothing waits: no time is
 // measured, which is the fast machine's 24 ms.
 TEST(StartupCalibration, StillClockGivesTheFastMachinesWait) {
     Harness h("");
-    EXPECT_EQ(core::calibrate(*h.io), 24);
+    EXPECT_EQ(app::calibrate(*h.io), 24);
 }
 
 // 51 calls are 31620 dependent 32-bit divisions: well over a millisecond for 100
@@ -59,7 +59,7 @@ TEST(StartupCalibration, StillClockGivesTheFastMachinesWait) {
 TEST(StartupCalibration, ProcessReallyWorks) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int r = 0; r < 100; ++r)
-        for (int k = 0; k < 51; ++k) core::process();
+        for (int k = 0; k < 51; ++k) app::process();
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GT(took, std::chrono::milliseconds(1));
 }
@@ -105,12 +105,12 @@ TEST(StartupNumber, ReadsTheDecimalLiteralItStartsWith) {
         // Rounded to a double first, as the C library reads it: this is 500.
         {"499.99999999999999999", 500},
     };
-    for (const auto& c : cases) EXPECT_EQ(core::parse_number(c.text), c.n) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(app::parse_number(c.text), c.n) << '"' << c.text << '"';
 }
 
 TEST(StartupEntry, WelcomeScreenTexts) {
     Harness h(R"("30" Enter "500" Enter)");
-    core::startup(*h.g);
+    app::startup(*h.g);
     const plat::TextScreen& t = h.io->text();
     EXPECT_EQ(t.line(5), std::string(9, ' ') + "WELCOME TO THE WORLD OF VUZUVIVIS !");
     EXPECT_EQ(t.line(7), std::string(11, ' ') + "BY THE VUZUVIVI TEAM");
@@ -126,7 +126,7 @@ TEST(StartupEntry, WelcomeScreenTexts) {
 
 TEST(StartupEntry, OutOfRangeAsksAgainOnTheClearedRow) {
     Harness h(R"("29" Enter "501" Enter "" Enter "120.9" Enter "abc" Enter "250abc" Enter)");
-    core::startup(*h.g);
+    app::startup(*h.g);
     EXPECT_EQ(h.g->m.num[0], 120);
     EXPECT_EQ(h.g->m.num[1], 250);
 }
@@ -134,7 +134,7 @@ TEST(StartupEntry, OutOfRangeAsksAgainOnTheClearedRow) {
 TEST(StartupEntry, RefusedEntryLeavesOnlyTheNewPrompt) {
     // The script ends while player 2 is asked again: the row shows the bare prompt.
     Harness h(R"("100" Enter "1000" Enter)");
-    EXPECT_THROW(core::startup(*h.g), plat::Quit);
+    EXPECT_THROW(app::startup(*h.g), plat::Quit);
     const plat::TextScreen& t = h.io->text();
     EXPECT_EQ(t.line(12), "");
     EXPECT_EQ(t.line(14), std::string(24, ' ') + "PLAYER 2 (from 30 to 500) :");
@@ -144,21 +144,21 @@ TEST(StartupEntry, RefusedEntryLeavesOnlyTheNewPrompt) {
 
 TEST(StartupEntry, PromptForPlayerOne) {
     Harness h(R"("12")");
-    EXPECT_THROW(core::handicap_entry(*h.g, 1), plat::Quit);
+    EXPECT_THROW(app::handicap_entry(*h.g, 1), plat::Quit);
     EXPECT_EQ(h.io->text().line(12), std::string(24, ' ') + "PLAYER 1 (from 30 to 500) : 12");
 }
 
 TEST(StartupEntry, OtherRangeFromTheProgram) {
     Harness h(R"("99" Enter "100" Enter "500" Enter)");
     h.prog.num_min = 100;
-    EXPECT_EQ(core::handicap_entry(*h.g, 1), 100);
-    EXPECT_EQ(core::handicap_entry(*h.g, 2), 500);
+    EXPECT_EQ(app::handicap_entry(*h.g, 1), 100);
+    EXPECT_EQ(app::handicap_entry(*h.g, 2), 500);
 }
 
 TEST(StartupEntry, WithoutHandicapEntryTheTextScreenIsUntouched) {
     Harness h("", /*entry=*/false);
     h.io->print("kept");
-    core::startup(*h.g);
+    app::startup(*h.g);
     EXPECT_EQ(h.io->text().line(1), "kept");
     EXPECT_EQ(h.g->dt, 24);
     EXPECT_EQ(h.g->m.num[0], 0);

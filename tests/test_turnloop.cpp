@@ -46,7 +46,7 @@ struct Harness {
         prog.opening = {{{-247200, 17600}, {370800, 0}, {-247200, -17600}, {247200, 0}}};
         g = std::make_unique<core::Game>(*io, prog, rules);
         g->m.num = {300, 300};
-        EXPECT_TRUE(core::display_setup(*g));
+        EXPECT_TRUE(screen::display_setup(*g));
     }
     int at(int x, int y) { return io->gfx().getpixel(x, y); }
     std::unique_ptr<plat::Platform> io;
@@ -60,7 +60,7 @@ constexpr int kCentres[4][2] = {{160, 292}, {539, 280}, {160, 268}, {463, 280}};
 
 TEST(TurnLoop, EscFromTheFirstControlEndsInTextMode) {
     Harness h("Esc");
-    core::turn_loop(*h.g);
+    app::turn_loop(*h.g);
     EXPECT_FALSE(h.io->graphics());
     EXPECT_EQ(h.rules.starts, 1);
     EXPECT_EQ(h.rules.judged, 0);
@@ -73,19 +73,19 @@ TEST(TurnLoop, EscFromTheFirstControlEndsInTextMode) {
 TEST(TurnLoop, EveryControlIsReachedAndEscLeavesFromIt) {
     {
         Harness h("f Esc");  // leaving the gauge sets the force from its level
-        core::turn_loop(*h.g);
+        app::turn_loop(*h.g);
         EXPECT_EQ(h.g->s.fx, (150 + 10) * 80);
         EXPECT_FALSE(h.io->graphics());
     }
     {
         Harness h("g Esc");  // the massé control sets a massé
-        core::turn_loop(*h.g);
+        app::turn_loop(*h.g);
         EXPECT_EQ(h.g->s.macci, 1);
         EXPECT_FALSE(h.io->graphics());
     }
     {
         Harness h("g s Esc");  // the spin selector clears it again
-        core::turn_loop(*h.g);
+        app::turn_loop(*h.g);
         EXPECT_EQ(h.g->s.macci, 0);
         EXPECT_FALSE(h.io->graphics());
     }
@@ -94,10 +94,10 @@ TEST(TurnLoop, EveryControlIsReachedAndEscLeavesFromIt) {
 TEST(TurnLoop, ClearMatchErasesBallsAndInvertsScoreFields) {
     Harness h("");
     core::Game& g = *h.g;
-    core::match_start(g);
+    app::match_start(g);
     for (const auto& c : kCentres) EXPECT_NE(h.at(c[0], c[1]), 2);
     const int field0 = h.at(160 + 50, 448 + 1);
-    core::clear_match(g);
+    app::clear_match(g);
     for (const auto& c : kCentres) EXPECT_EQ(h.at(c[0], c[1]), 2) << c[0] << "," << c[1];
     EXPECT_EQ(h.at(160 + 50, 448 + 1), 15 - field0);
     EXPECT_EQ(h.at(420 + 50, 448 + 1), 15 - field0);
@@ -105,7 +105,7 @@ TEST(TurnLoop, ClearMatchErasesBallsAndInvertsScoreFields) {
 
 TEST(TurnLoop, ResetStartsANewMatchWithTheBallsBackInPlace) {
     Harness h("r Esc");
-    core::turn_loop(*h.g);
+    app::turn_loop(*h.g);
     EXPECT_EQ(h.rules.starts, 2);
     EXPECT_EQ(h.rules.settings, 0);
     // Erased and drawn again: one image on the cloth, not two (which would be green).
@@ -114,7 +114,7 @@ TEST(TurnLoop, ResetStartsANewMatchWithTheBallsBackInPlace) {
 
 TEST(TurnLoop, ResetOfThePracticeTableIsTheBallSetting) {
     Harness h("r Esc", core::ResetKind::ball_setting);
-    core::turn_loop(*h.g);
+    app::turn_loop(*h.g);
     EXPECT_EQ(h.rules.settings, 1);
     EXPECT_EQ(h.rules.starts, 1);
     EXPECT_FALSE(h.io->graphics());
@@ -124,26 +124,26 @@ TEST(TurnLoop, CodeFromTheBallSettingIsFollowed) {
     {
         Harness h("r", core::ResetKind::ball_setting);
         h.rules.setting_result = 1;  // Esc in the setting mode
-        core::turn_loop(*h.g);
+        app::turn_loop(*h.g);
         EXPECT_FALSE(h.io->graphics());
     }
     {
         Harness h("r f Esc", core::ResetKind::ball_setting);
         h.rules.setting_result = 5;  // on to the force gauge, which Esc leaves
-        core::turn_loop(*h.g);
+        app::turn_loop(*h.g);
         EXPECT_EQ(h.g->s.fx, 12800);
     }
     {
         Harness h("r Esc", core::ResetKind::ball_setting);
         h.rules.setting_result = 9;  // no such code: back to aiming
-        core::turn_loop(*h.g);
+        app::turn_loop(*h.g);
         EXPECT_FALSE(h.io->graphics());
     }
 }
 
 TEST(TurnLoop, ShotThenJudgingThenAimingAgain) {
     Harness h("Tab Esc");
-    core::turn_loop(*h.g);
+    app::turn_loop(*h.g);
     EXPECT_EQ(h.rules.judged, 1);
     EXPECT_EQ(h.rules.starts, 1);
     EXPECT_EQ(h.g->shots, 1);
@@ -153,7 +153,7 @@ TEST(TurnLoop, ShotThenJudgingThenAimingAgain) {
 TEST(TurnLoop, WonMatchStartsANewOne) {
     Harness h("Tab Esc");
     h.rules.win_after_shot = true;
-    core::turn_loop(*h.g);
+    app::turn_loop(*h.g);
     EXPECT_EQ(h.rules.judged, 1);
     EXPECT_EQ(h.rules.starts, 2);
     EXPECT_EQ(h.g->m.win, 0);

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     dorva::Rules rules;
-    return core::run_program(argc, argv, dorva::program(), rules);
+    return app::run_program(argc, argv, dorva::program(), rules);
 }

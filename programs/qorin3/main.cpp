@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     qorin3::Rules rules;
-    return core::run_program(argc, argv, qorin3::program(), rules);
+    return app::run_program(argc, argv, qorin3::program(), rules);
 }

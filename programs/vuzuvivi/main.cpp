@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     vuzuvivi::Rules rules;
-    return core::run_program(argc, argv, vuzuvivi::program(), rules);
+    return app::run_program(argc, argv, vuzuvivi::program(), rules);
 }

@@ -15,7 +15,7 @@ namespace {
 template <class Rules>
 int run_with(std::vector<char*>& argv, const core::Program& prog) {
     Rules rules;
-    return core::run_program(static_cast<int>(argv.size()) - 1, argv.data(), prog, rules);
+    return app::run_program(static_cast<int>(argv.size()) - 1, argv.data(), prog, rules);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ Model model(const std::vector<plat::ScriptKey>& keys, const core::Program& prog)
         ++m.used;
         const int c = k.code & 0xFF;
         if (c == '\r') {
-            const int n = core::parse_number(m.line);
+            const int n = app::parse_number(m.line);
             if (n >= prog.num_min && n <= prog.num_max) {
                 m.result = n;
                 return m;
@@ -108,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::Platform io(plat::open_backend(opts).value(), *plat::find_adapter("vga"));
     core::Rules rules;
     core::Game g(io, prog, rules);
-    core::welcome_screen(io);
+    app::welcome_screen(io);
     std::array<std::string, plat::TextScreen::kRows + 1> before;
     for (int r = 1; r <= plat::TextScreen::kRows; ++r) before[r] = io.text().line(r);
 
     const int row = 10 + 2 * p;
     std::optional<int> got;
     try {
-        got = core::handicap_entry(g, p);
+        got = app::handicap_entry(g, p);
     } catch (const plat::Quit&) {
     }
     const std::string shown = io.text().line(row);

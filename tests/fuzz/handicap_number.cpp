@@ -38,7 +38,7 @@ int expected(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    const int n = core::parse_number(line);
+    const int n = app::parse_number(line);
     FUZZ_CHECK(n >= -32768 && n <= 32767, std::to_string(n));
     const int want = expected(line);
     FUZZ_CHECK(n == want,

@@ -92,7 +92,7 @@ bool fits_text_screen(const std::string& msg) {
 void check(Setup& s, std::span<const std::uint8_t> data, const plat::Result<>& from_file) {
     core::Game& g = *s.g;
     g.spr = core::Sprites{};
-    const plat::Result<> r = core::load_sprites(g, data, s.file, scratch_path());
+    const plat::Result<> r = screen::load_sprites(g, data, s.file, scratch_path());
     const std::string msg = r ? std::string() : r.refusal().screen;
     const std::string line = r ? std::string() : r.refusal().line;
     const std::string file_msg = from_file ? std::string() : from_file.refusal().screen;
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
     for (auto& s : setups()) {
         s->g->spr = core::Sprites{};
-        const plat::Result<> from_file = core::load_sprites(*s->g, path, s->file);
+        const plat::Result<> from_file = screen::load_sprites(*s->g, path, s->file);
         check(*s, bytes, from_file);
     }
     std::remove(path.c_str());

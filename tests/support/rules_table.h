@@ -46,7 +46,7 @@ struct Table {
         g.spr.eraser = &eraser;
         io.gfx().setcolor(0);
         g.m.num = {num0, num1};
-        core::match_start(g);
+        app::match_start(g);
     }
     int field_pixel(int p) {
         return io.gfx().at(core::score_field_x(g.geo, p) + 1, core::score_field_y(g.geo) + 1);
