@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 #include "core/state.h"
 #include "core/table.h"
@@ -33,8 +34,24 @@ inline i32 screen_y(const Geometry& g, i32 y) {
 i32 table_x(const Geometry& g, i32 sx);
 i32 table_y(const Geometry& g, i32 sy);
 // Top-left corner of a ball-sized sprite centred on screen (sx, sy).
-int sprite_left(const Geometry& g, i32 sx);
-int sprite_top(const Geometry& g, i32 sy);
+inline int sprite_left(const Geometry& g, i32 sx) {
+    return sx - g.rr;
+}
+// sy - rry in extended precision, truncated toward zero, for a radius no screen has.
+int sprite_top_wide(const Geometry& g, i32 sy);
+inline int sprite_top(const Geometry& g, i32 sy) {
+    // sy - rry in extended precision, truncated toward zero. For a radius the screen can
+    // have, the subtraction is exact, and this is worked out in integers (it is needed
+    // at every put of a ball): with rry = w + f, 0 <= f < 1, the value is sy - ceil(rry)
+    // where it is not below 0 and sy - w where it is.
+    const float r = g.rry;
+    if (!(r >= 1.0f && r < 65536.0f)) return sprite_top_wide(g, sy);
+    const i64 whole = static_cast<i64>(r);
+    const i64 up = whole + (static_cast<float>(whole) != r ? 1 : 0);
+    const i64 t = sy >= up ? sy - up : sy - whole;
+    return t < std::numeric_limits<i32>::min() ? std::numeric_limits<i32>::min()
+                                               : static_cast<i32>(t);
+}
 
 // An inclusive rectangle of pixels.
 struct Rect {

@@ -11,6 +11,11 @@
 
 #include "platform/fonts.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BILLIARD_WIDE_PUTS 1
+#endif
+
 namespace plat {
 
 namespace {
@@ -86,6 +91,35 @@ void put_padded_rows(std::uint8_t* screen, int width, std::int64_t x, std::int64
         for (std::size_t i = 0; i < n; i += 16) put_chunk<16>(d + i, s + i, m, op);
     }
 }
+
+#if defined(BILLIARD_WIDE_PUTS)
+// put_padded_rows for exclusive-or, 32 pixels at a time, on the machines whose processor
+// has AVX2 (chosen when the program runs: no build may count on it). The same bytes as the
+// 16-pixel way; a ball's rows, 21 pixels padded to 32, take one step in place of two.
+__attribute__((target("avx2"))) void xor_padded_rows_32(std::uint8_t* screen, int width,
+                                                        std::int64_t x, std::int64_t y,
+                                                        const Image& block, const Clip& c,
+                                                        std::uint8_t m) {
+    const std::size_t n = static_cast<std::size_t>(block.padded());
+    const std::uint8_t* rows = block.row(0);
+    const __m256i mask = _mm256_set1_epi8(static_cast<char>(m));
+    for (int j = c.j0; j < c.j1; ++j) {
+        std::uint8_t* d = screen + ((y + j) * width + x);
+        const std::uint8_t* s = rows + j * n;
+        for (std::size_t i = 0; i < n; i += 32) {
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                                _mm256_and_si256(_mm256_xor_si256(dv, sv), mask));
+        }
+    }
+}
+
+bool wide_puts() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
 
 // The interleaving-lines pattern, anchored at the screen's origin.
 bool interleave_bit(int x, int y) {
@@ -189,6 +223,12 @@ void Framebuffer::putimage(int x, int y, const Image& block, int op) {
     };
     switch (op) {
         case XOR_PUT:
+#if defined(BILLIARD_WIDE_PUTS)
+            if (padded && block.padded() % 32 == 0 && wide_puts()) {
+                xor_padded_rows_32(pix_.data(), width_, x, y, block, clip, m);
+                break;
+            }
+#endif
             unchanged_by_0([](W d, W s) { return d ^ s; });
             break;
         case OR_PUT:
