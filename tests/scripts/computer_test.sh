@@ -7,26 +7,14 @@
 # a run against the computer replays event for event.
 #   tests/scripts/computer_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "${1:?usage: computer_test.sh BUILD_DIR}" && pwd)
-py=/usr/bin/python3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+source "$(dirname "$0")/headless_lib.sh" "${1:-}" computer_test.sh
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# run NAME PROG ARGS...: a headless run with a trace NAME.jsonl; status in $status.
-run() {
+# traced NAME PROG ARGS...: a headless run with a trace NAME.jsonl, which must end with
+# status 0.
+traced() {
     local name=$1 prog=$2
     shift 2
-    set +e
-    timeout 300 "$build/bin/$prog" --headless --trace "$name.jsonl" "$@" 2>"$name.err"
-    status=$?
-    set -e
+    run "$name" "$prog" --trace "$name.jsonl" "$@"
     [ $status -eq 0 ] || fail "$name: status $status: $(cat "$name.err")"
 }
 
@@ -35,8 +23,8 @@ for case in qorin3:30:1:5 dorva:100:1:6 dorva:100:2:7; do
     IFS=: read -r prog num level seed <<<"$case"
     name=$prog-$level
     printf '"%s" Enter "%s" Enter\n' "$num" "$num" >"$name.keys"
-    run "$name" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed"
-    run "$name.again" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed"
+    traced "$name" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed"
+    traced "$name.again" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed"
     cmp -s "$name.jsonl" "$name.again.jsonl" || fail "$name: the same seed gave another run"
     # The keys the computer typed, typed by a script.
     "$py" - "$name.jsonl" "$name.keys" "$name.typed.keys" "$level" <<'PY' || fail "$name: the trace"
@@ -71,7 +59,7 @@ assert not any(e["ev"] == "judged" and e["win"] for e in evs), "no win before th
 assert kinds[-1] == "end" and evs[-1]["status"] == 0
 open(sys.argv[3], "w").write("\n".join(keys) + "\n")
 PY
-    run "$name.typed" "$prog" --keys "$name.typed.keys"
+    traced "$name.typed" "$prog" --keys "$name.typed.keys"
     grep -v '"ev":"computer"\|"ev":"seed"' "$name.jsonl" >"$name.plain.jsonl"
     cmp -s "$name.plain.jsonl" "$name.typed.jsonl" || fail "$name: its keys typed give another trace"
 done
@@ -81,7 +69,7 @@ echo "ok: computer against computer to the win display; its keys typed again giv
 # Player 1 moves the cursor a step and shoots, every turn (a win display takes a key);
 # Esc ends the run in his ninth turn: none of his keys went to the computer's turns.
 printf '"30" Enter "30" Enter %s Esc\n' "$(printf 'Left Tab %.0s' 1 2 3 4 5 6 7 8)" >person.keys
-run person qorin3 --keys person.keys --computer 2 --level 2 --seed 9
+traced person qorin3 --keys person.keys --computer 2 --level 2 --seed 9
 "$py" - person.jsonl <<'PY' || fail "person: the trace"
 import json, sys
 evs = [json.loads(l) for l in open(sys.argv[1])]
@@ -119,7 +107,7 @@ for case in "vuzuvivi:F2:0" "vuzuvivi:S-F2:3" "qorin3:F2:0"; do
     name=hint-$prog-$key
     if [ "$prog" = vuzuvivi ]; then lead=""; else lead='"500" Enter "500" Enter'; fi
     echo "$lead Left*3 f Left*2 $key Tab Esc" >"$name.keys"
-    run "$name" "$prog" --keys "$name.keys" --seed 21
+    traced "$name" "$prog" --keys "$name.keys" --seed 21
     "$py" - "$name.jsonl" "$cushions" "$prog" <<'PY' || fail "$name: the trace"
 import json, sys
 evs = [json.loads(l) for l in open(sys.argv[1])]
@@ -156,9 +144,9 @@ done
 echo "ok: F2 and Shift+F2 set up a shot that scores, typed through the controls"
 
 # --- a record of a run against the computer replays ---
-run rec dorva --keys dorva-1.keys --computer both --level 1 --seed 6 --record rec.keys
+traced rec dorva --keys dorva-1.keys --computer both --level 1 --seed 6 --record rec.keys
 head -1 rec.keys | grep -Eq '^#record v1 program=dorva adapter=vga computer=both level=1 seed=6 ' ||
     fail "rec: header $(head -1 rec.keys)"
-run rec.again dorva --keys rec.keys
+traced rec.again dorva --keys rec.keys
 cmp -s dorva-1.jsonl rec.again.jsonl || fail "rec: the replayed record gives another trace"
 echo "ok: a record of a run against the computer replays event for event"

@@ -10,28 +10,7 @@
 # like any other.
 #   tests/scripts/replay_test.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "${1:?usage: replay_test.sh BUILD_DIR}" && pwd)
-here=$(cd "$(dirname "$0")/../.." && pwd)
-py=/usr/bin/python3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# run NAME PROG ARGS...: a headless run; its status in $status, its error lines in NAME.err.
-run() {
-    local name=$1 prog=$2
-    shift 2
-    set +e
-    timeout 300 "$build/bin/$prog" --headless "$@" 2>"$name.err"
-    status=$?
-    set -e
-}
+source "$(dirname "$0")/headless_lib.sh" "${1:-}" replay_test.sh
 
 same_run() {
     cmp -s "$1.jsonl" "$2.jsonl" || fail "$2: the trace differs from $1's"
