@@ -105,6 +105,38 @@ TEST(SdlKeys, PressesGiveTheBiosCodes) {
     }
 }
 
+// The whole keypad, from the BIOS keyboard read's table: with Num Lock on each key
+// gives its scan code and its character, with Num Lock off the scan code alone, the
+// code of the movement key it doubles for (the 5 none); Shift turns the lock around.
+TEST(SdlKeys, TheWholeKeypadWithAndWithoutNumLock) {
+    struct PadCase {
+        SDL_Scancode sc;
+        std::uint16_t digit, move;
+    };
+    const PadCase cases[] = {
+        {SDL_SCANCODE_KP_0, 0x5230, 0x5200},       // Ins
+        {SDL_SCANCODE_KP_1, 0x4F31, 0x4F00},       // End
+        {SDL_SCANCODE_KP_2, 0x5032, 0x5000},       // Down
+        {SDL_SCANCODE_KP_3, 0x5133, 0x5100},       // PgDn
+        {SDL_SCANCODE_KP_4, 0x4B34, 0x4B00},       // Left
+        {SDL_SCANCODE_KP_5, 0x4C35, 0x0000},       // none
+        {SDL_SCANCODE_KP_6, 0x4D36, 0x4D00},       // Right
+        {SDL_SCANCODE_KP_7, 0x4737, 0x4700},       // Home
+        {SDL_SCANCODE_KP_8, 0x4838, 0x4800},       // Up
+        {SDL_SCANCODE_KP_9, 0x4939, 0x4900},       // PgUp
+        {SDL_SCANCODE_KP_PERIOD, 0x532E, 0x5300},  // Del
+    };
+    for (const PadCase& c : cases) {
+        const char* name = SDL_GetScancodeName(c.sc);
+        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, kNum).code, c.digit) << name << " Num Lock";
+        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, 0).code, c.move) << name;
+        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, kShift).code, c.digit) << name << " Shift";
+        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, kNum | kShift).code, c.move)
+            << name << " Num Lock and Shift";
+        EXPECT_FALSE(plat::sdl::map_keydown(c.sc, 0, kNum).text) << name;
+    }
+}
+
 TEST(SdlKeys, ShiftByteAndTheFullScreenSwitch) {
     EXPECT_EQ(plat::sdl::shift_byte(0), 0);
     EXPECT_EQ(plat::sdl::shift_byte(KMOD_RSHIFT), 1);
