@@ -124,8 +124,11 @@ void RunObserver::rest(const core::State& st, int steps) {
 
 void show_verdict(core::Game& g, const core::Verdict& v) {
     if (!v.judged) return;
-    if (v.win) screen::win_display(g, v.shooter);
+    // The verdict is traced before the win display waits for its key, which may be the
+    // last the run gets.
+    if (v.win) screen::win_fanfare(g, v.shooter);
     trace_judged(g);
+    if (v.win) screen::blink_win(g, v.shooter);
     trace_panel(g, screen::score_panel(g, v));
 }
 

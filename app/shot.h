@@ -32,8 +32,9 @@ class RunObserver final : public physics::ShotObserver {
 // The click of a hard contact: four short falling tones.
 void click(plat::Platform& io);
 
-// What the run shows of a verdict: the winner's display, the "judged" event, the
-// score display step and its "panel" event. Nothing for a shot that was not judged.
+// What the run shows of a verdict: the winner's tones and inverted field, the "judged"
+// event, the blinking "WIN !" until a key, the score display step and its "panel" event. Nothing
+// for a shot that was not judged.
 void show_verdict(core::Game& g, const core::Verdict& v);
 
 // The whole shoot command: the shot, its judging and what the run shows of them.

@@ -52,11 +52,10 @@ void blink_win(Game& g, int p) {
     g.io.bioskey_read();
 }
 
-void win_display(Game& g, int p) {
+void win_fanfare(Game& g, int p) {
     if (g.prog.win_invert_first) invert_score_field(g, p);
     rising_tones(g, g.prog.win_tones);
     if (!g.prog.win_invert_first) invert_score_field(g, p);
-    blink_win(g, p);
 }
 
 }  // namespace screen

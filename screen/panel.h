@@ -23,8 +23,8 @@ void rising_tones(core::Game& g, int count);
 // and dropped. The drawing colour is left at 0.
 void blink_win(core::Game& g, int p);
 
-// The winner's display: the program's rising tones and his field inverted (the field
-// first where the program says so), then "WIN !" blinking until a key.
-void win_display(core::Game& g, int p);
+// The winner's fanfare, before "WIN !" blinks: the program's rising tones and his field
+// inverted (the field first where the program says so).
+void win_fanfare(core::Game& g, int p);
 
 }  // namespace screen

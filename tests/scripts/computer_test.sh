@@ -50,13 +50,16 @@ for i, e in enumerate(evs):
         keys.append(e["keys"])
 shots = [e for e in evs if e["ev"] == "shot"]
 assert len(shots) == len(keys) - 1 and shots, "a computer event before every shot"
-# The last shot won: its rising tones, then the win display waits for a key, and the
-# script is over.
+# The last shot won: its rising tones, its verdict, then the win display waits for a key,
+# and the script is over.
 last_rest = len(kinds) - 1 - kinds[::-1].index("rest")
 tones = [e["hz"] for e in evs[last_rest:] if e["ev"] == "tone"]
 assert tones == [100 * k + 50 for k in range(26 if len(shots[0]["balls"]) == 4 else 21)], tones
-assert not any(e["ev"] == "judged" and e["win"] for e in evs), "no win before the last shot"
-assert kinds[-1] == "end" and evs[-1]["status"] == 0
+# Every shot judged, the winning one too (its verdict before the win display waits), and
+# no win before the last shot.
+judged = [e for e in evs if e["ev"] == "judged"]
+assert [e["win"] for e in judged] == [0] * (len(shots) - 1) + [1], (len(shots), judged[-2:])
+assert kinds[-2:] == ["judged", "end"] and evs[-1]["status"] == 0, kinds[-3:]
 open(sys.argv[3], "w").write("\n".join(keys) + "\n")
 PY
     traced "$name.typed" "$prog" --keys "$name.typed.keys"

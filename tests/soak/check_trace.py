@@ -9,7 +9,8 @@ What must hold:
   event in the step being made) and a "rest" after as many steps, at least 30, with every
   ball stopped in the last one (but a ball struck in that step by a ball moved after it,
   which the loop had already found at rest); in the two-player games then "judged" and
-  "panel"; the shot counter "n" counts every shot;
+  "panel" (no panel when the keys ran out in the win display, which waits after the
+  verdict); the shot counter "n" counts every shot;
 - no ball centre ever leaves the playing area, |x| <= 468800 and |y| <= 208000 (a ball
   set by hand on the far edge line stands one unit beyond it and may stay there); each
   ball's image is left where the ball stood in a drawing step (an even one), or where it
@@ -453,14 +454,6 @@ class Checker:
         p = m["order"]
         tones, k = tones_from(events, k)
         if not (k < len(events) and events[k].get("ev") == "judged"):
-            # The keys may run out in the win display, which waits for one: the run
-            # ends there, after the winning shot's tones.
-            delta, cushions = rules.verdict(prog, inside, p)
-            wins = rules.outcome(prog, delta, cushions, m["finish"][p] == 1)[1]
-            if k == len(events) and wins and tones == rules.win_tones(prog):
-                self.stats["points"] += 1
-                self.stats["wins"] += 1
-                return k
             self.fail("no judged event after the rest")
             return k
         judged = events[k]
@@ -500,6 +493,12 @@ class Checker:
                 beeps.append(rules.BEEP)
                 self.stats["finish"] += 1
         tones, k = tones_from(events, k)
+        if wins and k == len(events) and not tones:
+            # The keys ran out in the win display, which waits for one after the verdict:
+            # the run ends there.
+            self.match = {"score": score, "finish": finish, "order": order}
+            self.last_win = wins
+            return k
         if not (k < len(events) and events[k].get("ev") == "panel"):
             self.fail("no panel event after the judgement")
             return k
