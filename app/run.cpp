@@ -127,6 +127,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
 }  // namespace
 
 int run_program(int argc, char** argv, const Program& prog, const Rules& rules) {
+    plat::open_standard_streams();
     plat::catch_signals();
     try {
         const plat::Result<plat::Options> opts = plat::parse_options(

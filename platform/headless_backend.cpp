@@ -51,7 +51,8 @@ class HeadlessBackend final : public Backend {
     void screenshot() {
         if (!screen_) return;
         const Result<std::string> r = take_screenshot(*screen_, program_);
-        if (!r) std::fprintf(stderr, "%s: %s\n", program_.c_str(), r.refusal().line.c_str());
+        if (!r && !r.refusal().line.empty())
+            std::fprintf(stderr, "%s: %s\n", program_.c_str(), r.refusal().line.c_str());
     }
 
     ScriptKeys keys_;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/adapter.h"
@@ -90,12 +91,13 @@ Refusal bad_words(const std::string& msg) {
     return usage_refusal(shown(line, 300));
 }
 
-// Standard output written for --help or --version: the refusal when it could not be.
-Result<> wrote_stdout() {
+// Standard output written for --help or --version (`what`, "the help" or "the
+// version"): the refusal when it could not be.
+Result<> wrote_stdout(std::string_view what) {
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return {};
     const int error = errno;
     std::clearerr(stdout);
-    return write_failure("the help", "-", error != 0 ? error : EIO);
+    return write_failure(what, "-", error != 0 ? error : EIO);
 }
 
 // The paths a run reads and writes: each output can be written, and no two name one
@@ -335,7 +337,9 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
             std::fputs(usage(program, two_player).c_str(), stdout);
             if (!keys.empty()) std::printf("\n%s", keys.c_str());
         }
-        if (Result<> wrote = wrote_stdout(); !wrote) return wrote.refusal();
+        const bool version_only = show_version && !help;
+        if (Result<> wrote = wrote_stdout(version_only ? "the version" : "the help"); !wrote)
+            return wrote.refusal();
         Options shown_only;
         shown_only.done = true;
         return shown_only;

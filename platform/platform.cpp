@@ -3,6 +3,10 @@
 // trace of tones, and the end of the run with its screenshot and text screen files.
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +15,15 @@
 #include "platform/signals.h"
 
 namespace plat {
+
+void open_standard_streams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: those below it are open.
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) ::close(null);
+    }
+}
 
 Platform::Platform(std::unique_ptr<Backend> backend, const Adapter& adapter)
     : backend_(std::move(backend)), adapter_(adapter) {

@@ -17,6 +17,11 @@
 
 namespace plat {
 
+// Descriptors 0, 1 and 2 open, each on the null device where it was closed, so that
+// the first file a run opens never takes the place of standard error (and gets its
+// error lines) or of standard input or output. Called first thing in a run.
+void open_standard_streams();
+
 class Platform {
   public:
     // `adapter` is what the adapter detection will report.

@@ -99,6 +99,7 @@ class PlaybackBackend final : public Backend {
     void screenshot() {
         if (!screen_) return;
         const Result<std::string> r = take_screenshot(*screen_, program_);
+        if (!r && r.refusal().line.empty()) return;  // past the most a run takes
         inner_->notice(r ? *r : r.refusal().line);
     }
 

@@ -48,12 +48,13 @@ Result<> write_screen_png(const Screen& screen, const std::string& path) {
 }
 
 std::string pictures_folder() {
+    const char* home_var = std::getenv("HOME");
+    const std::string home = home_var ? home_var : "";
     const std::string xdg = xdg_pictures();
-    if (is_folder(xdg)) return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        const std::string pics = std::string(home) + "/Pictures";
-        if (is_folder(pics)) return pics;
-    }
+    std::error_code ec;
+    if (is_folder(xdg) && !(is_folder(home) && fs::equivalent(xdg, home, ec))) return xdg;
+    if (!home.empty() && is_folder(home + "/Pictures")) return home + "/Pictures";
+    if (is_folder(home)) return home;
     return ".";
 }
 
@@ -70,11 +71,29 @@ std::string picture_path(const std::string& folder, const std::string& program, 
     return path;
 }
 
-Result<std::string> take_screenshot(const Screen& screen, const std::string& program) {
-    const std::string path = picture_path(pictures_folder(), program, std::time(nullptr));
+Result<std::string> Pictures::take(const Screen& screen, const std::string& program) {
+    if (taken_ >= kMost) {
+        if (taken_++ > kMost) return Refusal{{}, kStatusFailed, {}};
+        return failure("F12 takes at most " + std::to_string(kMost) +
+                       " pictures a run: no more are taken");
+    }
+    ++taken_;
+    const char* home = std::getenv("HOME");
+    const char* path_var = std::getenv("PATH");
+    const std::string with = std::string(home ? home : "") + '\0' + (path_var ? path_var : "");
+    if (folder_.empty() || with != asked_with_) {
+        folder_ = pictures_folder();
+        asked_with_ = with;
+    }
+    const std::string path = picture_path(folder_, program, std::time(nullptr));
     const Result<> written = write_screen_png(screen, path);
     if (!written) return written.refusal();
     return path;
+}
+
+Result<std::string> take_screenshot(const Screen& screen, const std::string& program) {
+    static Pictures run;
+    return run.take(screen, program);
 }
 
 }  // namespace plat

@@ -155,6 +155,7 @@ class SdlBackend final : public Backend {
     void screenshot() {
         if (!screen_) return;
         const Result<std::string> r = take_screenshot(*screen_, program_);
+        if (!r && r.refusal().line.empty()) return;  // past the most a run takes
         if (r) {
             const std::size_t slash = r->rfind('/');
             notice(slash == std::string::npos ? *r : r->substr(slash + 1));

@@ -153,26 +153,39 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(v.err, "");
 }
 
+// --help and --version onto a full disk: status 1, and the line names what was not
+// written.
 TEST(Options, HelpOntoAFullDiskIsAFailure) {
     TempDir dir;
     const fs::path full = io_fixture::full_device(dir.path);
     ASSERT_FALSE(full.empty());
-    std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    const int fd = ::open(full.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-    std::vector<std::string> args = {"qorin3", "--help"};
-    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
-    const auto r = plat::parse_options(2, argv.data(), "qorin3", "1.2.3");
-    std::fflush(stdout);
-    std::clearerr(stdout);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.refusal().status, 1);
-    EXPECT_EQ(r.refusal().line, "cannot write the help '-': No space left on device");
+    for (const auto& [option, what] : {std::pair<std::string, std::string>{"--help", "the help"},
+                                       {"--version", "the version"},
+                                       {"--version --help", "the help"}}) {
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int fd = ::open(full.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+        std::vector<std::string> args = {"qorin3"};
+        for (std::size_t at = 0, next = 0; at <= option.size(); at = next + 1) {
+            next = std::min(option.find(' ', at), option.size());
+            args.push_back(option.substr(at, next - at));
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const auto r =
+            plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3");
+        std::fflush(stdout);
+        std::clearerr(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        ASSERT_FALSE(r) << option;
+        EXPECT_EQ(r.refusal().status, 1) << option;
+        EXPECT_EQ(r.refusal().line, "cannot write " + what + " '-': No space left on device");
+    }
 }
 
 TEST(Options, BadLinesGiveOneLineAndStatusTwo) {

@@ -244,18 +244,72 @@ TEST(Screenshot, ThePicturesFolder) {
     fs::permissions(bin / "xdg-user-dir", fs::perms::owner_all);
     const EnvVar path("PATH", bin.string() + ":/usr/bin:/bin");
     const EnvVar home_var("HOME", home.string());
-    std::ofstream(root / "answer") << xdg.string() << "\n";
+    const auto answer = [&](const std::string& text) { std::ofstream(root / "answer") << text; };
+    answer(xdg.string() + "\n");
 
-    // A folder it names that does not exist, and no ~/Pictures: the current folder.
-    EXPECT_EQ(plat::pictures_folder(), ".");
+    // A folder it names that does not exist, and no ~/Pictures: HOME.
+    EXPECT_EQ(plat::pictures_folder(), home.string());
     fs::create_directories(home / "Pictures");
     EXPECT_EQ(plat::pictures_folder(), (home / "Pictures").string());
     fs::create_directories(xdg);
     EXPECT_EQ(plat::pictures_folder(), xdg.string());
+    // Not set up, xdg-user-dir names HOME itself (with a slash or without): ~/Pictures.
+    for (const std::string& named : {home.string(), home.string() + "/"}) {
+        answer(named + "\n");
+        EXPECT_EQ(plat::pictures_folder(), (home / "Pictures").string()) << named;
+    }
+    fs::remove(home / "Pictures");
+    EXPECT_EQ(plat::pictures_folder(), home.string());
     // No xdg-user-dir at all.
+    fs::create_directories(home / "Pictures");
     fs::remove(bin / "xdg-user-dir");
     const EnvVar bare_path("PATH", bin.string());
     EXPECT_EQ(plat::pictures_folder(), (home / "Pictures").string());
+    // No HOME folder: the current folder.
+    const EnvVar no_home("HOME", (root / "gone").string());
+    EXPECT_EQ(plat::pictures_folder(), ".");
+    fs::remove_all(root);
+}
+
+// The pictures of one run: xdg-user-dir is asked once, however many are taken, and past
+// the most a run takes, one line says so and the rest say nothing and write nothing.
+TEST(Screenshot, OneRunAsksForTheFolderOnceAndTakesAtMostItsBound) {
+    namespace fs = std::filesystem;
+    const auto root = temp_path("bound");
+    const fs::path bin = root / "bin", home = root / "home", pics = root / "pics";
+    fs::create_directories(bin);
+    fs::create_directories(home);
+    fs::create_directories(pics);
+    {
+        std::ofstream f(bin / "xdg-user-dir");
+        f << "#!/bin/sh\necho asked >>\"" << (root / "asked").string() << "\"\necho \""
+          << pics.string() << "\"\n";
+    }
+    fs::permissions(bin / "xdg-user-dir", fs::perms::owner_all);
+    const EnvVar path("PATH", bin.string() + ":/usr/bin:/bin");
+    const EnvVar home_var("HOME", home.string());
+    plat::Screen screen;
+    plat::Pictures run;
+    for (int i = 1; i <= plat::Pictures::kMost; ++i) {
+        const auto r = run.take(screen, "dorva");
+        ASSERT_TRUE(r.ok()) << i << ": " << r.refusal().line;
+        EXPECT_EQ(fs::path(*r).parent_path(), pics);
+    }
+    const auto over = run.take(screen, "dorva");
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.refusal().line, "F12 takes at most 100 pictures a run: no more are taken");
+    for (int i = 0; i < 3; ++i) {
+        const auto again = run.take(screen, "dorva");
+        ASSERT_FALSE(again.ok());
+        EXPECT_EQ(again.refusal().line, "");
+    }
+    const auto count = std::distance(fs::directory_iterator(pics), fs::directory_iterator());
+    EXPECT_EQ(count, 100);
+    std::ifstream asked(root / "asked");
+    std::string line;
+    int n = 0;
+    while (std::getline(asked, line)) ++n;
+    EXPECT_EQ(n, 1);
     fs::remove_all(root);
 }
 

@@ -148,6 +148,39 @@ link|2|--text-screen 'link.keys' is the same file as --keys 'game.keys'|--text-s
 EOF
 echo "ok: two paths of one file are refused with status 2"
 
+# --- closed standard streams: the files a run opens never take their places ---
+# The diagram of a shot never played gives an error line; with standard error closed
+# the trace, opened first, would get it.
+while IFS='|' read -r name closed args; do
+    read -r -a words <<<"$args"
+    rm -f closed.jsonl closed.rec
+    set +e
+    case $closed in
+        0) timeout 60 "$bin/qorin3" --headless --keys game.keys "${words[@]}" <&- 2>/dev/null ;;
+        1) timeout 60 "$bin/qorin3" --headless --keys game.keys "${words[@]}" >&- 2>/dev/null ;;
+        2) timeout 60 "$bin/qorin3" --headless --keys game.keys "${words[@]}" 2>&- ;;
+        all) timeout 60 "$bin/qorin3" --headless --keys game.keys "${words[@]}" <&- >&- 2>&- ;;
+    esac
+    status=$?
+    set -e
+    [ "$status" -eq 1 ] || fail "$name: status $status, not 1"
+    if [ -e closed.jsonl ]; then
+        valid_jsonl closed.jsonl
+        [ "$(tail -1 closed.jsonl)" = '{"ev":"end","status":1}' ] ||
+            fail "$name: the trace ends with $(tail -1 closed.jsonl)"
+    fi
+    [ -e closed.rec ] || [ -e closed.jsonl ] || fail "$name: nothing was written"
+    [ ! -e closed.rec ] || ! grep -q 'no shot' closed.rec ||
+        fail "$name: an error line in the record: $(cat closed.rec)"
+done <<'EOF2'
+stdin|0|--trace closed.jsonl --record closed.rec --diagram 9:d.png
+stdout|1|--trace closed.jsonl --record closed.rec --diagram 9:d.png
+stderr|2|--trace closed.jsonl --diagram 9:d.png
+stderr-record|2|--record closed.rec --diagram 9:d.png
+all|all|--trace closed.jsonl --record closed.rec --diagram 9:d.png
+EOF2
+echo "ok: with standard input, output or error closed, the run's files hold only their own lines"
+
 # --- start-up refusals: status 1, the text screen, one line ---
 mkdir folder plain other
 mkdir folder/color.dat
@@ -197,6 +230,18 @@ nul|nul.keys|nul.keys:1: bad key 'F\x00oo': unexpected characters after the key
 newline|new\nline.keys|new\x0aline.keys:1: bad key 'Foo': unknown key name
 EOF
 echo "ok: messages show outside bytes escaped"
+
+# --- F12 in a script: at most 100 pictures a run, into ~/Pictures when no pictures
+# folder is set up (xdg-user-dir, where it is there, then names HOME itself) ---
+mkdir -p f12home/Pictures f12conf
+echo 'F12*800 Esc' >f12.keys
+run f12 env HOME="$work/f12home" XDG_CONFIG_HOME="$work/f12conf" \
+    "$bin/vuzuvivi" --headless --keys f12.keys
+expect f12 0 "vuzuvivi: F12 takes at most 100 pictures a run: no more are taken"
+[ "$(find f12home/Pictures -name 'vuzuvivi-*.png' | wc -l)" -eq 100 ] ||
+    fail "f12: $(find f12home/Pictures -name '*.png' | wc -l) pictures in ~/Pictures"
+[ -z "$(find f12home -maxdepth 1 -name '*.png')" ] || fail "f12: pictures in HOME"
+echo "ok: F12 takes at most 100 pictures a run, into ~/Pictures"
 
 # --- signals: the end event with the signal, the final files, 128 + the signal ---
 python3 -c 'print("Tab*10000 " * 20 + "Esc")' >endless.keys
