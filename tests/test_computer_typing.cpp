@@ -292,7 +292,8 @@ TEST_P(Typing, RandomSettingsFromRandomControls) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Typing, ::testing::Values("vga", "ega", "herc"));
+INSTANTIATE_TEST_SUITE_P(Screens, Typing, ::testing::Values("vga", "ega", "herc"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(TypingText, RunsOfOneKeyAreCountedAndReadBackByTheScriptReader) {
     using namespace plat::key;

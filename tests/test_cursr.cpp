@@ -17,10 +17,15 @@ using namespace controls_rig;
 using namespace plat::key;
 
 struct GuideCase {
+    const char* name;
     int lxi, lyi, lxf, lyf;
     int dots;            // pixels inverted
     int last_x, last_y;  // the last dot
 };
+
+void PrintTo(const GuideCase& c, std::ostream* os) {
+    *os << c.name << " (" << c.lxi << ", " << c.lyi << ") to (" << c.lxf << ", " << c.lyf << ")";
+}
 
 class CursrGuide : public ::testing::TestWithParam<GuideCase> {};
 
@@ -57,25 +62,27 @@ INSTANTIATE_TEST_SUITE_P(
     CursrLines, CursrGuide,
     ::testing::Values(
         // 200 right, 5 below: length 200, steps (400, 10); stops when 1 pixel from the row.
-        GuideCase{100, 200, 300, 205, 40, 256, 203},
+        GuideCase{"FiveBelow", 100, 200, 300, 205, 40, 256, 203},
         // 200 right, 2 below: steps (400, 4).
-        GuideCase{100, 200, 300, 202, 25, 196, 200},
+        GuideCase{"TwoBelow", 100, 200, 300, 202, 25, 196, 200},
         // 200 right, 5 above: the same dots mirrored.
-        GuideCase{100, 200, 300, 195, 40, 256, 196},
+        GuideCase{"FiveAbove", 100, 200, 300, 195, 40, 256, 196},
         // On the end row or one off it: no dot.
-        GuideCase{100, 200, 300, 200, 0, 0, 0}, GuideCase{100, 200, 300, 201, 0, 0, 0},
-        GuideCase{100, 200, 300, 199, 0, 0, 0},
+        GuideCase{"OnTheEndRow", 100, 200, 300, 200, 0, 0, 0},
+        GuideCase{"OneBelowTheEndRow", 100, 200, 300, 201, 0, 0, 0},
+        GuideCase{"OneAboveTheEndRow", 100, 200, 300, 199, 0, 0, 0},
         // In the end column: no dot.
-        GuideCase{100, 100, 100, 300, 0, 0, 0},
+        GuideCase{"InTheEndColumn", 100, 100, 100, 300, 0, 0, 0},
         // One point: length 0 taken as 1, no dot.
-        GuideCase{150, 150, 150, 150, 0, 0, 0},
+        GuideCase{"OnePoint", 150, 150, 150, 150, 0, 0, 0},
         // Steep, 3 right and 200 below: length 200, steps (6, 400); 50 dots, the last at
         // x 100 + 294 / 100, y 100 + 49 * 4.
-        GuideCase{100, 100, 103, 300, 50, 102, 296},
+        GuideCase{"Steep", 100, 100, 103, 300, 50, 102, 296},
         // A 3-4-5 line: length 50, steps (240, 320); stops at the end column.
         // lx = 10000 + 240k < 13000 -> k <= 12; ly = 10000 + 320k is 160 from 14000 at
         // k = 12: so k = 0..12, the last at (128.80, 138.40).
-        GuideCase{100, 100, 130, 140, 13, 128, 138}));
+        GuideCase{"ThreeFourFive", 100, 100, 130, 140, 13, 128, 138}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the aiming cursor
 

@@ -77,6 +77,10 @@ struct ShotCase {
     int next;   // player to shoot next
 };
 
+void PrintTo(const ShotCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DorvaShot : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(DorvaShot, Judged) {

@@ -14,12 +14,17 @@ Geometry geometry(int w, int h, int xasp) {
 }
 
 struct ModeCase {
+    const char* name;
     int w, h, xasp;
     float ratio;
     int rr;
     float rry;
     int recx, recxf, recy, recyf, spx, spxf, spy, spyf;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name << " " << c.w << " x " << c.h;
+}
 
 class GeometryTest : public ::testing::TestWithParam<ModeCase> {};
 
@@ -42,12 +47,13 @@ TEST_P(GeometryTest, MatchesTheTableOfModes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GeometryTest,
-                         ::testing::Values(ModeCase{640, 480, 10000, 1.0f, 10, 10.0f, 24, 600, 141,
-                                                    420, 440, 570, 3, 115},
-                                           ModeCase{640, 350, 7750, 0.775f, 10, 7.75f, 24, 600, 102,
-                                                    306, 440, 570, 2, 83},
-                                           ModeCase{720, 348, 7500, 0.75f, 11, 8.25f, 27, 675, 102,
-                                                    304, 495, 641, 2, 83}));
+                         ::testing::Values(ModeCase{"vga", 640, 480, 10000, 1.0f, 10, 10.0f, 24,
+                                                    600, 141, 420, 440, 570, 3, 115},
+                                           ModeCase{"ega", 640, 350, 7750, 0.775f, 10, 7.75f, 24,
+                                                    600, 102, 306, 440, 570, 2, 83},
+                                           ModeCase{"herc", 720, 348, 7500, 0.75f, 11, 8.25f, 27,
+                                                    675, 102, 304, 495, 641, 2, 83}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mapping, CornersOfThePlayingAreaMapBothWays) {
     for (const Geometry& g :

@@ -13,6 +13,13 @@
 #include "programs/qorin3/qorin3.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
 
+namespace core {
+// A program's constants as the test names them.
+void PrintTo(const Program& (*get)(), std::ostream* os) {
+    *os << get().name;
+}
+}  // namespace core
+
 namespace {
 
 using Get = const core::Program& (*)();

@@ -72,6 +72,10 @@ struct ShotCase {
     i16 counted;  // cushions counted at the point
 };
 
+void PrintTo(const ShotCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Qorin3Shot : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(Qorin3Shot, Judged) {

@@ -67,6 +67,10 @@ struct Case {
     bool handicaps;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.prog;
+}
+
 class RandomKeys : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RandomKeys, EveryRunEndsWithStatusZero) {

@@ -103,6 +103,10 @@ fs::path data_file(const ModeFile& m) {
     return fs::path(BILLIARD_DATA_DIR) / m.dir / m.file;
 }
 
+void PrintTo(const ModeFile& m, std::ostream* os) {
+    *os << m.adapter;
+}
+
 class SpriteFile : public ::testing::TestWithParam<ModeFile> {
   protected:
     void SetUp() override {

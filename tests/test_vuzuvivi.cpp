@@ -172,6 +172,10 @@ struct LimitCase {
     i16 wx, wy;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class VuzuviviLimit : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(VuzuviviLimit, StepOverTheEdgeIsUndone) {
