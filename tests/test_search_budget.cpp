@@ -26,7 +26,9 @@ TEST(SearchBudget, ASmallBudgetIsKeptAtEveryLevel) {
     constexpr std::int64_t kBudget = 150'000;
     computer::Pool pool(4);
     for (const computer::Position& pos : positions) {
-        for (int n = 1; n <= 5; ++n) {
+        // Every level there is: level(n) stands for level n as long as there is one.
+        int levels = 0;
+        for (int n = 1; n <= 100 && computer::level(n).number == n; ++n, ++levels) {
             computer::Level lv = computer::level(n);
             ASSERT_GT(lv.budget, 2 * kBudget) << "level " << n << " is no longer cut short";
             lv.budget = kBudget;
@@ -38,6 +40,7 @@ TEST(SearchBudget, ASmallBudgetIsKeptAtEveryLevel) {
             // of points, ended the search.
             EXPECT_GE(c.ball_steps, kBudget / 4) << pos.prog->name << " level " << n;
         }
+        EXPECT_GE(levels, 5);
     }
 }
 
