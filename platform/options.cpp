@@ -70,6 +70,7 @@ std::string usage(const char* prog, bool two_player) {
            "                         at most 64 MiB and 100 million keys)\n"
            "  --record FILE          write the run's keys as a key script, with a hash after each "
            "shot\n"
+           "                         (- for standard output)\n"
            "  --play FILE            the window plays a key script, then the keys are yours\n"
            "                         (Space pauses, Esc ends)\n"
            "  --diagram N:FILE.png   draw shot N with the balls' paths and contacts "
@@ -136,25 +137,23 @@ Result<> check_paths(const Options& o) {
 // past the longest a script may be.
 Result<std::string> read_all(const std::string& path) {
     const bool std_in = path == "-";
-    const int fd = std_in ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = std_in ? STDIN_FILENO : open_to_read(path.c_str());
+    // A signal ends the run before it begins, as it would end the run.
+    const auto interrupted = [&] {
+        if (!std_in && fd >= 0) ::close(fd);
+        return Refusal{{}, kStatusSignal + caught_signal(), {}};
+    };
     const auto refused = [&](int error) {
         return usage_refusal("cannot read the key script '" + shown(path) +
                              "': " + std::strerror(error));
     };
-    if (fd < 0) return refused(errno);
+    if (fd < 0) return errno == EINTR && caught_signal() != 0 ? interrupted() : refused(errno);
     std::string text;
     char buf[1 << 16];
     int error = 0;
     while (text.size() <= kMaxScriptBytes) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) {
-            // A signal ends the run before it begins, as it would end the run.
-            if (caught_signal() != 0) {
-                if (!std_in) ::close(fd);
-                return Refusal{{}, kStatusSignal + caught_signal(), {}};
-            }
-            continue;
-        }
+        const ssize_t n = read_some(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR && caught_signal() != 0) return interrupted();
         if (n < 0) error = errno;
         if (n <= 0) break;
         text.append(buf, static_cast<std::size_t>(n));

@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
+
+#include "platform/signals.h"
 
 namespace plat {
 
@@ -26,6 +31,29 @@ std::string folder_of(const std::string& path) {
 std::string name_of(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool all_digits(std::string_view s) {
+    return !s.empty() && s.size() < 10 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The process whose open files `folder` lists (/proc/PID/fd, /proc/PID/task/TID/fd,
+// and what leads there: /dev/fd, /proc/self/fd); nothing for any other folder. Its
+// entries are no links to follow by name: the system opens the file they stand for.
+std::optional<long> descriptors_of(const std::string& folder) {
+    char real[PATH_MAX];
+    if (::realpath(folder.c_str(), real) == nullptr) return std::nullopt;
+    const std::string_view r = real;
+    if (r.substr(0, 6) != "/proc/" || r.size() < 10 || r.substr(r.size() - 3) != "/fd")
+        return std::nullopt;
+    const std::string_view mid = r.substr(6, r.size() - 9);  // PID or PID/task/TID
+    const std::size_t slash = mid.find('/');
+    const std::string_view pid = mid.substr(0, slash);
+    if (!all_digits(pid)) return std::nullopt;
+    if (slash != std::string_view::npos &&
+        (mid.substr(slash, 6) != "/task/" || !all_digits(mid.substr(slash + 6))))
+        return std::nullopt;
+    return std::stol(std::string(pid));
 }
 
 // Why a file cannot be written at `target` (a path that is no link), as an error number;
@@ -52,13 +80,15 @@ struct FileId {
     ino_t ino = 0;
     std::string name;  // a name not yet created in the folder dev, ino
     bool shared = false;
+    int fd = -1;  // the run's own open descriptor that the path names
 };
 
 std::optional<FileId> file_id(const std::string& path, bool input) {
     struct stat st {};
-    if (path == "-") {
-        if (::fstat(input ? STDIN_FILENO : STDOUT_FILENO, &st) != 0) return std::nullopt;
-        return FileId{st.st_dev, st.st_ino, {}, S_ISCHR(st.st_mode)};
+    const int fd = path == "-" ? (input ? STDIN_FILENO : STDOUT_FILENO) : output_descriptor(path);
+    if (fd >= 0) {
+        if (::fstat(fd, &st) != 0) return std::nullopt;
+        return FileId{st.st_dev, st.st_ino, {}, S_ISCHR(st.st_mode), fd};
     }
     const std::string target = followed(path);
     if (::stat(target.c_str(), &st) == 0)
@@ -67,14 +97,18 @@ std::optional<FileId> file_id(const std::string& path, bool input) {
     return FileId{st.st_dev, st.st_ino, name_of(target), false};
 }
 
-// Writes `fill` into an open stream, then flushes and closes it; the first error number.
-int fill_and_close(std::FILE* f, const std::function<bool(std::FILE*)>& fill, bool sync) {
+// What `fill` writes, gathered in memory; the error number when it fails.
+int gather(const std::function<bool(std::FILE*)>& fill, std::string* out) {
+    char* buf = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = ::open_memstream(&buf, &size);
+    if (f == nullptr) return errno != 0 ? errno : ENOMEM;
     errno = 0;
     int error = 0;
     if (!fill(f) || std::ferror(f) != 0) error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::fflush(f) != 0) error = errno;
-    if (error == 0 && sync && ::fsync(::fileno(f)) != 0) error = errno;
-    if (std::fclose(f) != 0 && error == 0) error = errno;
+    if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : ENOMEM;
+    if (error == 0) out->assign(buf, size);
+    std::free(buf);
     return error;
 }
 
@@ -85,6 +119,7 @@ std::string followed(const std::string& path) {
     for (int i = 0; i < kMaxLinks; ++i) {
         struct stat st {};
         if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (descriptors_of(folder_of(p))) return p;
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<std::size_t>(n) >= buf.size()) return p;
@@ -92,6 +127,16 @@ std::string followed(const std::string& path) {
         p = !link.empty() && link[0] == '/' ? link : folder_of(p) + "/" + link;
     }
     return p;
+}
+
+int output_descriptor(const std::string& path) {
+    if (path == "-") return STDOUT_FILENO;
+    const std::string p = followed(path);
+    const std::string name = name_of(p);
+    if (!all_digits(name) || descriptors_of(folder_of(p)) != static_cast<long>(::getpid()))
+        return -1;
+    const int fd = std::stoi(name);
+    return ::fcntl(fd, F_GETFD) != -1 ? fd : -1;
 }
 
 Result<> check_output(std::string_view what, const std::string& path) {
@@ -108,27 +153,31 @@ Result<> check_output(std::string_view what, const std::string& path) {
 
 bool same_file(const std::string& a, bool a_input, const std::string& b, bool b_input) {
     const auto ia = file_id(a, a_input), ib = file_id(b, b_input);
-    return ia && ib && !ia->shared && ia->dev == ib->dev && ia->ino == ib->ino &&
-           ia->name == ib->name;
+    if (!ia || !ib) return false;
+    if (ia->fd >= 0 && ia->fd == ib->fd) return true;  // one open file, whatever it is
+    return !ia->shared && ia->dev == ib->dev && ia->ino == ib->ino && ia->name == ib->name;
 }
 
 Result<> write_output(std::string_view what, const std::string& path,
                       const std::function<bool(std::FILE*)>& fill) {
-    if (path == "-") {
-        errno = 0;
-        int error = 0;
-        if (!fill(stdout) || std::ferror(stdout) != 0) error = errno != 0 ? errno : EIO;
-        if (error == 0 && std::fflush(stdout) != 0) error = errno;
-        if (error == 0) return {};
-        return write_failure(what, path, error);
+    std::string bytes;
+    if (const int error = gather(fill, &bytes); error != 0) return write_failure(what, path, error);
+    // A descriptor of the run's own: written where it stands, as standard output is.
+    if (const int fd = output_descriptor(path); fd >= 0) {
+        if (fd == STDOUT_FILENO) std::fflush(stdout);
+        if (const int error = write_all(fd, bytes); error != 0)
+            return write_failure(what, path, error);
+        return {};
     }
     const std::string target = followed(path);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        std::FILE* f = std::fopen(target.c_str(), "wb");
-        if (f == nullptr) return write_failure(what, path, errno);
-        const int error = fill_and_close(f, fill, false);
+        const int fd =
+            open_to_write(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return write_failure(what, path, errno);
+        int error = write_all(fd, bytes);
+        if (::close(fd) != 0 && error == 0) error = errno;
         if (error != 0) return write_failure(what, path, error);
         return {};
     }
@@ -146,14 +195,9 @@ Result<> write_output(std::string_view what, const std::string& path,
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (f == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return write_failure(what, path, error);
-    }
-    int error = fill_and_close(f, fill, true);
+    int error = write_all(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
     if (error == 0) return {};
     ::unlink(temp.c_str());

@@ -1,11 +1,14 @@
 // Recorded runs: the header and hash lines, keys as script tokens, and the writer.
 #include "platform/record.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 
 #include "platform/keys.h"
+#include "platform/output_file.h"
 
 namespace plat {
 
@@ -166,7 +169,9 @@ Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
     close();
     path_ = path;
     errno = 0;
-    f_ = std::fopen(path.c_str(), "w");
+    // "-" is standard output, as for the trace; so is any descriptor of the run's own.
+    const int given = output_descriptor(path);
+    f_ = given >= 0 ? ::fdopen(::dup(given), "w") : std::fopen(path.c_str(), "w");
     if (!f_) return write_failure("the record", path, errno != 0 ? errno : EIO);
     return write(record_header_line(h) + "\n");
 }

@@ -1,8 +1,11 @@
 // Refusals as lines: outside bytes made safe to print, and the line on standard error.
 #include "platform/refusal.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/signals.h"
 
 namespace plat {
 
@@ -68,8 +71,11 @@ std::string shown(std::string_view bytes, std::size_t max) {
 }
 
 Refusal write_failure(std::string_view what, std::string_view path, int error) {
-    return failure("cannot write " + std::string(what) + " '" + shown(path) +
-                   "': " + std::strerror(error));
+    Refusal r = failure("cannot write " + std::string(what) + " '" + shown(path) +
+                        "': " + std::strerror(error));
+    // A write a signal cut short ends the run as the signal does.
+    if (error == EINTR && caught_signal() != 0) r.status = kStatusSignal + caught_signal();
+    return r;
 }
 
 std::string one_line(std::string_view text) {

@@ -67,7 +67,7 @@ inline Refusal failure(std::string line) {
 std::string shown(std::string_view bytes, std::size_t max = 200);
 
 // "cannot write WHAT 'PATH': REASON", the reason from the system's error number;
-// status 1.
+// status 1, or 128 plus the signal's number for a write a signal cut short (EINTR).
 Refusal write_failure(std::string_view what, std::string_view path, int error);
 
 // A message of several lines (a text screen's) as one line: every run of white space

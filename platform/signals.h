@@ -4,6 +4,13 @@
 // run ends in its own time with its end event, screenshot and text screen. The handler
 // is taken back once it has run: the same signal again ends the process at once.
 //
+// The outputs' writes and opens, and the key script's reads, never wait past a signal:
+// where a descriptor can keep them waiting (a pipe or FIFO whose reader has stalled, a
+// FIFO nobody opens, a terminal held by Ctrl+S), they wait in poll(), which the handler
+// wakes; a signal that comes before the wait or during it stops them with EINTR, and
+// once a signal has come they take only what goes at once. A write refused with EINTR
+// after a signal ends the run with the signal's status (see write_failure).
+//
 // A write into a closed pipe or past the largest file the process may write fails with
 // its reason, as any failed write does, rather than end the process.
 //
@@ -13,6 +20,9 @@
 // with the refusal's status.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -31,6 +41,16 @@ void catch_signals();
 int caught_signal();
 // Throws Interrupted when a signal has asked the run to end.
 void throw_if_interrupted();
+
+// Writes all of `data` at `fd`: 0 when it all went, else the error number that stopped
+// it (EINTR for a signal), with how much went in `done`.
+int write_all(int fd, std::string_view data, std::size_t* done = nullptr);
+// open() of a file to write: a FIFO waits for its reader until a signal (-1, EINTR).
+int open_to_write(const char* path, int flags, mode_t mode);
+// open() of a file to read: a FIFO is opened at once and its reads wait for a writer.
+int open_to_read(const char* path);
+// read() that waits until there is something to read, or a signal (-1, EINTR).
+ssize_t read_some(int fd, char* buf, std::size_t n);
 
 // What the run writes when it ends through end_now, given the status; nothing to drop it.
 void set_last_words(std::function<void(int status)> words);

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "platform/decimal.h"
+#include "platform/output_file.h"
+#include "platform/signals.h"
 
 namespace plat {
 
@@ -133,9 +135,11 @@ Result<> Trace::open(const std::string& path) {
     fd_ = -1;
     kept_.clear();
     path_ = path;
-    own_ = path != "-";
+    // Standard output, or another descriptor of the run's own, is written where it stands.
+    const int given = output_descriptor(path);
+    own_ = given < 0;
     const int fd =
-        own_ ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : STDOUT_FILENO;
+        own_ ? open_to_write(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : given;
     if (fd < 0) return write_failure("the trace", path, errno);
     struct stat st {};
     whole_ = -1;
@@ -156,20 +160,14 @@ void Trace::write(const nlohmann::json& event) {
 void Trace::flush() {
     if (fd_ < 0 || kept_.empty()) return;
     std::size_t done = 0;
-    while (done < kept_.size()) {
-        const ssize_t n = ::write(fd_, kept_.data() + done, kept_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            // A line cut short is taken back out of the file.
-            if (whole_ >= 0) {
-                const std::size_t nl = done == 0 ? std::string::npos : kept_.rfind('\n', done - 1);
-                const std::size_t whole = nl == std::string::npos ? 0 : nl + 1;
-                cut_back(fd_, whole_ + static_cast<std::int64_t>(whole));
-            }
-            throw fail(error);
+    if (const int error = write_all(fd_, kept_, &done); error != 0) {
+        // A line cut short is taken back out of the file.
+        if (whole_ >= 0) {
+            const std::size_t nl = done == 0 ? std::string::npos : kept_.rfind('\n', done - 1);
+            const std::size_t whole = nl == std::string::npos ? 0 : nl + 1;
+            cut_back(fd_, whole_ + static_cast<std::int64_t>(whole));
         }
-        done += static_cast<std::size_t>(n);
+        throw fail(error);
     }
     if (whole_ >= 0) whole_ += static_cast<std::int64_t>(kept_.size());
     kept_.clear();

@@ -543,6 +543,37 @@ TEST(Options, SameFileTwiceIsRefused) {
         {{"--trace", "/dev/null", "--screenshot", "/dev/null", "--text-screen", "/dev/null"}, ""},
         {{"--trace", out, "--screenshot", out + ".png", "--text-screen", sub_new}, ""},
     };
+    // One open descriptor named twice ("-" and /dev/stdout: the parse's standard output
+    // is a file), and two descriptors of one pipe.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const int again = ::dup(pipe_fds[1]);
+    const std::string fd = "/dev/fd/" + std::to_string(pipe_fds[1]);
+    const std::string proc_fd = "/proc/self/fd/" + std::to_string(pipe_fds[1]);
+    const std::string other_fd = "/dev/fd/" + std::to_string(again);
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } streams[] = {
+        {{"--trace", "-", "--record", "-"}, "--record '-' is the same file as --trace '-'"},
+        {{"--trace", "-", "--record", "/dev/stdout"},
+         "--record '/dev/stdout' is the same file as --trace '-'"},
+        {{"--screenshot", "/dev/fd/1", "--text-screen", "-"},
+         "--text-screen '-' is the same file as --screenshot '/dev/fd/1'"},
+        {{"--trace", fd, "--diagram", "1:" + proc_fd},
+         "--diagram 1 '" + proc_fd + "' is the same file as --trace '" + fd + "'"},
+        {{"--record", fd, "--text-screen", other_fd},
+         "--record '" + fd + "' is the same file as --text-screen '" + other_fd + "'"},
+        {{"--trace", fd, "--record", "-"}, ""},
+    };
+    for (const auto& c : streams) {
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, c.line.empty() ? -1 : 2) << joined(c.args) << ": " << p.line;
+        EXPECT_EQ(p.line, c.line) << joined(c.args);
+    }
+    ::close(again);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
     for (const auto& c : cases) {
         const Parsed p = parse(c.args);
         if (c.line.empty()) {

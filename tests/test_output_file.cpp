@@ -140,4 +140,48 @@ TEST(OutputFile, DashIsStandardOutput) {
     EXPECT_EQ(names(dir.path), "");
 }
 
+// A path of one of the run's own open descriptors (/dev/fd/N, /proc/self/fd/N,
+// /dev/stdout) is written where the descriptor stands: into its pipe, or into its file
+// at its offset, never through a temporary file beside what the link's text names.
+TEST(OutputFile, ADescriptorsPathIsWrittenWhereItStands) {
+    TempDir dir;
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const int log = ::open((dir / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(::write(log, "kept ", 5), 5);
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "log").c_str(), &before), 0);
+    const std::string w = std::to_string(pipe_fds[1]), l = std::to_string(log);
+    for (const std::string& path : {"/dev/fd/" + w, "/proc/self/fd/" + w}) {
+        EXPECT_EQ(plat::output_descriptor(path), pipe_fds[1]) << path;
+        std::string got;
+        std::thread reader([&] {
+            char buf[8192];
+            while (got.size() < kText.size()) {
+                const ssize_t n = ::read(pipe_fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                got.append(buf, static_cast<std::size_t>(n));
+            }
+        });
+        const plat::Result<> r = plat::write_output("the screenshot", path, fill_text);
+        reader.join();
+        ASSERT_TRUE(r) << path << ": " << r.refusal().line;
+        EXPECT_EQ(got, kText) << path;
+    }
+    const plat::Result<> r = plat::write_output("the screenshot", "/dev/fd/" + l, fill_text);
+    ASSERT_TRUE(r) << r.refusal().line;
+    EXPECT_EQ(slurp(dir / "log"), "kept " + kText);
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(names(dir.path), "log ");
+    EXPECT_EQ(plat::output_descriptor("-"), STDOUT_FILENO);
+    EXPECT_EQ(plat::output_descriptor((dir / "log").string()), -1);
+    EXPECT_EQ(plat::output_descriptor("/dev/fd/999"), -1);  // not open
+    ::close(log);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+}
+
 }  // namespace

@@ -148,6 +148,52 @@ link|2|--text-screen 'link.keys' is the same file as --keys 'game.keys'|--text-s
 EOF
 echo "ok: two paths of one file are refused with status 2"
 
+# --- the run's own descriptors as outputs: written where they stand, pipes too ---
+"$bin/qorin3" --headless --keys game.keys --screenshot ref.png --text-screen ref.txt \
+    --diagram 1:ref-d.png 2>/dev/null
+while IFS='|' read -r name ref args; do
+    read -r -a words <<<"$args"
+    rm -f got
+    set +e
+    case $name in
+        *stderr*) "$bin/qorin3" --headless --keys game.keys "${words[@]}" 2>&1 >/dev/null | cat >got ;;
+        *fd3*) "$bin/qorin3" --headless --keys game.keys "${words[@]}" 3>&1 >/dev/null | cat >got ;;
+        *) "$bin/qorin3" --headless --keys game.keys "${words[@]}" | cat >got ;;
+    esac
+    status=${PIPESTATUS[0]}
+    set -e
+    [ "$status" -eq 0 ] || fail "$name: status $status"
+    cmp -s got "$ref" || fail "$name: not what a file gets ($(wc -c <got) bytes)"
+done <<'EOF2'
+shot-stdout|ref.png|--screenshot /dev/stdout
+text-stderr|ref.txt|--text-screen /dev/stderr
+diagram-fd3|ref-d.png|--diagram 1:/dev/fd/3
+text-proc-fd3|ref.txt|--text-screen /proc/self/fd/3
+EOF2
+# --record - is standard output, as --trace - is: never a file named '-'.
+cp game.keys ./-
+set +e
+"$bin/qorin3" --headless --keys ./- --record - 2>/dev/null | cat >dash.rec
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || fail "record-dash: status $status"
+[ "$(cat ./-)" = "$game" ] || fail "record-dash: the key script './-' was overwritten"
+head -1 dash.rec | grep -q '^#record v1 program=qorin3 ' || fail "record-dash: $(head -1 dash.rec)"
+run replay "$bin/qorin3" --headless --keys dash.rec
+expect replay 0 ""
+# Two outputs on one stream are refused, whatever names it.
+for args in "--trace - --record -" "--trace - --record /dev/stdout" \
+    "--record /dev/fd/1 --screenshot /dev/stdout"; do
+    read -r -a words <<<"$args"
+    set +e
+    "$bin/qorin3" --headless --keys game.keys "${words[@]}" 2>one.err | cat >one.out
+    status=${PIPESTATUS[0]}
+    set -e
+    [ "$status" -eq 2 ] && grep -q "is the same file as" one.err && [ ! -s one.out ] ||
+        fail "$args: status $status, $(cat one.err), $(wc -c <one.out) bytes out"
+done
+echo "ok: outputs on the run's own descriptors are written where they stand; --record - is standard output"
+
 # --- closed standard streams: the files a run opens never take their places ---
 # The diagram of a shot never played gives an error line; with standard error closed
 # the trace, opened first, would get it.
