@@ -92,7 +92,10 @@ std::string shortest(T v, int max_digits) {
             return layout(negative, d.substr(0, keep), exp, static_cast<double>(a));
         }
     }
-    std::snprintf(buf, sizeof buf, "%.*g", max_digits, static_cast<double>(v));
+    // Not reached for a finite `v`: its digits rounded to max_digits (17 at most, the
+    // digits of a double) always read back.
+    std::snprintf(buf, sizeof buf, "%.*g", max_digits < 17 ? max_digits : 17,
+                  static_cast<double>(v));
     return buf;
 }
 

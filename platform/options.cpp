@@ -44,14 +44,15 @@ std::string usage(const char* prog, bool two_player) {
         two_player ? "  --computer 1|2|both    the computer plays player 1, player 2 or both\n"
                      "  --level N              the computer's level, 1 to 5 (default 3)\n"
                    : "";
+    const std::string players = two_player ? " [--computer 1|2|both] [--level N]" : "";
     return "Usage: " + p +
            " [--adapter KIND] [--fullscreen] [--scale N] [--mute] [--trace FILE]"
            " [--trace-steps] [--screenshot FILE.png] [--text-screen FILE] [--record FILE]"
-           " [--play FILE] [--diagram N:FILE.png] [--help] [--version]\n"
-           "       " +
-           p +
+           " [--play FILE] [--diagram N:FILE.png]" +
+           players + " [--seed N] [--help] [--version]\n" + "       " + p +
            " --headless --keys SCRIPT [--adapter KIND] [--trace FILE] [--trace-steps]"
-           " [--screenshot FILE.png] [--text-screen FILE] [--record FILE] [--diagram N:FILE.png]\n"
+           " [--screenshot FILE.png] [--text-screen FILE] [--record FILE] [--diagram N:FILE.png]" +
+           players + " [--seed N]\n" +
            "\n"
            "  --adapter KIND         the display adapter to be: " +
            adapter_names() +

@@ -153,6 +153,44 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(v.err, "");
 }
 
+// Each usage line names every option of its kind of run: the window's every option
+// the help lists but the headless pair, the headless line those a headless run takes;
+// the computer's options only in the two-player games.
+TEST(Options, UsageLinesNameEveryOptionOfTheirRun) {
+    struct Case {
+        bool two_player;
+        std::vector<std::string> window, headless;
+    };
+    const std::vector<std::string> common = {"--adapter",    "--trace",       "--trace-steps",
+                                             "--screenshot", "--text-screen", "--record",
+                                             "--diagram",    "--seed"};
+    std::vector<std::string> window = common, headless = common;
+    for (const char* o : {"--fullscreen", "--scale", "--mute", "--play", "--help", "--version"})
+        window.push_back(o);
+    const std::vector<std::string> computer = {"--computer", "--level"};
+    for (const Case& c : {Case{true, window, headless}, Case{false, window, headless}}) {
+        const Parsed h = parse({"--help"}, c.two_player);
+        ASSERT_EQ(h.status, 0);
+        const std::size_t second = h.out.find("\n       qorin3 --headless --keys SCRIPT");
+        ASSERT_NE(second, std::string::npos) << h.out;
+        const std::size_t end = h.out.find('\n', second + 1);
+        const std::string line1 = h.out.substr(0, second) + " ";
+        const std::string line2 = h.out.substr(second, end - second) + " ";
+        auto names = [](const std::string& line, const std::string& o) {
+            return line.find("[" + o + " ") != std::string::npos ||
+                   line.find("[" + o + "]") != std::string::npos;
+        };
+        for (const std::string& o : c.window)
+            EXPECT_TRUE(names(line1, o)) << o << " not in: " << line1;
+        for (const std::string& o : c.headless)
+            EXPECT_TRUE(names(line2, o)) << o << " not in: " << line2;
+        for (const std::string& o : computer) {
+            EXPECT_EQ(names(line1, o), c.two_player) << o << ": " << line1;
+            EXPECT_EQ(names(line2, o), c.two_player) << o << ": " << line2;
+        }
+    }
+}
+
 // --help and --version onto a full disk: status 1, and the line names what was not
 // written.
 TEST(Options, HelpOntoAFullDiskIsAFailure) {
