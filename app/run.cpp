@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,12 @@ int end_run(plat::Platform& io, const char* program, int status, bool hold, int 
     if (done) return status;
     plat::print_refusal(program, done.refusal());
     return done.refusal().status;
+}
+
+// The line for a failure the run cannot go on after.
+std::string what_failed(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "not enough memory to go on";
+    return std::string("cannot go on: ") + e.what();
 }
 
 // A seed for a run that was given none: the clock's nanoseconds, mixed.
@@ -116,6 +123,10 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         // A write failed: the run ends at once.
         plat::print_refusal(prog.name, r);
         return r.status;
+    } catch (const std::exception& e) {
+        // What the system cannot give (memory, threads): one line, and the run's end.
+        plat::print_refusal(prog.name, plat::failure(what_failed(e)));
+        return end_run(io, prog.name, plat::kStatusFailed, false);
     }
     for (const std::string& line : book.unwritten()) {
         plat::print_refusal(prog.name, plat::failure(line));

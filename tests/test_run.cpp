@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/run.h"
@@ -42,7 +43,7 @@ class RunProgram : public ::testing::Test {
 
     // Run with the key script `keys` and the extra options; the exit status.
     int run(const std::string& keys, std::vector<std::string> extra = {},
-            std::string trace_path = {}) {
+            std::string trace_path = {}, const core::Rules* with_rules = nullptr) {
         if (trace_path.empty()) trace_path = (dir / "trace").string();
         std::ofstream(dir / "keys") << keys;
         std::vector<std::string> args = {
@@ -54,7 +55,8 @@ class RunProgram : public ::testing::Test {
         argv.push_back(nullptr);
         core::Rules rules;
         const core::Program prog = test_program();
-        return app::run_program(static_cast<int>(args.size()), argv.data(), prog, rules);
+        return app::run_program(static_cast<int>(args.size()), argv.data(), prog,
+                                with_rules ? *with_rules : rules);
     }
     std::vector<nlohmann::json> trace() {
         std::vector<nlohmann::json> evs;
@@ -161,6 +163,24 @@ TEST_F(RunProgram, StartUpRefusalsEndWithStatusOneAndOneLine) {
         }
         for (const auto& [row, want] : c.rows) EXPECT_EQ(rows[row], want) << c.what;
     }
+}
+
+// What the system cannot give mid-run (threads, memory) ends the run with one line,
+// status 1 and the trace's end event.
+TEST_F(RunProgram, ASystemFailureMidRunEndsWithOneLineAndTheEnd) {
+    struct Refused : core::Rules {
+        void match_start(core::Match&) const override {
+            throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+        }
+    } refused;
+    ::testing::internal::CaptureStderr();
+    const int status = run(R"("120" Enter "300" Enter Tab)", {}, {}, &refused);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "runtest: cannot go on: no thread: Resource temporarily unavailable\n");
+    const auto evs = trace();
+    ASSERT_FALSE(evs.empty());
+    EXPECT_EQ(evs.back(), nlohmann::json::parse(R"({"ev":"end","status":1})"));
 }
 
 TEST_F(RunProgram, ScriptOverMidRunEndsWithStatusZero) {
