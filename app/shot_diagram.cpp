@@ -40,6 +40,11 @@ std::string upper(std::string s) {
     return s;
 }
 
+// "1 CUSHION", "2 CUSHIONS": a count and its noun.
+std::string counted(int n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "S");
+}
+
 }  // namespace
 
 std::string outcome_caption(const core::Game& g, const core::Match& before,
@@ -49,8 +54,7 @@ std::string outcome_caption(const core::Game& g, const core::Match& before,
     if (!v.judged) {
         int contacts = 0, cushions = 0;
         for (const core::ShotEvent& e : events) (e.kind == Kind::contact ? contacts : cushions)++;
-        return std::to_string(contacts) + " BALL CONTACTS, " + std::to_string(cushions) +
-               " CUSHION CONTACTS";
+        return counted(contacts, "BALL CONTACT") + ", " + counted(cushions, "CUSHION CONTACT");
     }
     const int p = v.shooter;
     std::string t = v.point ? "POINT" : v.foul ? "FOUL" : v.miss ? "MISS" : "NO POINT";
@@ -68,7 +72,7 @@ std::string outcome_caption(const core::Game& g, const core::Match& before,
             if (static_cast<int>(met.size()) == g.prog.nballs - 1) break;
         }
         t += static_cast<int>(met.size()) == g.prog.nballs - 1
-                 ? ", " + std::to_string(cushions) + " CUSHIONS BEFORE THE SECOND BALL"
+                 ? ", " + counted(cushions, "CUSHION") + " BEFORE THE SECOND BALL"
                  : ", THE SECOND BALL NOT REACHED";
     }
     return t;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "core/mapping.h"
 
@@ -37,14 +38,57 @@ void disc(plat::Framebuffer& fb, const Geometry& geo, Pixel c, int colour) {
                 fb.putpixel(c.x + dx, c.y + dy, colour);
 }
 
-// A small square mark around the pixel, and its number beside it.
-void mark(plat::Framebuffer& fb, Pixel c, int n, int colour) {
+// A small square mark around the pixel.
+void mark(plat::Framebuffer& fb, Pixel c, int colour) {
     fb.setcolor(colour);
     fb.rectangle(c.x - 2, c.y - 2, c.x + 2, c.y + 2);
-    fb.outtextxy(c.x + 4, c.y - 10, std::to_string(n).c_str());
 }
 
+struct Box {
+    int x0, y0, x1, y1;  // inclusive
+};
+
+// Two texts closer than a pixel's gap read as one.
+bool touch(const Box& a, const Box& b) {
+    return a.x0 <= b.x1 + 1 && b.x0 <= a.x1 + 1 && a.y0 <= b.y1 + 1 && b.y0 <= a.y1 + 1;
+}
+
+constexpr int kText = 8;      // the font's cell
+constexpr int kRows = 24;     // rows of places tried above and below a mark
+constexpr int kRowStep = 10;  // a text row and a gap of two pixels
+
 }  // namespace
+
+std::vector<NumberPlace> number_places(const std::vector<std::array<int, 2>>& marks, int width,
+                                       int height) {
+    std::vector<NumberPlace> out;
+    std::vector<Box> taken;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const int x = marks[k][0], y = marks[k][1];
+        const int w = kText * static_cast<int>(std::to_string(k + 1).size());
+        NumberPlace chosen{x + 4, y - 10};  // up and right of the mark, where none is free
+        bool found = false;
+        for (int r = 0; r < kRows && !found; ++r) {
+            const NumberPlace tries[4] = {{x + 4, y - 10 - kRowStep * r},
+                                          {x + 4, y + 3 + kRowStep * r},
+                                          {x - 4 - w, y - 10 - kRowStep * r},
+                                          {x - 4 - w, y + 3 + kRowStep * r}};
+            for (const NumberPlace& t : tries) {
+                const Box b{t.x, t.y, t.x + w - 1, t.y + kText - 1};
+                if (b.x0 < 0 || b.y0 < 0 || b.x1 >= width || b.y1 >= height) continue;
+                if (std::any_of(taken.begin(), taken.end(),
+                                [&](const Box& o) { return touch(o, b); }))
+                    continue;
+                chosen = t;
+                found = true;
+                break;
+            }
+        }
+        out.push_back(chosen);
+        taken.push_back({chosen.x, chosen.y, chosen.x + w - 1, chosen.y + kText - 1});
+    }
+    return out;
+}
 
 int ball_colour(const plat::Image& picture, const plat::Adapter& a) {
     if (a.maxcolour == 1) return 1;
@@ -93,9 +137,16 @@ void draw_diagram(plat::Framebuffer& fb, const Geometry& geo, const Diagram& d,
         fb.circle(start.x, start.y, geo.rr);
         disc(fb, geo, on_screen(geo, d.path[i].back()), colour[i]);
     }
-    int n = 0;
-    for (const DiagramContact& c : d.contacts) mark(fb, on_screen(geo, {c.x, c.y}), ++n, marks);
+    std::vector<std::array<int, 2>> at;
+    for (const DiagramContact& c : d.contacts) {
+        const Pixel p = on_screen(geo, {c.x, c.y});
+        mark(fb, p, marks);
+        at.push_back({p.x, p.y});
+    }
     fb.setcolor(marks);
+    const std::vector<NumberPlace> places = number_places(at, fb.width(), fb.height());
+    for (std::size_t k = 0; k < places.size(); ++k)
+        fb.outtextxy(places[k].x, places[k].y, std::to_string(k + 1).c_str());
     int y = 4;
     for (const std::string& line : d.caption) {
         fb.outtextxy(8, y, line.c_str());

@@ -39,6 +39,20 @@ int mark_colour(const plat::Adapter& a);
 // The caption line of a shot's settings: aim point, force, spin, massé.
 std::string settings_caption(const core::ShotSettings& s);
 
+// Where a contact mark's number is written (the top left of its 8-pixel-high text).
+struct NumberPlace {
+    int x = 0, y = 0;
+};
+
+// The places of the numbers of the marks at `marks` (screen pixels, in order), the
+// number of mark k being k + 1: each beside its mark, up and right where that is free,
+// else the nearest free place in the columns of places to the right and left of the
+// mark, up and down, so that no number covers or touches another (a shot's contacts
+// at one point, a corner's two cushions, are numbered side by side in a stack), and
+// each within a screen of `width` x `height` where it fits.
+std::vector<NumberPlace> number_places(const std::vector<std::array<int, 2>>& marks, int width,
+                                       int height);
+
 // Draw the diagram over `fb`, which holds the table drawn for geometry `geo`; the
 // caption goes above the table. `colour` is each ball's path colour.
 void draw_diagram(plat::Framebuffer& fb, const core::Geometry& geo, const Diagram& d,

@@ -1,7 +1,14 @@
 // Shot diagrams: paths, start and end, numbered contact marks and the caption, drawn
-// over the table; the colours of the balls' pictures.
+// over the table; the colours of the balls' pictures; the numbers of marks at one point
+// apart; the outcome's words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/shot_diagram.h"
 #include "core/mapping.h"
 #include "platform/adapter.h"
 #include "screen/diagram.h"
@@ -114,4 +121,115 @@ TEST(Diagram, PathsMarksAndCaption) {
     EXPECT_GT(text_pixels(8, 4), 0);
     EXPECT_GT(text_pixels(8, 14), 0);
     EXPECT_EQ(text_pixels(8, 24), 0);
+}
+
+// Numbers of marks at one point, or close together, are never drawn over each other:
+// each in its own place beside its mark, on the screen.
+TEST(Diagram, NumbersOfMarksAtOnePointStandApart) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 2>> marks;
+        int per_row;  // the places beside a mark in each row: 4, fewer at the screen's edge
+    };
+    std::vector<Case> cases = {
+        {"one mark", {{300, 200}}, 4},
+        {"a corner's two cushions", {{300, 200}, {300, 200}}, 4},
+        {"a contact and a cushion a pixel apart", {{300, 200}, {301, 200}, {300, 201}}, 4},
+        {"marks three pixels apart in a row", {{300, 200}, {303, 200}, {306, 200}, {309, 200}}, 2},
+        {"in the top right corner", {{637, 2}, {637, 2}, {637, 2}}, 1},
+        {"in the bottom left corner", {{1, 478}, {1, 478}, {1, 478}}, 1},
+    };
+    Case many{"twelve at one point", {}, 4};
+    for (int k = 0; k < 12; ++k) many.marks.push_back({320, 240});
+    cases.push_back(many);
+    for (const Case& c : cases) {
+        const auto places = screen::number_places(c.marks, 640, 480);
+        ASSERT_EQ(places.size(), c.marks.size()) << c.what;
+        struct Box {
+            int x0, y0, x1, y1;
+        };
+        std::vector<Box> boxes;
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            const int w = 8 * static_cast<int>(std::to_string(k + 1).size());
+            boxes.push_back({places[k].x, places[k].y, places[k].x + w - 1, places[k].y + 7});
+        }
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            const Box& b = boxes[k];
+            EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 < 640 && b.y1 < 480)
+                << c.what << ": number " << k + 1 << " off the screen";
+            // Beside its mark, 4 pixels from it, in the nearest row of places left.
+            const int mx = c.marks[k][0], my = c.marks[k][1];
+            EXPECT_LE(std::max(b.x0 - mx, mx - b.x1), 5) << c.what << ": number " << k + 1;
+            EXPECT_LE(std::max(b.y0 - my, my - b.y1), 3 + 10 * static_cast<int>(k) / c.per_row)
+                << c.what << ": number " << k + 1;
+            for (std::size_t j = 0; j < k; ++j) {
+                const Box& o = boxes[j];
+                const bool apart =
+                    b.x0 > o.x1 + 1 || o.x0 > b.x1 + 1 || b.y0 > o.y1 + 1 || o.y0 > b.y1 + 1;
+                EXPECT_TRUE(apart)
+                    << c.what << ": numbers " << j + 1 << " and " << k + 1 << " touch";
+            }
+        }
+    }
+    // A lone mark's number stands up and to the right of it.
+    const auto one = screen::number_places({{300, 200}}, 640, 480);
+    EXPECT_EQ(one[0].x, 304);
+    EXPECT_EQ(one[0].y, 190);
+}
+
+// Drawn: two contacts at one point show their mark and both numbers whole, no pixel of
+// one number on the other.
+TEST(Diagram, TwoContactsAtOnePointShowBothNumbers) {
+    const auto lit = [](const plat::Framebuffer& fb) {
+        int n = 0;
+        for (const std::uint8_t p : fb.pixels()) n += p == 11;
+        return n;
+    };
+    const auto text = [&](const char* s) {
+        Vga v;
+        v.fb.setcolor(11);
+        v.fb.outtextxy(100, 100, s);
+        return lit(v.fb);
+    };
+    Vga v;
+    screen::Diagram d;
+    d.contacts = {{0, -1, 452800, 0}, {0, -1, 452800, 0}};  // a corner: two cushions at once
+    screen::draw_diagram(v.fb, v.geo, d, {15, 14, 4, 4}, 11);
+    EXPECT_EQ(lit(v.fb), 16 + text("1") + text("2"));  // the 5 x 5 square's 16 pixels
+}
+
+// The outcome caption counts in words that agree with their number: "1 CUSHION
+// CONTACT", "2 CUSHION CONTACTS", "0 CUSHIONS".
+TEST(Diagram, OutcomeCaptionCountsAgreeWithTheirNouns) {
+    using core::contact_event;
+    using core::cushion_event;
+    struct Case {
+        int nballs;
+        bool judged;  // a point by player 1 (ball 0) when judged
+        std::vector<core::ShotEvent> events;
+        const char* caption;
+    };
+    const core::ShotEvent c01 = contact_event(5, 0, 1, true), c02 = contact_event(9, 0, 2, true);
+    const core::ShotEvent cush = cushion_event(3, 0, false), corner = cushion_event(4, 0, true);
+    const Case cases[] = {
+        {4, false, {}, "0 BALL CONTACTS, 0 CUSHION CONTACTS"},
+        {4, false, {c01, cush}, "1 BALL CONTACT, 1 CUSHION CONTACT"},
+        {4, false, {cush, c01, cush, c02, cush}, "2 BALL CONTACTS, 3 CUSHION CONTACTS"},
+        {3, true, {cush, c01, c02}, "POINT, 1 CUSHION BEFORE THE SECOND BALL"},
+        {3, true, {corner, c01, cush, c02}, "POINT, 3 CUSHIONS BEFORE THE SECOND BALL"},
+        {3, true, {c01, c02}, "POINT, 0 CUSHIONS BEFORE THE SECOND BALL"},
+    };
+    for (const Case& c : cases) {
+        core::Program prog;
+        prog.nballs = c.nballs;
+        core::Rules rules;
+        rig::Game t(prog, rules);
+        core::Match before, after;
+        before.score = {60, 60};
+        after.score = {50, 60};
+        core::Verdict v;
+        v.judged = c.judged;
+        v.point = c.judged;
+        EXPECT_EQ(app::outcome_caption(t.g, before, after, v, c.events), c.caption);
+    }
 }
