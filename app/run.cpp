@@ -94,6 +94,13 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         }
     }
 
+    // What there is to say of the record replayed: its last line cut short, another
+    // version's.
+    for (const std::string& note : opts.notes) {
+        std::fprintf(stderr, "%s: %s\n", prog.name, note.c_str());
+        io.notice(note);
+    }
+
     Game g(io, prog, rules);
     ShotBook book(opts.hashes, opts.diagrams);
     ComputerHooks hooks(book, opponent);
@@ -127,6 +134,12 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         // What the system cannot give (memory, threads): one line, and the run's end.
         plat::print_refusal(prog.name, plat::failure(what_failed(e)));
         return end_run(io, prog.name, plat::kStatusFailed, false);
+    }
+    // A headless replay whose keys ran out (or ended the game) before its recorded shots.
+    if (const std::string line = book.unchecked();
+        status == 0 && opts.backend.name == "headless" && !line.empty()) {
+        plat::print_refusal(prog.name, plat::failure(line));
+        status = plat::kStatusFailed;
     }
     for (const std::string& line : book.unwritten()) {
         plat::print_refusal(prog.name, plat::failure(line));

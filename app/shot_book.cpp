@@ -29,6 +29,7 @@ int ShotBook::shot_key(Game& g, std::uint16_t ch) {
 }
 
 void ShotBook::shot_begins(Game& g) {
+    scripted_ = g.io.scripted_key();
     const Launch l{g, g.shots + 1};
     last_ = l;
     if (!g.prog.practice) return;
@@ -46,6 +47,17 @@ void ShotBook::shot_ended(Game& g) {
     const std::uint64_t h = state_hash(g.b, g.m, g.m.finish, g.shots);
     if (g.io.record.on())
         if (plat::Result<> r = g.io.record.shot(g.shots, h); !r) throw r.refusal();
+    played_ = g.shots;
+    if (!scripted_ && !expected_.empty()) {
+        // The keys of a --play ran out before this shot: the person plays on, and the
+        // rest of the record is not checked against their shots.
+        const std::string line = unchecked_after(g.shots - 1);
+        expected_.clear();
+        if (line.empty()) return;
+        g.io.notice(line);
+        std::fprintf(stderr, "%s: %s\n", g.prog.name, line.c_str());
+        return;
+    }
     const auto want = expected_.find(g.shots);
     if (want == expected_.end() || want->second == h) return;
     const std::string line = "shot " + std::to_string(g.shots) +
@@ -64,6 +76,17 @@ std::vector<std::string> ShotBook::unwritten() const {
                             " in this run: the diagram '" + plat::shown(diagrams_[k].second) +
                             "' was not drawn");
     return lines;
+}
+
+std::string ShotBook::unchecked_after(int shot) const {
+    const auto first = expected_.upper_bound(shot);
+    if (first == expected_.end()) return {};
+    const int last = expected_.rbegin()->first;
+    const std::string from = std::to_string(first->first);
+    return "the record's keys run out before shot " + from + ": " +
+           (last == first->first ? "shot " + from + " was"
+                                 : "shots " + from + " to " + std::to_string(last) + " were") +
+           " not checked";
 }
 
 void ShotBook::take_back(Game& g) {

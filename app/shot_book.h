@@ -26,6 +26,9 @@ class ShotBook final : public core::RunHooks {
 
     // The diagrams whose shot never came: one line each.
     std::vector<std::string> unwritten() const;
+    // The recorded shots after the last one played that were never checked, as one
+    // line; empty when there are none.
+    std::string unchecked() const { return unchecked_after(played_); }
 
     static constexpr std::size_t kTakeBacks = 100;  // shots F4 can go back
 
@@ -46,12 +49,15 @@ class ShotBook final : public core::RunHooks {
         history_.clear();
     }
     void take_back(core::Game& g);
+    std::string unchecked_after(int shot) const;
 
     std::map<int, std::uint64_t> expected_;
     std::vector<std::pair<int, std::string>> diagrams_;
     std::vector<bool> drawn_ = std::vector<bool>(diagrams_.size());
     std::optional<Launch> last_;  // the shot F3 replays
     std::deque<Launch> history_;  // the shots F4 takes back, the last one at the back
+    int played_ = 0;              // the last shot that came to rest
+    bool scripted_ = true;        // the shot playing was launched by a key script's key
 };
 
 }  // namespace app

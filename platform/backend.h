@@ -76,6 +76,9 @@ class Backend {
     // Stop typing the keys of a --play script: the person's keys take over. False when
     // no script is playing.
     virtual bool stop_playback() { return false; }
+    // Whether the last key read_key gave came from a key script (--keys, --play), not
+    // from the person at the screen.
+    virtual bool scripted_key() const { return false; }
 };
 
 struct BackendOptions {

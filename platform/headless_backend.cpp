@@ -32,6 +32,7 @@ class HeadlessBackend final : public Backend {
     }
 
     void wait(int ms) override { keys_.wait(ms); }
+    bool scripted_key() const override { return true; }
 
     // The virtual clock as a time of day, from 00:00:00.00.
     TimeOfDay time_of_day() override {

@@ -11,8 +11,6 @@ namespace plat {
 
 namespace {
 
-constexpr long long kMaxRepeat = 10000;
-
 // With Shift, F1 to F10 read as codes of their own, as the keyboard gives them.
 std::uint16_t shifted_function_key(std::uint16_t code) {
     for (int n = 1; n <= 10; ++n)
@@ -240,8 +238,6 @@ struct Checker {
         }
     }
 };
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 

@@ -45,6 +45,9 @@ namespace plat {
 
 constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 constexpr std::uint64_t kMaxScriptKeys = 100000000;
+constexpr int kMaxRepeat = 10000;  // the largest N of KEY*N
+// Passed over at the start of a script.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct ScriptKey {
     std::uint16_t code = 0;

@@ -245,9 +245,9 @@ Result<> header_computer(bool two_player, const std::string& name, const RecordH
 
 // A script's keys, and the settings of its record header: the program and adapter it
 // was recorded with apply unless the command line says otherwise, which is refused.
-Result<> read_script(const char* program, bool two_player, const std::string& path,
-                     bool adapter_given, const ComputerArgs& computer, Options* o,
-                     KeyScript* keys) {
+Result<> read_script(const char* program, const char* version, bool two_player,
+                     const std::string& path, bool adapter_given, const ComputerArgs& computer,
+                     Options* o, KeyScript* keys) {
     Result<std::string> text = read_all(path);
     if (!text) return text.refusal();
     const std::string name = path == "-" ? "stdin" : path;
@@ -258,6 +258,7 @@ Result<> read_script(const char* program, bool two_player, const std::string& pa
         return usage_refusal(shown_name + ":" + std::to_string(err.line) + ": bad line '" +
                              shown(err.token, 40) + "': " + err.what);
     }
+    text->resize(lines->whole);  // a record's last line cut short is not played
     auto parsed = KeyScript::parse(std::move(*text));
     if (!parsed) return script_refusal(name, parsed.refusal());
     if (const auto& h = lines->header) {
@@ -274,6 +275,7 @@ Result<> read_script(const char* program, bool two_player, const std::string& pa
         if (Result<> ok = header_computer(two_player, shown_name, *h, computer, o); !ok) return ok;
     }
     o->hashes = lines->hashes;
+    o->notes = record_notes(name, *lines, version);
     *keys = std::move(*parsed);
     return {};
 }
@@ -394,13 +396,13 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     }
     if (Result<> ok = check_paths(o); !ok) return ok.refusal();
     if (headless) {
-        if (Result<> read = read_script(program, two_player, o.keys_path, adapter_opt->count() > 0,
-                                        computer, &o, &o.backend.keys);
+        if (Result<> read = read_script(program, version, two_player, o.keys_path,
+                                        adapter_opt->count() > 0, computer, &o, &o.backend.keys);
             !read)
             return read.refusal();
     } else if (play_opt->count() > 0) {
-        if (Result<> read = read_script(program, two_player, o.play_path, adapter_opt->count() > 0,
-                                        computer, &o, &o.backend.keys);
+        if (Result<> read = read_script(program, version, two_player, o.play_path,
+                                        adapter_opt->count() > 0, computer, &o, &o.backend.keys);
             !read)
             return read.refusal();
         o.backend.play = true;

@@ -31,6 +31,9 @@ struct Options {
     std::vector<std::pair<int, std::string>> diagrams;
     // The state hash after each shot that the key script's #hash lines expect.
     std::map<int, std::uint64_t> hashes;
+    // What the run says before it starts about the record it replays (its last line cut
+    // short, another version's).
+    std::vector<std::string> notes;
     // The computer player: whom it plays ("" for nobody, "1", "2" or "both"), its level
     // and the seed of its choices, when one is given (the run takes one from the clock
     // otherwise); `seed_given` when it was given by a person, on the command line or in

@@ -107,7 +107,9 @@ std::uint16_t Platform::bioskey_read() {
     shift_ = k.shift;
     // A key the program looked for while busy (the rolling balls, the win display) is
     // recorded with the time the game had waited for it.
-    if (record.on()) record.key({k.code, k.shift, hit_, hit_ ? waited_ : 0});
+    if (record.on())
+        if (Result<> r = record.key({k.code, k.shift, hit_, hit_ ? waited_ : 0}); !r)
+            throw r.refusal();
     hit_ = false;
     waited_ = 0;
     return k.code;

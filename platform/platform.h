@@ -74,6 +74,9 @@ class Platform {
     bool trace_tones = true;
     TimeOfDay gettime();
 
+    // Whether the last key read from the backend came from a key script.
+    bool scripted_key() const { return backend_->scripted_key(); }
+
     // --- the person at the screen ---
     // A short note in the window's title.
     void notice(const std::string& text) { backend_->notice(text); }

@@ -29,6 +29,7 @@ class PlaybackBackend final : public Backend {
     }
 
     KeyRead read_key() override {
+        scripted_ = false;
         if (!playing()) return inner_->read_key();
         for (int waited = 0; waited < kKeyGap; waited += kPausePoll) {
             inner_->wait(kPausePoll);
@@ -40,6 +41,7 @@ class PlaybackBackend final : public Backend {
             return inner_->read_key();
         }
         if (keys_.done()) handed_over();
+        scripted_ = true;
         return {k.code, k.shift};
     }
 
@@ -65,6 +67,8 @@ class PlaybackBackend final : public Backend {
     void sound(int hz) override { inner_->sound(hz); }
     void hold_message() override { inner_->hold_message(); }
     void notice(const std::string& text) override { inner_->notice(text); }
+
+    bool scripted_key() const override { return scripted_; }
 
     bool stop_playback() override {
         if (!playing()) return false;
@@ -108,6 +112,7 @@ class PlaybackBackend final : public Backend {
     std::string program_;
     const Screen* screen_ = nullptr;
     bool over_ = false;
+    bool scripted_ = false;  // the last key read came from the script
 };
 
 }  // namespace

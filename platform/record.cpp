@@ -1,6 +1,8 @@
 // Recorded runs: the header and hash lines, keys as script tokens, and the writer.
 #include "platform/record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 
 #include "platform/keys.h"
 #include "platform/output_file.h"
+#include "platform/signals.h"
 
 namespace plat {
 
@@ -31,6 +34,18 @@ std::vector<std::string_view> words(std::string_view line) {
         if (i > start) w.push_back(line.substr(start, i - start));
     }
     return w;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A record format's tag: v and a number.
+bool is_version_tag(std::string_view w) {
+    if (w.size() < 2 || w[0] != 'v') return false;
+    for (const char c : w.substr(1))
+        if (!is_digit(c)) return false;
+    return true;
 }
 
 // Whether `line` is the directive `name`: the name, then a blank or the line's end.
@@ -107,17 +122,27 @@ Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {
     ScriptError error;
     ScriptError* err = &error;
     RecordLines out;
+    const std::size_t bom = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    out.whole = text.size();
+    text.remove_prefix(bom);
     int line = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         ++line;
         std::size_t end = text.find('\n', i);
-        if (end == std::string_view::npos) end = text.size();
+        const bool ended = end != std::string_view::npos;
+        if (!ended) end = text.size();
         std::string_view l = text.substr(i, end - i);
+        if (!ended && out.header && !words(l).empty()) {
+            // A record's line without its line end was cut short: it is not read.
+            out.cut_line = line;
+            out.whole = bom + i;
+            break;
+        }
         i = end + 1;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        if (is_directive(l, "#record")) {
-            const auto w = words(l);
+        const auto w = words(l);
+        if (is_directive(l, "#record") && w.size() >= 2 && is_version_tag(w[1])) {
             if (line != 1) {
                 fail(err, line, w[0], "the record header must be the first line");
                 return error;
@@ -125,11 +150,25 @@ Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {
             RecordHeader h;
             if (!read_header(w, line, &h, err)) return error;
             out.header = h;
-        } else if (is_directive(l, "#hash")) {
-            if (!read_hash(words(l), line, &out, err)) return error;
+        } else if (is_directive(l, "#hash") && w.size() >= 2 && is_digit(w[1][0])) {
+            if (!read_hash(w, line, &out, err)) return error;
         }
     }
     return out;
+}
+
+std::vector<std::string> record_notes(std::string_view name, const RecordLines& lines,
+                                      std::string_view version) {
+    std::vector<std::string> notes;
+    if (lines.cut_line > 0)
+        notes.push_back(shown(name) + ": line " + std::to_string(lines.cut_line) +
+                        " is cut short: the record plays up to line " +
+                        std::to_string(lines.cut_line - 1));
+    if (lines.header && !lines.header->version.empty() && lines.header->version != version)
+        notes.push_back(shown(name) + " was recorded by version " +
+                        shown(lines.header->version, 40) + ", this is version " +
+                        std::string(version) + ": it plays on while its shots match their hashes");
+    return notes;
 }
 
 std::string key_token(const ScriptKey& k) {
@@ -168,72 +207,109 @@ Recorder::~Recorder() {
 Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
     close();
     path_ = path;
-    errno = 0;
-    // "-" is standard output, as for the trace; so is any descriptor of the run's own.
+    // "-" is standard output, as for the trace; so is any descriptor of the run's own,
+    // written where it stands.
     const int given = output_descriptor(path);
-    f_ = given >= 0 ? ::fdopen(::dup(given), "w") : std::fopen(path.c_str(), "w");
-    if (!f_) return write_failure("the record", path, errno != 0 ? errno : EIO);
-    return write(record_header_line(h) + "\n");
+    own_ = given < 0;
+    const int fd =
+        own_ ? open_to_write(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : given;
+    if (fd < 0) return write_failure("the record", path, errno);
+    struct stat st {};
+    whole_ = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) whole_ = ::lseek(fd, 0, SEEK_CUR);
+    fd_ = fd;
+    kept_ = record_header_line(h) + "\n";
+    return write_kept();
 }
 
-void Recorder::key(const ScriptKey& k) {
-    if (!f_) return;
+Result<> Recorder::key(const ScriptKey& k) {
+    if (fd_ < 0) return {};
     std::string t = key_token(k);
-    if (!k.busy && !pending_.empty() && pending_.back().first == t) {
-        ++pending_.back().second;
-        return;
+    if (!k.busy && repeats_ > 0 && repeats_ < kMaxRepeat && t == last_) {
+        ++repeats_;
+        return {};
     }
-    pending_.emplace_back(std::move(t), 1);
+    end_word();
+    last_ = std::move(t);
+    repeats_ = 1;
+    if (kept_.size() >= kKeepBytes) return write_kept();
+    return {};
 }
 
-std::string Recorder::pending_lines() {
-    std::string out, line;
-    for (const auto& [t, n] : pending_) {
-        const std::string word = n > 1 ? t + "*" + std::to_string(n) : t;
-        if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
-            out += line + "\n";
-            line.clear();
-        }
-        if (!line.empty()) line += ' ';
-        line += word;
+// The last token, with its count, onto the line being made; a line that would grow past
+// the width goes to the kept lines first.
+void Recorder::end_word() {
+    if (repeats_ == 0) return;
+    const std::string word = repeats_ > 1 ? last_ + "*" + std::to_string(repeats_) : last_;
+    if (!line_.empty() && line_.size() + 1 + word.size() > kLineWidth) {
+        kept_ += line_;
+        kept_ += '\n';
+        line_.clear();
     }
-    if (!line.empty()) out += line + "\n";
-    pending_.clear();
-    return out;
+    if (!line_.empty()) line_ += ' ';
+    line_ += word;
+    last_.clear();
+    repeats_ = 0;
+}
+
+void Recorder::end_line() {
+    end_word();
+    if (line_.empty()) return;
+    kept_ += line_;
+    kept_ += '\n';
+    line_.clear();
 }
 
 Result<> Recorder::shot(int n, std::uint64_t hash) {
-    if (!f_) return {};
+    if (fd_ < 0) return {};
+    end_line();
     char buf[40];
     std::snprintf(buf, sizeof buf, "#hash %d %016llx\n", n, static_cast<unsigned long long>(hash));
-    return write(pending_lines() + buf);
+    kept_ += buf;
+    return write_kept();
 }
 
 Result<> Recorder::flush() {
-    if (!f_ || pending_.empty()) return {};
-    return write(pending_lines());
+    if (fd_ < 0) return {};
+    end_line();
+    if (kept_.empty()) return {};
+    return write_kept();
 }
 
 Result<> Recorder::close() {
-    if (!f_) return {};
+    if (fd_ < 0) return {};
     Result<> r = flush();
-    errno = 0;
-    const bool closed = std::fclose(f_) == 0;
-    f_ = nullptr;
-    if (r && !closed) return write_failure("the record", path_, errno != 0 ? errno : EIO);
+    if (fd_ < 0) return r;  // the write failed and closed the file
+    const int fd = fd_;
+    fd_ = -1;
+    if (own_ && ::close(fd) != 0) return write_failure("the record", path_, errno);
     return r;
 }
 
-Result<> Recorder::write(const std::string& text) {
-    errno = 0;
-    const bool ok =
-        std::fwrite(text.data(), 1, text.size(), f_) == text.size() && std::fflush(f_) == 0;
-    if (ok) return {};
-    const int e = errno != 0 ? errno : EIO;
-    std::fclose(f_);
-    f_ = nullptr;
-    pending_.clear();
-    return write_failure("the record", path_, e);
+// The kept lines to the file. A write that fails cuts the file back to the whole lines
+// that reached it, and the record stops there: the file is closed and nothing more is
+// kept.
+Result<> Recorder::write_kept() {
+    std::size_t done = 0;
+    if (const int error = write_all(fd_, kept_, &done); error != 0) {
+        if (whole_ >= 0) {
+            const std::size_t nl = done == 0 ? std::string::npos : kept_.rfind('\n', done - 1);
+            const std::size_t whole = nl == std::string::npos ? 0 : nl + 1;
+            if (::ftruncate(fd_, whole_ + static_cast<std::int64_t>(whole)) != 0) {
+                // Nothing more can be done: the write's own error is the one reported.
+            }
+        }
+        if (own_) ::close(fd_);
+        fd_ = -1;
+        kept_.clear();
+        line_.clear();
+        last_.clear();
+        repeats_ = 0;
+        return write_failure("the record", path_, error);
+    }
+    if (whole_ >= 0) whole_ += static_cast<std::int64_t>(kept_.size());
+    kept_.clear();
+    return {};
 }
 
 }  // namespace plat

@@ -1,7 +1,9 @@
 // Recorded runs: the header and hash lines, keys written as tokens, and the writer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,17 +86,15 @@ TEST(RecordLines, ErrorsNameTheirLineAndToken) {
         int line;
         const char* token;
     } cases[] = {
-        {"#record", 1, "#record"},
         {"#record v2 program=qorin3 adapter=vga", 1, "v2"},
         {"#record v1 program=qorin3", 1, "#record"},  // no adapter
         {"#record v1 program=qorin3 adapter=vga colour=red", 1, "colour=red"},
         {"#record v1 program= adapter=vga", 1, "program="},
         {"#record v1 program=qorin3 adapter=vga =x", 1, "=x"},
         {"Enter\n#record v1 program=qorin3 adapter=vga", 2, "#record"},
+        {"\xEF\xBB\xBFTab\n#record v1 program=qorin3 adapter=vga\n", 2, "#record"},
         {"#hash 1", 1, "#hash"},
         {"#hash 0 0123456789abcdef", 1, "0"},
-        {"#hash -1 0123456789abcdef", 1, "-1"},
-        {"#hash x 0123456789abcdef", 1, "x"},
         {"#hash 99999999999 0123456789abcdef", 1, "99999999999"},
         {"\n\n#hash 2 0123456789abcde", 3, "0123456789abcde"},
         {"#hash 2 0123456789abcdefa", 1, "0123456789abcdefa"},
@@ -110,6 +110,87 @@ TEST(RecordLines, ErrorsNameTheirLineAndToken) {
         EXPECT_EQ(err.token, c.token) << c.text;
         EXPECT_FALSE(err.what.empty()) << c.text;
     }
+}
+
+// Only a header (a version tag after #record) and a hash line (a number after #hash) are
+// special; other lines that begin so are comments, wherever they stand.
+TEST(RecordLines, WordsAfterTheDirectivesAreComments) {
+    for (const char* text : {
+             "#record of the final, 12 January\nTab\n",
+             "#record\nTab\n",
+             "#record vga and herc\nTab\n",
+             "Tab\n#record kept by Anna\n",
+             "#hash of the break follows\nTab\n",
+             "#hash\nTab\n",
+             "Tab\n#hash -1 0123456789abcdef\n",
+             "Tab\n#hash x 0123456789abcdef\n",
+         }) {
+        const auto got = plat::read_record_lines(text);
+        ASSERT_TRUE(got) << text << ": " << got.refusal().what;
+        EXPECT_FALSE(got->header.has_value()) << text;
+        EXPECT_TRUE(got->hashes.empty()) << text;
+        const auto keys = plat::parse_keyscript(text);
+        ASSERT_TRUE(keys) << text;
+        EXPECT_EQ(keys->size(), 1u) << text;
+    }
+}
+
+TEST(RecordLines, AByteOrderMarkBeforeTheHeader) {
+    const auto got = plat::read_record_lines(
+        "\xEF\xBB\xBF#record v1 program=dorva adapter=ega\nTab\n#hash 1 0000000000000007\n");
+    ASSERT_TRUE(got) << got.refusal().what;
+    ASSERT_TRUE(got->header.has_value());
+    EXPECT_EQ(got->header->program, "dorva");
+    EXPECT_EQ(got->header->adapter, "ega");
+    EXPECT_EQ(got->hashes.at(1), 7u);
+}
+
+// A record's every line ends in a line end: a last line without one was cut short and is
+// not read (its hash is not taken), and the text that plays ends before it. A script
+// that is no record may end without a line end.
+TEST(RecordLines, ALastLineCutShort) {
+    const std::string head = "#record v1 program=qorin3 adapter=vga\n";
+    const std::string shot1 = head + "Left*3 Tab\n#hash 1 0000000000000001\n";
+    const struct {
+        std::string text;
+        int cut_line;
+        std::size_t whole;
+        std::size_t hashes;
+    } cases[] = {
+        {shot1, 0, shot1.size(), 1},
+        {shot1 + "Right*2 Ta", 4, shot1.size(), 1},
+        {shot1 + "Tab\n#hash 2", 5, shot1.size() + 4, 1},
+        {shot1 + "Tab\n#hash 2 00000000000000", 5, shot1.size() + 4, 1},
+        {shot1 + "Tab\r\n#hash 2 0000000000000002", 5, shot1.size() + 5, 1},
+        {shot1 + "  \t", 0, shot1.size() + 3, 1},  // only blanks: nothing was cut
+        {"\xEF\xBB\xBF" + shot1 + "Tab", 4, 3 + shot1.size(), 1},
+        {"Left*3 Tab\n#hash 1 0000000000000001\nTa", 0, 38, 1},  // no record
+        {"#record v1 program=qorin3 adapter=vga", 0, head.size() - 1, 0},
+    };
+    for (const auto& c : cases) {
+        const auto got = plat::read_record_lines(c.text);
+        ASSERT_TRUE(got) << c.text << ": " << got.refusal().what;
+        EXPECT_EQ(got->cut_line, c.cut_line) << c.text;
+        EXPECT_EQ(got->whole, c.whole) << c.text;
+        EXPECT_EQ(got->hashes.size(), c.hashes) << c.text;
+    }
+}
+
+TEST(RecordLines, NotesOfACutRecordAndAnotherVersion) {
+    plat::RecordLines lines;
+    EXPECT_TRUE(plat::record_notes("a.rec", lines, "1.0.0").empty());  // no record
+    lines.header = plat::RecordHeader{};
+    lines.header->version = "1.0.0";
+    EXPECT_TRUE(plat::record_notes("a.rec", lines, "1.0.0").empty());
+    lines.header->version = "";  // a header without a version says nothing of it
+    EXPECT_TRUE(plat::record_notes("a.rec", lines, "1.0.0").empty());
+    lines.header->version = "0.9.1";
+    lines.cut_line = 12;
+    const std::vector<std::string> want = {
+        "a.rec: line 12 is cut short: the record plays up to line 11",
+        "a.rec was recorded by version 0.9.1, this is version 1.0.0: it plays on while its "
+        "shots match their hashes"};
+    EXPECT_EQ(plat::record_notes("a.rec", lines, "1.0.0"), want);
 }
 
 TEST(RecordKeys, EveryKeyReadsBackAsItself) {
@@ -190,6 +271,83 @@ TEST(Recorder, LongTurnsWrap) {
     ASSERT_TRUE(keys);
     ASSERT_EQ(keys->size(), 200u);
     EXPECT_EQ((*keys)[199].after_ms, 199);
+}
+
+// A key held down past the most a repeat may count goes on as a second token, so that the
+// record reads back.
+TEST(Recorder, RepeatsAreBoundedAsAScriptReadsThem) {
+    TempDir t;
+    const fs::path p = t.dir / "run.keys";
+    plat::Recorder r;
+    ASSERT_TRUE(r.open(p.string(), header("vuzuvivi", "vga")).ok());
+    for (int i = 0; i < 2 * plat::kMaxRepeat + 1; ++i) ASSERT_TRUE(r.key({0x4800, 0, false, 0}));
+    ASSERT_TRUE(r.shot(1, 2).ok());
+    ASSERT_TRUE(r.close().ok());
+    const std::string text = slurp(p);
+    EXPECT_NE(text.find("\nUp*10000 Up*10000 Up\n#hash 1 0000000000000002\n"), std::string::npos)
+        << text;
+    const auto keys = plat::KeyScript::parse(text);
+    ASSERT_TRUE(keys) << keys.refusal().what;
+    EXPECT_EQ(keys->size(), 20001u);
+}
+
+// A turn of many keys and no shot is written out as it goes, in whole lines, rather than
+// kept until the shot ends.
+TEST(Recorder, ALongTurnIsWrittenAsItGoes) {
+    TempDir t;
+    const fs::path p = t.dir / "run.keys";
+    plat::Recorder r;
+    ASSERT_TRUE(r.open(p.string(), header("vuzuvivi", "vga")).ok());
+    const std::size_t head = slurp(p).size();
+    const int keys = 100000;  // "Left Right ", 11 bytes a pair: over 64 KiB
+    for (int i = 0; i < keys; ++i) {
+        const std::uint16_t code = i % 2 ? 0x4D00 : 0x4B00;
+        ASSERT_TRUE(r.key({code, 0, false, 0}));
+    }
+    const std::string so_far = slurp(p);
+    ASSERT_TRUE(r.close().ok());
+    const std::string all = slurp(p);
+    EXPECT_GT(so_far.size(), head);
+    EXPECT_EQ(so_far.back(), '\n');
+    EXPECT_EQ(all.substr(0, so_far.size()), so_far);
+    EXPECT_LT(all.size() - so_far.size(), plat::Recorder::kKeepBytes + 200);  // at most kept
+    const auto back = plat::KeyScript::parse(all);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), static_cast<std::uint64_t>(keys));
+}
+
+// A write that fails part-way (here past the largest file the process may write) takes
+// the line it cut short back out: the record holds whole lines only, and stops.
+TEST(Recorder, AFailedWriteLeavesWholeLines) {
+    TempDir t;
+    const fs::path p = t.dir / "run.keys";
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    plat::Recorder r;
+    plat::Result<> res = r.open(p.string(), header("qorin3", "vga"));
+    for (int shot = 1; res.ok() && shot <= 100; ++shot) {
+        for (int i = 0; i < 7; ++i) res = r.key({0x2064, 0, true, shot * 10 + i});
+        if (res.ok()) res = r.shot(shot, static_cast<std::uint64_t>(shot));
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, xfsz);
+    ASSERT_FALSE(res.ok());
+    EXPECT_EQ(res.refusal().line, "cannot write the record '" + p.string() + "': File too large");
+    EXPECT_FALSE(r.on());
+    EXPECT_TRUE(r.key({0x2064, 0, false, 0}).ok());  // a stopped record takes nothing more
+    EXPECT_TRUE(r.close().ok());
+    const std::string text = slurp(p);
+    ASSERT_GT(text.size(), 500u);
+    EXPECT_LE(text.size(), 1000u);
+    EXPECT_EQ(text.back(), '\n');
+    const auto lines = plat::read_record_lines(text);
+    ASSERT_TRUE(lines) << lines.refusal().what;
+    EXPECT_EQ(lines->cut_line, 0);
+    EXPECT_FALSE(lines->hashes.empty());
 }
 
 TEST(Recorder, RefusalsSayWhy) {

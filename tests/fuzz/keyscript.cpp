@@ -120,6 +120,9 @@ void check_record_lines(std::string_view text) {
                    "record token '" + err.token + "' not on line " + std::to_string(err.line));
         return;
     }
+    FUZZ_CHECK(
+        lines->whole <= text.size() && (lines->cut_line == 0) == (lines->whole == text.size()),
+        "the text a record plays");
     if (!lines->header) return;
     const auto back = plat::read_record_lines(plat::record_header_line(*lines->header));
     FUZZ_CHECK(back && back->header && same_header(*back->header, *lines->header),

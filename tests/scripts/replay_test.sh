@@ -7,7 +7,10 @@
 # folder that does not exist and onto a folder says so in one line, with status 1.
 # F4 on the practice table takes shots back (balls, aim, force and spin, the screen as
 # it was), at most 100 of them; elsewhere, and with nothing to take back, it is a key
-# like any other.
+# like any other. A record cut short plays to its last whole line; one whose keys run
+# out before its recorded shots, or of another version, says so; a byte order mark or
+# comments that begin #record or #hash change nothing; a record that fills the disk holds
+# whole lines and replays; a long turn recorded takes no more memory than without it.
 #   tests/scripts/replay_test.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/headless_lib.sh" "${1:-}" replay_test.sh
@@ -218,3 +221,82 @@ for target in missing/d.png folder /dev/full; do
         fail "--diagram 1:$target: status $status: $(cat dia-fail.err)"
 done
 echo "ok: diagrams: every ball's path through its steps; the run as without them"
+
+# --- records cut short, run out, of another version, with a mark or comments before ---
+printf '"100" Enter "100" Enter Left*3 Tab f Right*5 Tab S-Up*4 Tab d Down*2 Tab Tab Tab\n' >q6.keys
+run q6 qorin3 --keys q6.keys --record q6.rec --seed 5
+[ $status -eq 0 ] && [ "$(grep -c '^#hash ' q6.rec)" -eq 6 ] || fail "q6: status $status"
+version=$("$build/bin/qorin3" --version | cut -d' ' -f2)
+# NAME|STATUS|SHOTS|LINES: a record made from q6.rec (below), replayed: its status, the
+# shots it plays and its lines (hashes written HASH, \n between lines).
+while IFS='|' read -r name want shots lines; do
+    case $name in
+        # Cut in a key line, in a hash line, at a line's end.
+        cut-keys) head -c "$(($(grep -b '^d Down' q6.rec | cut -d: -f1) + 5))" q6.rec ;;
+        cut-hash) head -c "$(($(grep -b '^#hash 4' q6.rec | cut -d: -f1) + 9))" q6.rec ;;
+        cut-whole) head -n 7 q6.rec ;;
+        # The keys of shots 5 and 6 taken out; of shot 6; an Esc in place of shot 4's.
+        run-out) sed '/^Tab$/d' q6.rec ;;
+        run-out-one) awk '{l[NR] = $0} /^#hash 6 /{k = NR - 1} END {for (i = 1; i <= NR; i++) if (i != k) print l[i]}' q6.rec ;;
+        esc) sed 's/^d Down\*2 Tab$/Esc/' q6.rec ;;
+        version) sed '1s/version=[^ ]*/version=0.9.7/' q6.rec ;;
+        version-differs) sed '1s/version=[^ ]*/version=0.9.7/; s/^S-Up\*4 Tab$/S-Up*5 Tab/' q6.rec ;;
+        bom) printf '\357\273\277'; cat q6.rec ;;
+        comments) sed '1a#record of the first six shots\n#hash of the break follows' q6.rec |
+            sed 's/^\(#hash 3 .*\)$/\1\n#hash the third, kept/' ;;
+    esac >"$name.rec"
+    run "$name" qorin3 --keys "$name.rec" --trace "$name.jsonl"
+    [ $status -eq "$want" ] || fail "$name: status $status, not $want: $(cat "$name.err")"
+    said=$(sed -E 's/[0-9a-f]{16}/HASH/g' "$name.err")
+    [ "$said" = "$(printf "${lines//VERSION/$version}")" ] || fail "$name: said '$said'"
+    [ "$(grep -c '"ev":"shot"' "$name.jsonl")" -eq "$shots" ] ||
+        fail "$name: $(grep -c '"ev":"shot"' "$name.jsonl") shots, not $shots"
+    tail -1 "$name.jsonl" | grep -qx "{\"ev\":\"end\",\"status\":$want}" ||
+        fail "$name: $(tail -1 "$name.jsonl")"
+done <<'EOF2'
+cut-keys|0|3|qorin3: cut-keys.rec: line 8 is cut short: the record plays up to line 7
+cut-hash|0|4|qorin3: cut-hash.rec: line 9 is cut short: the record plays up to line 8
+cut-whole|0|3|
+run-out|1|4|qorin3: the record's keys run out before shot 5: shots 5 to 6 were not checked
+run-out-one|1|5|qorin3: the record's keys run out before shot 6: shot 6 was not checked
+esc|1|3|qorin3: the record's keys run out before shot 4: shots 4 to 6 were not checked
+version|0|6|qorin3: version.rec was recorded by version 0.9.7, this is version VERSION: it plays on while its shots match their hashes
+version-differs|1|3|qorin3: version-differs.rec was recorded by version 0.9.7, this is version VERSION: it plays on while its shots match their hashes\nqorin3: shot 3 differs from its record: state hash HASH, recorded HASH
+bom|0|6|
+comments|0|6|
+EOF2
+# With a mark before its header a record is still one of its program only.
+run bom-dorva dorva --keys bom.rec
+[ $status -eq 2 ] && [ "$(cat bom-dorva.err)" = "dorva: bom.rec is a record of qorin3, not of dorva" ] ||
+    fail "bom-dorva: status $status: $(cat bom-dorva.err)"
+echo "ok: records cut short play to their last whole line; keys that run out, another version, a mark and comments"
+
+# --- a record on a full disk: whole lines only, and it plays to its last one ---
+"$py" "$here/tests/soak/gen_keys.py" qorin3 4 --shots 40 -o full.keys
+set +e
+(ulimit -f 2 && exec "$build/bin/qorin3" --headless --keys full.keys --record full.rec 2>full-rec.err)
+status=$?
+set -e
+[ $status -eq 1 ] && [ "$(cat full-rec.err)" = "qorin3: cannot write the record 'full.rec': File too large" ] ||
+    fail "full-rec: status $status: $(cat full-rec.err)"
+[ "$(tail -c 1 full.rec | od -An -c | tr -d ' ')" = '\n' ] || fail "full-rec: the record ends in a cut line"
+[ "$(grep -c '^#hash ' full.rec)" -ge 3 ] || fail "full-rec: $(grep -c '^#hash ' full.rec) hash lines"
+run full-again qorin3 --keys full.rec
+[ $status -eq 0 ] && [ ! -s full-again.err ] || fail "full-again: status $status: $(cat full-again.err)"
+echo "ok: a record that fills the disk holds whole lines and replays"
+
+# --- a long turn recorded: memory as without the record ---
+# 200,000 keys and no shot; peak memory with --record against the same run without.
+"$py" -c 'print("Left Right\n" * 100000)' >turn.keys
+peak() {
+    "$py" - "$@" <<'PY'
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True, stderr=subprocess.DEVNULL)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+PY
+}
+without=$(peak "$build/bin/vuzuvivi" --headless --keys turn.keys)
+with=$(peak "$build/bin/vuzuvivi" --headless --keys turn.keys --record turn.rec)
+[ $((with - without)) -lt 4096 ] || fail "turn: $with KiB with --record, $without KiB without"
+[ "$(grep -c "^Left Right" turn.rec)" -gt 10000 ] || fail "turn: the record's keys"
+echo "ok: a long turn's record takes $((with - without)) KiB more than the run without it"

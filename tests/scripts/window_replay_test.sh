@@ -2,7 +2,8 @@
 # Recorded runs in the real window under Xvfb, keys typed by xdotool: --record of a few
 # turns in each program, whose record typed again headless gives the window's trace and
 # final screen; --play of a record in the window (paused with Space, the person's keys
-# after its end, a hash that differs handing over with one line, Esc ending it); F12
+# after its end, a hash that differs handing over with one line, a record whose keys run
+# out leaving the person's shots unchecked, Esc ending it); F12
 # writes the screen into the pictures folder and names it in the title, in a control
 # and while the balls roll, without reaching the game; F3 and Shift+F3 in a record.
 # Skips (status 0) only where Xvfb is not installed.
@@ -101,6 +102,24 @@ close_window
 grep -Eqx 'vuzuvivi: shot 2 differs from its record: state hash [0-9a-f]{16}, recorded 0123456789abcdef' \
     "$work/bad.err" || fail "bad: $(cat "$work/bad.err")"
 echo "ok: bad: a hash that differs stops the playback with one line; the keys are the person's"
+
+# A record whose keys run out before its last recorded shot: the playback hands over,
+# and the person's shot is theirs, not checked against the record; one line says which
+# shot was not.
+awk -v n="$shots" '{l[NR] = $0} $0 ~ "^#hash " n " " {k = NR - 1} END {for (i = 1; i <= NR; i++) if (i != k) print l[i]}' \
+    "$rec" >"$work/short.keys"
+start_game short vuzuvivi --scale 1 --play "$work/short.keys"
+wait_title "end of the playback"
+[ "$(events rest)" -eq $((shots - 1)) ] || fail "short: $(events rest) shots in the playback"
+typed=$(keys_read)
+seen[rest]=$((shots - 1))
+type_tokens Tab wait:rest
+wait_title "keys run out before shot $shots"
+close_window
+[ "$(events rest)" -eq "$shots" ] || fail "short: the person's Tab did not shoot"
+[ "$(cat "$work/short.err")" = "vuzuvivi: the record's keys run out before shot $shots: shot $shots was not checked" ] ||
+    fail "short: $(cat "$work/short.err")"
+echo "ok: short: a record that runs out hands over; the person's shots are not checked against it"
 
 # Esc ends the program in the middle of the playback.
 start_game esc vuzuvivi --scale 1 --play "$rec"
