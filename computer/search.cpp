@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "computer/candidates.h"
 #include "computer/rng.h"
@@ -12,6 +13,8 @@ namespace computer {
 namespace {
 
 constexpr int kBatch = 64;  // jobs run together; the stages look at whole batches
+// How far past the batch being weighed the pool's threads may run the stage's jobs.
+constexpr std::size_t kWindow = 4 * kBatch;
 
 // The shares of the budget after which the sweep, then the robustness stage, stop.
 constexpr int kSweepShare = 60, kRobustShare = 80;  // per cent
@@ -72,36 +75,63 @@ struct Search::State {
     Stage stage = Stage::sweep;
     std::int64_t used = 0;
     int shots = 0;
-    std::uint64_t next_sample = 0;
     std::vector<Found> points, safe;
     Found fallback;  // the best of the rest, for when nothing better is found
     bool have_fallback = false;
 
-    // The jobs of the current stage, and where the next batch starts.
+    // The jobs of the current stage, and where the next batch starts. They run as a
+    // stream on the pool, the sweep's samples made by the job itself; each outcome goes
+    // to its slot of the ring, where the batch being weighed is read in job order.
+    struct Slot {
+        Setting set;
+        Outcome out;
+    };
     std::vector<Job> jobs;
     std::vector<int> owner;  // the Found each job belongs to
-    std::size_t next_job = 0;
-    std::vector<Outcome> results;
+    bool sweeping = true;    // the stream is the sweep's samples, not `jobs`
+    std::size_t stream_n = 0, next_job = 0, batch_begin = 0;
+    bool stream_open = false;
+    std::vector<Slot> ring = std::vector<Slot>(kWindow);
+    const std::function<void(int)> stream_job = [this](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        const Job j = sweeping ? Job{&pos, sample(pos.controls, aims, seed, k, lv.masse_per_mille),
+                                     Run::settle}
+                               : jobs[k];
+        Slot& s = ring[k % kWindow];
+        s.set = j.set;
+        s.out = simulate(*j.from, j.set, j.run);
+    };
 
     Choice choice;
     bool decided = false;
 
-    void run_batch(const std::vector<Job>& batch) {
-        results.assign(batch.size(), Outcome{});
-        pool.run(static_cast<int>(batch.size()),
-                 [&](int i) { results[i] = simulate(*batch[i].from, batch[i].set, batch[i].run); });
-        for (const Outcome& o : results) used += o.ball_steps;
-        shots += static_cast<int>(batch.size());
+    ~State() { pool.close(); }
+
+    void open_stream(bool sweep, std::size_t n) {
+        pool.close();
+        sweeping = sweep;
+        stream_n = n;
+        next_job = batch_begin = 0;
+        pool.open(static_cast<int>(n), stream_job, static_cast<int>(kWindow));
+        stream_open = true;
     }
+    std::size_t batch_size() const { return next_job - batch_begin; }
+    const Slot& slot(std::size_t i) const { return ring[(batch_begin + i) % kWindow]; }
+    const Outcome& result(std::size_t i) const { return slot(i).out; }
 
     bool over(int share_pc) const { return used * 100 >= lv.budget * share_pc; }
 
-    // One batch of the current stage's job list; false when the list is done.
+    // The next batch of the stream, done and counted, its slots to be read until the
+    // next call; false when the stream is over.
     bool next_batch() {
-        if (next_job >= jobs.size()) return false;
-        const std::size_t end = std::min(jobs.size(), next_job + kBatch);
-        run_batch(std::vector<Job>(jobs.begin() + next_job, jobs.begin() + end));
+        pool.release(static_cast<int>(next_job));
+        batch_begin = next_job;
+        if (next_job >= stream_n) return false;
+        const std::size_t end = std::min(stream_n, next_job + static_cast<std::size_t>(kBatch));
+        pool.wait(static_cast<int>(end));
         next_job = end;
+        for (std::size_t i = 0; i < batch_size(); ++i) used += result(i).ball_steps;
+        shots += static_cast<int>(batch_size());
         return true;
     }
     // The next batch of the stage's jobs while the budget's share lasts, each result
@@ -109,31 +139,25 @@ struct Search::State {
     template <class Take>
     bool batch_into(std::vector<Found>& list, int share_pc, Take take) {
         if (over(share_pc) || !next_batch()) return false;
-        const std::size_t base = next_job - results.size();
-        for (std::size_t i = 0; i < results.size(); ++i)
-            take(list[static_cast<std::size_t>(owner[base + i])], results[i]);
+        for (std::size_t i = 0; i < batch_size(); ++i)
+            take(list[static_cast<std::size_t>(owner[batch_begin + i])], result(i));
         return true;
     }
     void set_jobs(std::vector<Job> j, std::vector<int> o) {
+        pool.close();
         jobs = std::move(j);
         owner = std::move(o);
-        next_job = 0;
+        open_stream(false, jobs.size());
     }
 
     void sweep_batch() {
-        std::vector<Job> batch;
-        const std::uint64_t first = next_sample;
-        for (int i = 0; i < kBatch && next_sample < static_cast<std::uint64_t>(lv.sweep); ++i) {
-            batch.push_back({&pos,
-                             sample(pos.controls, aims, seed, next_sample, lv.masse_per_mille),
-                             Run::settle});
-            ++next_sample;
-        }
-        run_batch(batch);
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            const Outcome& o = results[i];
+        if (!stream_open) open_stream(true, static_cast<std::size_t>(std::max(lv.sweep, 0)));
+        const bool ran = next_batch();
+        const std::uint64_t first = batch_begin;
+        for (std::size_t i = 0; ran && i < batch_size(); ++i) {
+            const Outcome& o = result(i);
             Found f;
-            f.set = batch[i].set;
+            f.set = slot(i).set;
             f.value = o.value;
             f.gain = o.gain;
             f.index = first + i;
@@ -149,8 +173,8 @@ struct Search::State {
                 }
             }
         }
-        const bool done = next_sample >= static_cast<std::uint64_t>(lv.sweep) ||
-                          static_cast<int>(points.size()) >= lv.enough || over(kSweepShare);
+        const bool done = next_job >= stream_n || static_cast<int>(points.size()) >= lv.enough ||
+                          over(kSweepShare);
         if (done) start_robust();
     }
 
