@@ -48,11 +48,33 @@ std::string what_failed(const std::exception& e) {
     return std::string("cannot go on: ") + e.what();
 }
 
+// A write failed: the run ends at once, its end event in the trace if the trace can
+// still take it.
+int end_at_once(plat::Platform& io, const char* program, const plat::Refusal& why) {
+    plat::print_refusal(program, why);
+    if (const plat::Result<> ended = io.end_at_once(why); !ended)
+        plat::print_refusal(program, ended.refusal());
+    return why.status;
+}
+
 // A seed for a run that was given none: the clock's nanoseconds, mixed.
 std::uint64_t clock_seed() {
     const auto t = std::chrono::system_clock::now().time_since_epoch();
     return computer::mix(0, static_cast<std::uint64_t>(
                                 std::chrono::duration_cast<std::chrono::nanoseconds>(t).count()));
+}
+
+// No output may be the sprite file the display reads: the one it finds, nor the one
+// of that name in the current folder, which it would read first once there.
+plat::Result<> sprite_file_apart(const plat::Options& opts) {
+    const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
+    if (!adapter) adapter = &plat::default_adapter();
+    const char* file = screen::sprite_file_name(*adapter);
+    if (!file) return {};
+    if (plat::Result<> ok = plat::check_read_file(opts, "the sprite file", file); !ok) return ok;
+    if (const auto found = screen::find_sprite_file(file, *adapter))
+        return plat::check_read_file(opts, "the sprite file", *found);
+    return {};
 }
 
 int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
@@ -88,10 +110,8 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
             std::to_string(opts.level),
             opts.seed_given ? seed : std::string(plat::kClockSeed) + seed,
             BILLIARD_VERSION};
-        if (const plat::Result<> r = io.record.open(opts.record_path, header); !r) {
-            plat::print_refusal(prog.name, r.refusal());
-            return r.refusal().status;
-        }
+        if (const plat::Result<> r = io.record.open(opts.record_path, header); !r)
+            return end_at_once(io, prog.name, r.refusal());
     }
 
     // What there is to say of the record replayed: its last line cut short, another
@@ -127,9 +147,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     } catch (const plat::Interrupted& i) {
         return end_run(io, prog.name, plat::kStatusSignal + i.signal, false, i.signal);
     } catch (const plat::Refusal& r) {
-        // A write failed: the run ends at once.
-        plat::print_refusal(prog.name, r);
-        return r.status;
+        return end_at_once(io, prog.name, r);
     } catch (const std::exception& e) {
         // What the system cannot give (memory, threads): one line, and the run's end.
         plat::print_refusal(prog.name, plat::failure(what_failed(e)));
@@ -161,6 +179,10 @@ int run_program(int argc, char** argv, const Program& prog, const Rules& rules) 
             return opts.refusal().status;
         }
         if (opts->done) return 0;
+        if (const plat::Result<> ok = sprite_file_apart(*opts); !ok) {
+            plat::print_refusal(prog.name, ok.refusal());
+            return ok.refusal().status;
+        }
         return run(*opts, prog, rules);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: %s\n", prog.name, e.what());

@@ -102,15 +102,15 @@ Result<> wrote_stdout(std::string_view what) {
     return write_failure(what, "-", error != 0 ? error : EIO);
 }
 
-// The paths a run reads and writes: each output can be written, and no two name one
-// file that the run would lose or spoil.
-Result<> check_paths(const Options& o) {
-    struct Path {
-        std::string option;
-        const char* what;
-        const std::string& path;
-        bool input;
-    };
+struct Path {
+    std::string option;
+    const char* what;
+    const std::string& path;
+    bool input;
+};
+
+// The paths a run reads and writes, in the order of the checks.
+std::vector<Path> run_paths(const Options& o) {
     std::vector<Path> paths;
     if (!o.keys_path.empty()) paths.push_back({"--keys", "", o.keys_path, true});
     if (!o.play_path.empty()) paths.push_back({"--play", "", o.play_path, true});
@@ -122,6 +122,13 @@ Result<> check_paths(const Options& o) {
     if (!o.record_path.empty()) paths.push_back({"--record", "the record", o.record_path, false});
     for (const auto& [n, path] : o.diagrams)
         paths.push_back({"--diagram " + std::to_string(n), "the diagram", path, false});
+    return paths;
+}
+
+// The paths a run reads and writes: each output can be written, and no two name one
+// file that the run would lose or spoil.
+Result<> check_paths(const Options& o) {
+    const std::vector<Path> paths = run_paths(o);
     for (const Path& p : paths)
         if (!p.input)
             if (Result<> ok = check_output(p.what, p.path); !ok) return ok;
@@ -293,6 +300,14 @@ Result<std::pair<int, std::string>> read_diagram(const std::string& v) {
 }
 
 }  // namespace
+
+Result<> check_read_file(const Options& o, const std::string& what, const std::string& path) {
+    for (const Path& p : run_paths(o))
+        if (!p.input && same_file(path, true, p.path, false))
+            return usage_refusal(p.option + " '" + shown(p.path) + "' is the same file as " + what +
+                                 " '" + shown(path) + "'");
+    return {};
+}
 
 Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
                               const std::string& about, const std::string& keys, bool two_player) {

@@ -55,4 +55,9 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
                               const std::string& about = {}, const std::string& keys = {},
                               bool two_player = true);
 
+// A file the run reads besides its key script (`what`, e.g. "the sprite file", at
+// `path`, which may not be there yet): refused, with status 2, when an output of `o`
+// is the same file.
+Result<> check_read_file(const Options& o, const std::string& what, const std::string& path);
+
 }  // namespace plat

@@ -47,6 +47,19 @@ void Platform::last_words(int status) noexcept {
     }
 }
 
+Result<> Platform::end_at_once(const Refusal& why) {
+    Result<> done = record.close();
+    nlohmann::json end = {{"ev", "end"}, {"status", why.status}};
+    if (why.status > kStatusSignal) end["signal"] = why.status - kStatusSignal;
+    try {
+        trace.write(end);
+    } catch (const Refusal& r) {
+        return r;
+    }
+    if (Result<> closed = trace.close(); !closed) return closed;
+    return done;
+}
+
 void Platform::detectgraph(int* gd, int* gm) const {
     *gd = adapter_.gd;
     *gm = adapter_.gm;

@@ -98,6 +98,11 @@ class Platform {
     // one did). Keeps a start-up message shown first when `hold` is set. Stops at the
     // first write that fails, with its refusal; the end event then says its status.
     Result<> finish(int status, bool hold, int signal = 0);
+    // A write has failed (`why`): the run ends at once, without its final screens. The
+    // rest of the record and the end event (the refusal's status, and the signal that
+    // cut the write short, if one did) go where they can still be written; the refusal
+    // of a write that fails now too.
+    Result<> end_at_once(const Refusal& why);
 
   private:
     void end_tone();

@@ -63,7 +63,7 @@ plat::Result<> display_setup(Game& g) {
                            g.prog.refused_tail));
     // Both drivers are part of the program: there is nothing to register.
     const bool mono = io.adapter().kind == plat::AdapterKind::mono;
-    const char* file = mono ? "mono.dat" : "color.dat";
+    const char* file = sprite_file_name(io.adapter());
     if (!mono) g.dt = colour_correction(g.dt);
     const auto path = find_sprite_file(file, io.adapter());
     if (!path) return refuse(said(mono ? g.prog.missing_mono : g.prog.missing_color));

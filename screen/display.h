@@ -26,6 +26,9 @@ plat::Result<> display_setup(core::Game& g);
 // folder of the mode (next to the program, then where it is installed). The first
 // place where something of that name is there is taken, readable or not.
 std::optional<std::string> find_sprite_file(const char* file, const plat::Adapter& a);
+// The name of the sprite file a display of adapter `a` reads (mono.dat on the
+// monochrome modes, color.dat on the colour ones); nullptr for an adapter refused.
+const char* sprite_file_name(const plat::Adapter& a);
 // Read the program's blocks from `path` into g.spr. Refused (status 1) when the file
 // cannot be read or is not one for this mode: the refusal's screen message says so in
 // the game's words, its line with the path and the reason.

@@ -94,6 +94,11 @@ std::optional<std::string> find_sprite_file(const char* file, const plat::Adapte
     return std::nullopt;
 }
 
+const char* sprite_file_name(const plat::Adapter& a) {
+    if (a.kind == plat::AdapterKind::refused) return nullptr;
+    return a.kind == plat::AdapterKind::mono ? "mono.dat" : "color.dat";
+}
+
 plat::Result<> load_sprites(Game& g, const std::string& path, const char* file) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return cannot_read(file, path, errno);

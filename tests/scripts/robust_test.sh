@@ -133,6 +133,24 @@ valid_jsonl small/t.jsonl
 [ -s small/t.jsonl ] || fail "trace-fills: none of the trace was written"
 echo "ok: a full disk ends the run with one line and status 1; nothing is lost or half-written"
 
+# --- a record or a diagram that cannot be written: the run ends at once, and the
+# trace with its end event ---
+printf '"100" Enter "100" Enter Left*3 Tab f Right*5 Tab S-Up*4 Tab d Down*2 Tab Tab Tab\n' \
+    >shots.keys
+while IFS='|' read -r name option line; do
+    rm -f end.jsonl
+    run "$name" "$bin/qorin3" --headless --keys shots.keys --trace end.jsonl $option
+    expect "$name" 1 "qorin3: $line"
+    valid_jsonl end.jsonl
+    [ "$(tail -1 end.jsonl)" = '{"ev":"end","status":1}' ] ||
+        fail "$name: the trace ends with $(tail -1 end.jsonl)"
+done <<EOF
+record-full|--record $work/full|cannot write the record '$work/full': No space left on device
+diagram-full|--diagram 1:$work/full|cannot write the diagram '$work/full': No space left on device
+diagram-later|--diagram 3:$work/full|cannot write the diagram '$work/full': No space left on device
+EOF
+echo "ok: a record or a diagram that cannot be written ends the run with status 1 and the end event"
+
 # --- two paths of one file ---
 ln -s game.keys link.keys
 while IFS='|' read -r name status line args; do
@@ -147,6 +165,36 @@ trace|2|--trace 'game.keys' is the same file as --keys 'game.keys'|--trace game.
 link|2|--text-screen 'link.keys' is the same file as --keys 'game.keys'|--text-screen link.keys
 EOF
 echo "ok: two paths of one file are refused with status 2"
+
+# --- the sprite file the run reads is no output: refused before anything is written ---
+data=$(dirname "$(dirname "$(find "$build/share" -path '*/vga/color.dat' | head -1)")")
+mkdir sprites sprites_none
+cp "$data/vga/color.dat" sprites/color.dat
+cp "$data/herc/mono.dat" sprites/mono.dat
+ln -s color.dat sprites/link.dat
+cp game.keys sprites/
+while IFS='|' read -r name dir args line; do
+    read -r -a words <<<"${args//@data/$data}"
+    run "$name" bash -c 'cd "$0" && exec "$@"' "$dir" "$bin/qorin3" --headless --keys ../game.keys \
+        "${words[@]}"
+    expect "$name" 2 "qorin3: ${line//@data/$data}"
+    cmp -s sprites/color.dat "$data/vga/color.dat" && cmp -s sprites/mono.dat "$data/herc/mono.dat" ||
+        fail "$name: a sprite file was written"
+    [ -z "$(ls sprites_none)" ] || fail "$name: $(ls sprites_none) was written"
+done <<'EOF2'
+trace|sprites|--trace color.dat|--trace 'color.dat' is the same file as the sprite file 'color.dat'
+record|sprites|--record color.dat|--record 'color.dat' is the same file as the sprite file 'color.dat'
+screenshot|sprites|--screenshot ./color.dat|--screenshot './color.dat' is the same file as the sprite file 'color.dat'
+text|sprites|--text-screen link.dat|--text-screen 'link.dat' is the same file as the sprite file 'color.dat'
+diagram|sprites|--diagram 1:color.dat|--diagram 1 'color.dat' is the same file as the sprite file 'color.dat'
+mono|sprites|--adapter herc --trace mono.dat|--trace 'mono.dat' is the same file as the sprite file 'mono.dat'
+first|sprites_none|--trace color.dat|--trace 'color.dat' is the same file as the sprite file 'color.dat'
+data|sprites_none|--trace @data/vga/color.dat|--trace '@data/vga/color.dat' is the same file as the sprite file '@data/vga/color.dat'
+EOF2
+run other bash -c 'cd sprites && exec "$0" --headless --keys game.keys --adapter herc --trace c.jsonl \
+    --screenshot x.png' "$bin/qorin3"
+expect other 0 ""
+echo "ok: an output that is the sprite file the run reads is refused with status 2"
 
 # --- the run's own descriptors as outputs: written where they stand, pipes too ---
 "$bin/qorin3" --headless --keys game.keys --screenshot ref.png --text-screen ref.txt \
