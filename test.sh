@@ -3,17 +3,20 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the page in a browser.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" test
 jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A compiler warning fails the run.
 for kind in release sanitize; do
     dir="$here/build-test-$kind"
     if [ $kind = release ]; then
-        cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBILLIARD_SANITIZE=OFF
+        cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBILLIARD_SANITIZE=OFF \
+            -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     else
-        cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBILLIARD_SANITIZE=ON
+        cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBILLIARD_SANITIZE=ON \
+            -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     fi
     cmake --build "$dir" -j "$jobs"
     echo "=== tests ($kind) ==="

@@ -43,6 +43,12 @@ for f in vga/color.dat ega/color.dat egamono/mono.dat herc/mono.dat; do
         fail "share/billiard/data/$f is not the built sprite file"
 done
 [ -f "$prefix/share/doc/billiard/README.md" ] || fail "the README is not installed"
+# Every picture and page the installed README points at is installed beside it.
+links=$(grep -oE '\]\([^)#:]+\)' "$prefix/share/doc/billiard/README.md" | sed 's/^](//; s/)$//' | sort -u)
+[ -n "$links" ] || fail "no links found in the README"
+for l in $links; do
+    [ -f "$prefix/share/doc/billiard/$l" ] || fail "the installed README points at $l, which is not installed"
+done
 
 # From an empty folder elsewhere: the table is drawn (the data was found), for every
 # adapter folder, and --help answers.
