@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "app/computer.h"
+#include "app/history.h"
+#include "app/match_book.h"
 #include "app/shot_book.h"
 #include "app/startup.h"
 #include "app/turnloop.h"
 #include "computer/rng.h"
 #include "core/game.h"
+#include "platform/line_file.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
@@ -77,6 +80,31 @@ plat::Result<> sprite_file_apart(const plat::Options& opts) {
     return {};
 }
 
+// Where the run adds its won matches: --history, else in the window (not playing a
+// record) the user's data folder, whose folders are made; "" for nowhere.
+std::string history_path(const plat::Options& opts, const Program& prog) {
+    if (!opts.history_path.empty()) return opts.history_path;
+    if (opts.backend.name == "headless" || opts.backend.play) return {};
+    const std::string path = plat::user_data_file("history.jsonl");
+    if (path.empty()) return {};
+    if (const plat::Result<> made = plat::make_folders_of("the history", path); !made) {
+        plat::print_refusal(prog.name, made.refusal());
+        return {};
+    }
+    return path;
+}
+
+// The match in play ends with the run; a write that fails then is said, and gives the
+// run its status when it had none.
+void end_matches(MatchBook& matches, Game& g, int* status) {
+    try {
+        matches.run_ends(g);
+    } catch (const plat::Refusal& r) {
+        plat::print_refusal(g.prog.name, r);
+        if (*status == 0) *status = r.status;
+    }
+}
+
 int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
     if (!adapter) adapter = &plat::default_adapter();
@@ -124,7 +152,14 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     Game g(io, prog, rules);
     ShotBook book(opts.hashes, opts.diagrams);
     ComputerHooks hooks(book, opponent);
-    g.hooks = &hooks;
+    MatchBookSettings kept;
+    for (int p = 0; p < 2; ++p)
+        kept.seats[static_cast<std::size_t>(p)] = {opponent.plays[static_cast<std::size_t>(p)],
+                                                   opponent.level};
+    kept.history_path = history_path(opts, prog);
+    kept.record_path = opts.record_path;
+    MatchBook matches(hooks, kept);
+    g.hooks = &matches;
     int status = 0;
     try {
         startup(g);
@@ -138,13 +173,18 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         if (io.trace.on() && (!opts.computer.empty() || opts.seed_given))
             io.trace.write({{"ev", "seed"}, {"seed", opponent.seed}});
         turn_loop(g);
+        end_matches(matches, g, &status);
     } catch (const plat::Quit&) {
         // The window was closed or the key script is over: the run ends here.
+        end_matches(matches, g, &status);
     } catch (const plat::Stop& stop) {
         // A replayed shot differs from its record: the run ends here, its files written.
         plat::print_refusal(prog.name, stop.refusal);
         status = stop.refusal.status;
+        end_matches(matches, g, &status);
     } catch (const plat::Interrupted& i) {
+        int ignored = 0;
+        end_matches(matches, g, &ignored);
         return end_run(io, prog.name, plat::kStatusSignal + i.signal, false, i.signal);
     } catch (const plat::Refusal& r) {
         return end_at_once(io, prog.name, r);
@@ -163,6 +203,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         plat::print_refusal(prog.name, plat::failure(line));
         if (status == 0) status = plat::kStatusFailed;
     }
+    if (matches.history_failed() && status == 0) status = plat::kStatusFailed;
     return end_run(io, prog.name, status, false);
 }
 
@@ -182,6 +223,18 @@ int run_program(int argc, char** argv, const Program& prog, const Rules& rules) 
         if (const plat::Result<> ok = sprite_file_apart(*opts); !ok) {
             plat::print_refusal(prog.name, ok.refusal());
             return ok.refusal().status;
+        }
+        if (opts->stats) {
+            const std::string path = opts->history_path.empty()
+                                         ? plat::user_data_file("history.jsonl")
+                                         : opts->history_path;
+            if (path.empty()) {
+                plat::print_refusal(prog.name,
+                                    plat::failure("no history: neither XDG_DATA_HOME "
+                                                  "nor HOME is set; give --history FILE"));
+                return plat::kStatusFailed;
+            }
+            return print_stats(prog.name, path, opts->json, stdout, stderr);
         }
         return run(*opts, prog, rules);
     } catch (const std::exception& e) {

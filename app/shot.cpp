@@ -137,6 +137,7 @@ core::Verdict shoot(core::Game& g) {
     const physics::ShotResult r = physics::shoot(g, g.prog, obs);
     g.io.end_own();  // a turn the computer played ends with its roll
     const core::Verdict v = g.rules.judge(g.m, r.events);
+    if (g.hooks) g.hooks->shot_judged(g, v, r.events);
     show_verdict(g, v);
     return v;
 }

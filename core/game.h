@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/program.h"
 #include "core/rules.h"
@@ -24,6 +25,9 @@ class RunHooks {
     virtual int shot_key(Game&, std::uint16_t /*ch*/) { return 0; }
     // The shoot command, before the shot starts.
     virtual void shot_begins(Game&) {}
+    // The shot's verdict, as soon as it is judged (before the winner's display): the
+    // match as it leaves it, and the shot's contact and cushion events.
+    virtual void shot_judged(Game&, const Verdict&, std::span<const ShotEvent>) {}
     // After the shot and the score display step.
     virtual void shot_ended(Game&) {}
     // A new match has been laid out.

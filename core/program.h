@@ -37,6 +37,10 @@ struct Program {
     // Its finish phase asks for three cushions before the second red (the hint with
     // Shift+F2 asks for the same).
     bool finish_by_cushions = false;
+    // The figures of a match its rules add to the points, innings and runs: the bank
+    // shots (a point that counts two), or the fouls, the misses and the finish phase.
+    bool figures_banks = false;
+    bool figures_fouls = false;
 };
 
 // The cue ball of the shot to come: ball 0 on the practice table, else the player's.

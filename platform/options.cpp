@@ -48,11 +48,11 @@ std::string usage(const char* prog, bool two_player) {
     return "Usage: " + p +
            " [--adapter KIND] [--fullscreen] [--scale N] [--mute] [--trace FILE]"
            " [--trace-steps] [--screenshot FILE.png] [--text-screen FILE] [--record FILE]"
-           " [--play FILE] [--diagram N:FILE.png]" +
+           " [--play FILE] [--diagram N:FILE.png] [--history FILE]" +
            players + " [--seed N] [--help] [--version]\n" + "       " + p +
            " --headless --keys SCRIPT [--adapter KIND] [--trace FILE] [--trace-steps]"
            " [--screenshot FILE.png] [--text-screen FILE] [--record FILE] [--diagram N:FILE.png]" +
-           players + " [--seed N]\n" +
+           players + " [--seed N]\n" + "       " + p + " --stats [--json] [--history FILE]\n" +
            "\n"
            "  --adapter KIND         the display adapter to be: " +
            adapter_names() +
@@ -77,6 +77,10 @@ std::string usage(const char* prog, bool two_player) {
            "  --diagram N:FILE.png   draw shot N with the balls' paths and contacts "
            "(repeatable)\n" +
            computer +
+           "  --history FILE         add each match won to this history (the window's default:\n"
+           "                         history.jsonl in the user's data folder)\n"
+           "  --stats                show the history: each match, each player's figures\n"
+           "  --json                 with --stats: as JSON Lines\n"
            "  --seed N               the seed of the computer's choices and of the hint\n"
            "  --help                 show this help\n"
            "  --version              show the program's version\n" +
@@ -120,6 +124,8 @@ std::vector<Path> run_paths(const Options& o) {
     if (!o.text_screen_path.empty())
         paths.push_back({"--text-screen", "the text screen", o.text_screen_path, false});
     if (!o.record_path.empty()) paths.push_back({"--record", "the record", o.record_path, false});
+    if (!o.history_path.empty())
+        paths.push_back({"--history", "the history", o.history_path, false});
     for (const auto& [n, path] : o.diagrams)
         paths.push_back({"--diagram " + std::to_string(n), "the diagram", path, false});
     return paths;
@@ -336,6 +342,9 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     auto* computer_opt = app.add_option("--computer", o.computer);
     auto* level_opt = app.add_option("--level", computer.level_text);
     auto* seed_opt = app.add_option("--seed", computer.seed_text);
+    auto* history_opt = app.add_option("--history", o.history_path);
+    auto* stats_opt = app.add_flag("--stats", o.stats);
+    auto* json_opt = app.add_flag("--json", o.json);
     std::vector<std::string> diagrams;
     app.add_option("--diagram", diagrams)->allow_extra_args(false);  // one value a --diagram
     for (CLI::Option* opt : app.get_options())
@@ -360,6 +369,17 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
         Options shown_only;
         shown_only.done = true;
         return shown_only;
+    }
+
+    if (history_opt->count() > 0 && (o.history_path.empty() || o.history_path == "-"))
+        return usage_refusal("--history needs a file name");
+    if (json_opt->count() > 0 && !o.stats) return usage_refusal("--json goes with --stats");
+    if (o.stats) {
+        for (const CLI::Option* opt : app.get_options())
+            if (opt->count() > 0 && opt != stats_opt && opt != json_opt && opt != history_opt)
+                return usage_refusal("--stats takes --history FILE and --json only, not " +
+                                     opt->get_name());
+        return o;
     }
 
     if (adapter_opt->count() > 0) {

@@ -42,6 +42,11 @@ struct Options {
     int level = 3;
     std::optional<std::uint64_t> seed;
     bool seed_given = false;
+    // --history FILE: where the run adds its won matches ("": the run's default, the
+    // user's data folder in the window, none headless or playing a record); with
+    // --stats (and --json) the history is shown instead of a run.
+    std::string history_path;
+    bool stats = false, json = false;
     bool done = false;  // --help or --version was shown: there is nothing to run
 };
 

@@ -269,6 +269,13 @@ Result<> Recorder::shot(int n, std::uint64_t hash) {
     return write_kept();
 }
 
+Result<> Recorder::stats(const std::string& fields) {
+    if (fd_ < 0) return {};
+    end_line();
+    kept_ += "#stats " + fields + "\n";
+    return write_kept();
+}
+
 Result<> Recorder::flush() {
     if (fd_ < 0) return {};
     end_line();

@@ -4,10 +4,12 @@
 // its keys follow as key-script tokens (a key read and lost in a roll as !KEY@MS, MS the
 // milliseconds the game waited since the previous key), and after every shot comes
 //   #hash N H
-// H being the state hash at rest after shot N (16 hex digits). To the key-script reader
-// both kinds of line are comments; read_record_lines reads them. Every line of a record
-// ends in a line end: a last line without one was cut short (a full disk, a copy
-// stopped), and a replay plays up to the line before it.
+// H being the state hash at rest after shot N (16 hex digits); after the last hash of
+// each match that ends comes its figures' line, #stats FIELDS (HACKING.md). To the
+// key-script reader every such line is a comment; read_record_lines reads the header
+// and the hashes and passes over the rest. Every line of a record ends in a line end: a
+// last line without one was cut short (a full disk, a copy stopped), and a replay plays
+// up to the line before it.
 #pragma once
 
 #include <cstddef>
@@ -83,6 +85,8 @@ class Recorder {
     Result<> key(const ScriptKey& k);
     // The end of shot n: the keys so far and its hash line, written.
     Result<> shot(int n, std::uint64_t hash);
+    // The keys so far and the line "#stats FIELDS", written.
+    Result<> stats(const std::string& fields);
     // The keys so far as whole lines, written.
     Result<> flush();
     Result<> close();

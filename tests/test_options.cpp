@@ -448,6 +448,37 @@ TEST(Options, TheComputerPlayer) {
     EXPECT_NE(parse({"--help"}).out.find("--computer 1|2|both"), std::string::npos);
 }
 
+// The history: --history for any run, --stats (and --json) instead of a run.
+TEST(Options, TheHistory) {
+    const Parsed window = parse({"--history", "h.jsonl"});
+    ASSERT_EQ(window.status, -1) << window.line;
+    EXPECT_EQ(window.opts.history_path, "h.jsonl");
+    EXPECT_FALSE(window.opts.stats);
+    const Parsed stats = parse({"--stats", "--json", "--history", "h.jsonl"}, false);
+    ASSERT_EQ(stats.status, -1) << stats.line;
+    EXPECT_TRUE(stats.opts.stats && stats.opts.json);
+    EXPECT_EQ(stats.opts.history_path, "h.jsonl");
+    EXPECT_TRUE(parse({"--stats"}).opts.stats);
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } refused[] = {
+        {{"--history", ""}, "--history needs a file name"},
+        {{"--history", "-"}, "--history needs a file name"},
+        {{"--json"}, "--json goes with --stats"},
+        {{"--stats", "--trace", "t.jsonl"},
+         "--stats takes --history FILE and --json only, not --trace"},
+        {{"--stats", "--computer", "2"},
+         "--stats takes --history FILE and --json only, not --computer"},
+    };
+    for (const auto& c : refused) {
+        const Parsed p = parse(c.args);
+        EXPECT_EQ(p.status, 2) << c.line;
+        EXPECT_EQ(p.line, c.line);
+    }
+    EXPECT_NE(parse({"--help"}).out.find("--stats [--json] [--history FILE]"), std::string::npos);
+}
+
 // A record's header gives the computer player's settings; the command line may repeat
 // them but not contradict them.
 TEST(Options, RecordHeaderGivesTheComputerPlayer) {

@@ -248,8 +248,18 @@ TEST(Recorder, WholeLinesAtEveryShot) {
     EXPECT_EQ(slurp(p), shot1);
     ASSERT_TRUE(r.shot(2, 1).ok());  // a shot with no key of its own
     r.key({0x011B, 0, false, 0});
+    ASSERT_TRUE(r.stats("match=1 end=run_end").ok());  // after the keys before it
     ASSERT_TRUE(r.close().ok());
-    EXPECT_EQ(slurp(p), shot1 + "#hash 2 0000000000000001\nEsc\n");
+    const std::string all = shot1 + "#hash 2 0000000000000001\nEsc\n#stats match=1 end=run_end\n";
+    EXPECT_EQ(slurp(p), all);
+    // A #stats line is a comment to both readers of a record.
+    const auto lines = plat::read_record_lines(all);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->hashes.size(), 2u);
+    const auto keys = plat::parse_keyscript(all);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->size(), 7u);
+    EXPECT_EQ(keys->back().code, 0x011B);
 }
 
 TEST(Recorder, LongTurnsWrap) {

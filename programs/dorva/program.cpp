@@ -26,6 +26,7 @@ const core::Program& program() {
         .finish_label = " GARAC",
         .win_tones = 21,
         .win_invert_first = false,
+        .figures_banks = true,
     };
     return p;
 }

@@ -32,6 +32,7 @@ const core::Program& program() {
         .win_tones = 26,
         .win_invert_first = true,
         .finish_by_cushions = true,
+        .figures_fouls = true,
     };
     return p;
 }

@@ -109,10 +109,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(asked, "done without --help or --version");
         return 0;
     }
+    if (o.stats) {
+        // The history shown, no run: nothing of a run taken with it.
+        bool asked = false;
+        for (const std::string& w : words)
+            asked = asked || w == "--stats" || w.starts_with("--stats=");
+        FUZZ_CHECK(asked, "the history shown without --stats");
+        FUZZ_CHECK(o.keys_path.empty() && o.trace_path.empty() && o.record_path.empty() &&
+                       o.computer.empty() && o.backend.keys.size() == 0,
+                   "a run's options with --stats");
+        FUZZ_CHECK(o.history_path != "-", "the history on standard output");
+        return 0;
+    }
+    FUZZ_CHECK(!o.json, "--json without --stats");
     // No two files of the run are one: the outputs apart from each other and the script.
     std::vector<std::string> files;
     for (const std::string* p :
-         {&o.keys_path, &o.trace_path, &o.screenshot_path, &o.text_screen_path})
+         {&o.keys_path, &o.trace_path, &o.screenshot_path, &o.text_screen_path, &o.history_path})
         if (!p->empty() && *p != "-") files.push_back(*p);
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t j = i + 1; j < files.size(); ++j)

@@ -59,7 +59,8 @@ assert tones == [100 * k + 50 for k in range(26 if len(shots[0]["balls"]) == 4 e
 # no win before the last shot.
 judged = [e for e in evs if e["ev"] == "judged"]
 assert [e["win"] for e in judged] == [0] * (len(shots) - 1) + [1], (len(shots), judged[-2:])
-assert kinds[-2:] == ["judged", "end"] and evs[-1]["status"] == 0, kinds[-3:]
+assert kinds[-3:] == ["judged", "match", "end"] and evs[-1]["status"] == 0, kinds[-3:]
+assert evs[-2]["how"] == "won" and evs[-2]["winner"] == judged[-1]["order"], evs[-2]
 open(sys.argv[3], "w").write("\n".join(keys) + "\n")
 PY
     traced "$name.typed" "$prog" --keys "$name.typed.keys"

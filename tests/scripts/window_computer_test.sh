@@ -40,7 +40,18 @@ judged = [e for e in evs if e["ev"] == "judged"]
 assert judged[-1]["win"] == 1 and judged[-1]["order"] == 1, judged[-1]
 assert [e["player"] for e in evs if e["ev"] == "computer"] == [1] * (len(judged) - 1)
 PY
-echo "ok: a match against the computer played to its win in the window, as headless"
+# The window (not the headless run before it) added the match to the history in the
+# user's data folder.
+python3 - "$XDG_DATA_HOME/billiard/history.jsonl" <<'PY' || fail "match: the history"
+import json, sys
+lines = open(sys.argv[1]).read().splitlines()
+assert len(lines) == 1, lines
+h = json.loads(lines[0])
+assert h["program"] == "dorva" and h["winner"] == 1 and h["handicaps"] == [100, 100], h
+assert h["players"] == [{"who": "person"}, {"who": "computer", "level": 5}], h
+assert h["figures"][1]["points"] >= 5 and h["figures"][1]["banks"] >= 1, h
+PY
+echo "ok: a match against the computer played to its win in the window, as headless, and kept in the history"
 
 # --- keys typed while it thinks and types are dropped ---
 # The computer is player 1: three Lefts typed with the last Enter of the handicaps

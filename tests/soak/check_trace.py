@@ -493,9 +493,9 @@ class Checker:
                 beeps.append(rules.BEEP)
                 self.stats["finish"] += 1
         tones, k = tones_from(events, k)
-        if wins and k == len(events) and not tones:
+        if wins and all(e.get("ev") == "match" for e in events[k:]) and not tones:
             # The keys ran out in the win display, which waits for one after the verdict:
-            # the run ends there.
+            # the run ends there (with the match's event).
             self.match = {"score": score, "finish": finish, "order": order}
             self.last_win = wins
             return k

@@ -41,6 +41,10 @@ win_init() {
     done
 
     work=$(mktemp -d)
+    # The programs keep the user's data (the history of matches) in folders of the
+    # test's own, never the user's.
+    mkdir -p "$work/home" "$work/data"
+    export HOME=$work/home XDG_DATA_HOME=$work/data
     xvfb_pid=""
     game_pid=""
     cur=""
