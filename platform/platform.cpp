@@ -203,7 +203,10 @@ Result<> Platform::finish(int status, bool hold, int signal) {
             done = write_text_screen(text_screen_path, screen_.text);
         if (done) done = record.close();
         // The end event last, with the status the run ends with.
-        nlohmann::json end = {{"ev", "end"}, {"status", done ? status : done.refusal().status}};
+        const int ends = done ? status : done.refusal().status;
+        // A write a signal cut short ends the run as the signal does.
+        if (signal == 0 && ends > kStatusSignal) signal = ends - kStatusSignal;
+        nlohmann::json end = {{"ev", "end"}, {"status", ends}};
         if (signal != 0) end["signal"] = signal;
         trace.write(end);
     } catch (const Refusal& r) {

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace plat {
@@ -51,16 +53,31 @@ bool may_wait(int fd) {
     return !S_ISCHR(st.st_mode) || ::isatty(fd) != 0;
 }
 
-// Waits until `fd` is ready for `events` or a signal has come: 0 when it is ready, EINTR
-// for the signal (once one has come, only a descriptor ready now counts), else the error.
+// How long a write waits for room once a signal has come: a reader that is only behind
+// takes the run's last lines, one that has stalled does not hold the run.
+constexpr int kGraceMs = 250;
+
+// Waits until `fd` is ready for `events`: 0 when it is, else the error number; EINTR
+// once a signal has come and the descriptor has not been ready within the grace.
 int wait_ready(int fd, short events) {
+    std::optional<std::chrono::steady_clock::time_point> give_up;
     while (true) {
+        const bool caught = g_caught != 0;
+        int timeout = -1;
+        if (caught) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!give_up) give_up = now + std::chrono::milliseconds(kGraceMs);
+            if (now >= *give_up) return EINTR;
+            timeout = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(*give_up - now).count());
+        }
+        // Before a signal the wake-up pipe is watched too, so that one that comes just
+        // before the poll ends it at once.
         pollfd p[2] = {{fd, events, 0}, {g_wake[0], POLLIN, 0}};
-        const nfds_t n = g_wake[0] >= 0 ? 2 : 1;
-        const int r = ::poll(p, n, g_caught != 0 ? 0 : -1);
+        const nfds_t n = !caught && g_wake[0] >= 0 ? 2 : 1;
+        const int r = ::poll(p, n, timeout);
         if (r < 0 && errno != EINTR) return errno;
         if (r > 0 && (p[0].revents & (events | POLLERR | POLLHUP | POLLNVAL)) != 0) return 0;
-        if (g_caught != 0) return EINTR;
     }
 }
 

@@ -362,3 +362,63 @@ for sig in INT:2 TERM:15 HUP:1; do
     [ -s sig.png ] && [ "$(wc -l <sig.txt)" -eq 25 ] || fail "$name: no final screen"
 done
 echo "ok: INT, TERM and HUP end a headless run with its end event and final files"
+
+# --- a signal while an output or the key script waits (a stalled reader, a FIFO
+# nobody opens): 128 + the signal at once, and the end event where the trace can take it.
+# The cases run side by side, each in a folder of its own, under a time bound. ---
+printf 'Tab Esc\n' >short.keys
+cases=$(
+    cat <<'EOF2'
+trace-stalled|INT|2|endless.keys|--trace stalled --trace-steps|cannot write the trace 'stalled': Interrupted system call|
+trace-stalled-term|TERM|15|endless.keys|--trace stalled --trace-steps|cannot write the trace 'stalled': Interrupted system call|
+trace-nobody|HUP|1|short.keys|--trace nobody|cannot write the trace 'nobody': Interrupted system call|
+record-nobody|INT|2|short.keys|--trace wait.jsonl --record nobody|cannot write the record 'nobody': Interrupted system call|{"ev":"end","signal":2,"status":130}
+shot-nobody|TERM|15|short.keys|--trace wait.jsonl --screenshot nobody|cannot write the screenshot 'nobody': Interrupted system call|{"ev":"end","signal":15,"status":143}
+text-nobody|HUP|1|short.keys|--trace wait.jsonl --text-screen nobody|cannot write the text screen 'nobody': Interrupted system call|{"ev":"end","signal":1,"status":129}
+keys-nobody|INT|2|nobody|--trace wait.jsonl||
+EOF2
+)
+declare -A pids readers watchdogs
+while IFS='|' read -r name sig n keys args line end; do
+    mkdir "w-$name"
+    cp endless.keys short.keys "w-$name/"
+    mkfifo "w-$name/stalled" "w-$name/nobody"
+    read -r -a words <<<"$args"
+    if [[ $args == *stalled* ]]; then
+        sleep 30 <"w-$name/stalled" >/dev/null &  # opens it for reading and never reads
+        readers[$name]=$!
+    fi
+    (cd "w-$name" && exec "$bin/vuzuvivi" --headless --keys "$keys" "${words[@]}" \
+        2>"../$name.err") &
+    pids[$name]=$!
+    # A bound on the run, which never holds the test's output.
+    (sleep 30 && kill -KILL "${pids[$name]}") >/dev/null 2>&1 &
+    watchdogs[$name]=$!
+done <<<"$cases"
+# Each is signalled once it waits: asleep at five looks in a row, 50 ms apart.
+while IFS='|' read -r name sig n keys args line end; do
+    asleep=0
+    for _ in $(seq 200); do
+        state=$(awk '{print $3}' "/proc/${pids[$name]}/stat" 2>/dev/null || true)
+        if [ "$state" = S ]; then asleep=$((asleep + 1)); else asleep=0; fi
+        [ "$asleep" -lt 5 ] || break
+        sleep 0.05
+    done
+    kill -"$sig" "${pids[$name]}"
+done <<<"$cases"
+while IFS='|' read -r name sig n keys args line end; do
+    set +e
+    wait "${pids[$name]}"
+    status=$?
+    kill "${watchdogs[$name]}" 2>/dev/null
+    set -e
+    [ -z "${readers[$name]:-}" ] || kill "${readers[$name]}" 2>/dev/null || true
+    expect "$name" $((128 + n)) "${line:+vuzuvivi: $line}"
+    if [ -n "$end" ]; then
+        valid_jsonl "w-$name/wait.jsonl"
+        [ "$(tail -1 "w-$name/wait.jsonl")" = "$end" ] ||
+            fail "$name: the trace ends with $(tail -1 "w-$name/wait.jsonl")"
+    fi
+done <<<"$cases"
+[ ! -e w-keys-nobody/wait.jsonl ] || fail "keys-nobody: the run began"
+echo "ok: a signal while an output or the key script waits ends the run at once with 128 + the signal"
