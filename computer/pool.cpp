@@ -42,19 +42,19 @@ Pool::~Pool() {
     for (std::thread& t : workers_) t.join();
 }
 
-void Pool::take_jobs(std::unique_lock<std::mutex>& lock, int upto) {
-    while (job_ != nullptr && next_ < std::min(upto, n_)) {
-        const int i = next_++;
-        ++running_;
-        const std::function<void(int)>& job = *job_;
-        lock.unlock();
-        job(i);
-        lock.lock();
-        --running_;
-        finished_[static_cast<std::size_t>(i)] = 1;
-        while (prefix_ < n_ && finished_[static_cast<std::size_t>(prefix_)]) ++prefix_;
-        if (prefix_ >= waiting_ || running_ == 0) done_.notify_all();
-    }
+bool Pool::take_job(std::unique_lock<std::mutex>& lock, int upto) {
+    if (job_ == nullptr || next_ >= std::min(upto, n_)) return false;
+    const int i = next_++;
+    ++running_;
+    const std::function<void(int)>& job = *job_;
+    lock.unlock();
+    job(i);
+    lock.lock();
+    --running_;
+    finished_[static_cast<std::size_t>(i)] = 1;
+    while (prefix_ < n_ && finished_[static_cast<std::size_t>(prefix_)]) ++prefix_;
+    if (prefix_ >= waiting_ || running_ == 0) done_.notify_all();
+    return true;
 }
 
 void Pool::work() {
@@ -63,7 +63,8 @@ void Pool::work() {
         wake_.wait(lock,
                    [&] { return stop_ || (job_ != nullptr && next_ < std::min(limit_, n_)); });
         if (stop_) return;
-        take_jobs(lock, limit_);
+        while (take_job(lock, limit_)) {
+        }
     }
 }
 
@@ -83,8 +84,12 @@ void Pool::wait(int upto) {
     std::unique_lock<std::mutex> lock(mu_);
     upto = std::min(upto, n_);
     waiting_ = upto;
-    take_jobs(lock, upto);
-    done_.wait(lock, [&] { return prefix_ >= upto; });
+    // With workers, the caller runs jobs of the window past `upto` too while the last of
+    // his are running, so that he is at hand the moment they are done; alone, he runs
+    // only his own.
+    const int mine = workers_.empty() ? upto : std::max(limit_, upto);
+    while (prefix_ < upto)
+        if (!take_job(lock, mine)) done_.wait(lock, [&] { return prefix_ >= upto; });
 }
 
 void Pool::release(int upto) {

@@ -45,8 +45,8 @@ class Pool {
 
   private:
     void work();
-    // Runs jobs below `upto` while any is left; called with the lock held.
-    void take_jobs(std::unique_lock<std::mutex>& lock, int upto);
+    // Runs the next job if it is below `upto`; called with the lock held.
+    bool take_job(std::unique_lock<std::mutex>& lock, int upto);
 
     std::vector<std::thread> workers_;
     std::mutex mu_;
