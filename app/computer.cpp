@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "computer/hint.h"
 #include "computer/rng.h"
 #include "computer/search.h"
 #include "computer/simulate.h"
@@ -41,34 +42,55 @@ computer::Position position_of(const Game& g, computer::Goal goal) {
     return computer::position_of(g.prog, g.rules, g, goal);
 }
 
+// A hint's press: how often it was asked for at this position before (0 for the first
+// press; -1: the computer's own turn), and the key asked with.
+struct HintPress {
+    int again = -1;
+    const char* key = "";
+};
+
 // Thinks about `pos` at `lv`, looking at the window between slices; then traces the
 // choice and hands its keys to the controls.
 void play(Game& g, Opponent& o, const computer::Position& pos, const computer::Level& lv,
-          bool is_hint) {
+          HintPress hint = {}) {
+    const bool is_hint = hint.again >= 0;
+    const std::uint64_t seed =
+        computer::hint_seed(computer::mix(o.seed, static_cast<std::uint64_t>(g.shots)), hint.again);
     g.io.think();
-    computer::Search search(pos, lv, computer::mix(o.seed, static_cast<std::uint64_t>(g.shots)),
-                            pool_of(o));
+    computer::Search search(pos, lv, seed, pool_of(o));
     while (!search.step(kSlice)) g.io.think();
     g.io.think();
     const computer::Choice& c = search.choice();
     std::vector<plat::KeyRead> keys = computer::keys_for(pos.controls, c.played, !is_hint);
-    if (g.io.trace.on())
-        g.io.trace.write({{"ev", "computer"},
-                          {"player", pos.cue()},
-                          {"hint", is_hint},
-                          {"level", lv.number},
-                          {"chosen", setting_json(g.geo, c.intended)},
-                          {"typed", setting_json(g.geo, c.played)},
-                          {"keys", computer::script_text(keys)},
-                          {"k", c.k},
-                          {"n", c.n}});
+    if (g.io.trace.on()) {
+        nlohmann::json ev = {{"ev", "computer"},
+                             {"player", pos.cue()},
+                             {"hint", is_hint},
+                             {"level", lv.number},
+                             {"chosen", setting_json(g.geo, c.intended)},
+                             {"typed", setting_json(g.geo, c.played)},
+                             {"keys", computer::script_text(keys)},
+                             {"k", c.k},
+                             {"n", c.n}};
+        if (is_hint) {
+            // Whether it found a point, and which press at this position it was.
+            ev["point"] = c.point;
+            ev["press"] = hint.again + 1;
+            ev["seed"] = seed;
+            ev["budget"] = lv.budget;
+        }
+        g.io.trace.write(ev);
+    }
+    if (is_hint && !c.point)
+        g.io.notice(std::string("no point found: the safest shot is set up; ") + hint.key +
+                    " again looks further");
     g.io.own_keys(std::move(keys), kPaceMs);
 }
 
 }  // namespace
 
 void computer_turn(Game& g, Opponent& o) {
-    play(g, o, position_of(g, computer::Goal::match), computer::level(o.level), false);
+    play(g, o, position_of(g, computer::Goal::match), computer::level(o.level));
 }
 
 void hint(Game& g, Opponent& o, bool cushions) {
@@ -78,7 +100,12 @@ void hint(Game& g, Opponent& o, bool cushions) {
     // In the four-ball match the cushions asked for are those of its finish phase.
     if (cushions && g.prog.finish_by_cushions)
         pos.st.m.finish[static_cast<std::size_t>(g.m.order)] = 1;
-    play(g, o, pos, computer::level(5), true);
+    // Asked again at the same position, it searches on.
+    const std::uint64_t at = computer::mix(computer::hint_key(pos), cushions);
+    o.hint_again = o.hint_again >= 0 && at == o.hint_at ? o.hint_again + 1 : 0;
+    o.hint_at = at;
+    play(g, o, pos, computer::hint_level(o.hint_again),
+         {o.hint_again, cushions ? "Shift+F2" : "F2"});
 }
 
 int ComputerHooks::shot_key(Game& g, std::uint16_t ch) {

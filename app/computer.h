@@ -17,13 +17,19 @@ struct Opponent {
     int level = 3;
     std::uint64_t seed = 0;
     std::unique_ptr<computer::Pool> pool;  // made when first needed
+    // The last hint: its position (computer::hint_key) and how often it was asked for
+    // there since the first press.
+    std::uint64_t hint_at = 0;
+    int hint_again = -1;
 };
 
 // The computer's turn for player m.order: it thinks, writes its choice into the
 // trace, and types the keys of its shot, Tab last.
 void computer_turn(core::Game& g, Opponent& o);
 // F2 (or with `cushions` Shift+F2) on a person's turn: the top level's shot for him,
-// typed up to the shot, which is his to change or to play.
+// typed up to the shot, which is his to change or to play. When it finds no point it
+// says so and types the safest shot it found; pressed again at the same position it
+// searches on with the next seed and a larger budget.
 void hint(core::Game& g, Opponent& o, bool cushions);
 
 // The run's hooks with the computer player's around them: F2 and Shift+F2 in the

@@ -76,6 +76,7 @@ struct Search::State {
     std::int64_t used = 0;
     int shots = 0;
     std::vector<Found> points, safe;
+    int found = 0;   // the points the sweep found
     Found fallback;  // the best of the rest, for when nothing better is found
     bool have_fallback = false;
 
@@ -181,6 +182,7 @@ struct Search::State {
     void start_robust() {
         stage = Stage::robust;
         std::sort(points.begin(), points.end(), better_point);
+        found = static_cast<int>(points.size());
         if (static_cast<int>(points.size()) > std::max(lv.robust, 1))
             points.resize(static_cast<std::size_t>(std::max(lv.robust, 1)));
         std::vector<Job> j;
@@ -252,7 +254,8 @@ struct Search::State {
         stage = next;
         if (next == Stage::rest_safe) {
             std::sort(points.begin(), points.end(), better_point);
-            const bool likely = !points.empty() && robust_pc(points.front()) >= kLikely;
+            const bool likely =
+                !points.empty() && (lv.any_point || robust_pc(points.front()) >= kLikely);
             if (likely || safe.empty() || lv.safe == 0)
                 stage = Stage::done;
             else
@@ -264,13 +267,19 @@ struct Search::State {
         Choice& c = choice;
         std::sort(points.begin(), points.end(), better_point);
         const Found* best = points.empty() ? nullptr : &points.front();
-        // A safe shot: the one that leaves the opponent the fewest points.
+        // A safe shot: the one that leaves the opponent the fewest points; where the
+        // turn stays (the practice table), the one that leaves the player the most.
         const Found* safest = nullptr;
-        for (const Found& f : safe)
-            if (f.probe_n > 0 &&
-                (!safest || f.probe_hits * safest->probe_n < safest->probe_hits * f.probe_n))
-                safest = &f;
-        if (best && (robust_pc(*best) >= kLikely || !safest)) {
+        for (const Found& f : safe) {
+            if (f.probe_n == 0) continue;
+            const bool stays = f.after.st.m.order == pos.st.m.order;
+            const auto less = [&](const Found& a, const Found& b) {
+                return a.probe_hits * b.probe_n < b.probe_hits * a.probe_n;
+            };
+            if (!safest || (stays ? less(*safest, f) : less(f, *safest))) safest = &f;
+        }
+        c.found = found;
+        if (best && (lv.any_point || robust_pc(*best) >= kLikely || !safest)) {
             c.intended = best->set;
             c.point = true;
             c.k = best->k;

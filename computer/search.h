@@ -38,6 +38,9 @@ struct Level {
     // The execution error, in sixteenths of a step: aim pixels, gauge cells, spin
     // (and massé marker) pixels.
     int aim_sd16 = 0, force_sd16 = 0, spin_sd16 = 0;
+    // Any point found is played, however few of its neighbours score (the hint's hand,
+    // which does not slip).
+    bool any_point = false;
 };
 
 // Levels 1 to 5.
@@ -49,6 +52,7 @@ struct Choice {
     bool point = false;  // the chosen shot scores (as intended)
     int k = 0, n = 0;    // of its n neighbours tried, k score too
     bool safe = false;   // a safe shot
+    int found = 0;       // the points the search found
     std::int64_t ball_steps = 0;
     int shots = 0;  // shots simulated
 };
