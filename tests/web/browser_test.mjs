@@ -335,6 +335,63 @@ await check('against the computer: its turns as the native program plays them wi
     await page.selectOption('#opponent', '');
   });
 
+// --- the history ---
+// Matches put into localStorage (and a line that is none) are on the start page with
+// each player's overall figures. The lines a run adds to its history file (here put in
+// as the program puts a match won: the native tests play matches to their lines) are
+// kept in localStorage after the ones there, and shown when the start page is back.
+await check('history: the start page shows the matches kept, and those a run adds',
+  async () => {
+    const line = (program, winner, who, f0, f1) => JSON.stringify({
+      date: '2027-01-02T10:11:12+0000', program, handicaps: [100, 100], winner, shots: 20,
+      players: [{ who: 'person' }, who], figures: [{ points: f0[0], innings: f0[1],
+        high_run: f0[2] }, { points: f1[0], innings: f1[1], high_run: f1[2] }] });
+    const level2 = { who: 'computer', level: 2 };
+    const kept = [line('qorin3', 0, level2, [10, 4, 6], [3, 4, 2]),
+      line('qorin3', 1, level2, [4, 5, 3], [10, 5, 5]), 'no match'].join('\n') + '\n';
+    await page.goto(base);
+    await api((text) => localStorage.setItem('billiard.history', text), kept);
+    await page.reload();
+    const table = (id) => api((sel) => [...document.querySelectorAll(sel + ' tbody tr')]
+      .map((r) => [...r.cells].map((c) => c.textContent).join('|')), id);
+    let want = ['qorin3|computer, level 2|2|1|13|9|1.444|2.000|5',
+      'qorin3|person, player 1|2|1|14|9|1.556|2.500|6'];
+    let got = await table('#history-players');
+    if (JSON.stringify(got) !== JSON.stringify(want))
+      throw new Error('the overall figures: ' + JSON.stringify(got));
+    got = await table('#history-matches');  // the last first
+    if (got.length !== 2 || !got[0].startsWith('2027-01-02 10:11|qorin3|100 : 100|person, ' +
+      'player 1|computer, level 2 (won)|4 : 10|5 : 5|0.800 : 2.000|3 : 5'))
+      throw new Error('the matches: ' + JSON.stringify(got));
+    const note = await api(() => document.getElementById('history-skipped').textContent);
+    if (note !== '1 line of the history is no match and was skipped.') throw new Error(note);
+    // A run: its history file starts as the lines kept, and what it adds is kept.
+    await play('dorva', 'vga');
+    await typeSteps(parse(['text:100', 'Enter', 'text:100', 'Enter', 'wait:display']).steps);
+    const added = line('dorva', 0, { who: 'computer', level: 5 }, [7, 1, 7], [0, 0, 0]);
+    const given = await api((more) => {
+      const fs = window.billiard.files();
+      const text = fs.readFile('/history.jsonl', { encoding: 'utf8' });
+      fs.writeFile('/history.jsonl', text + more + '\n');
+      return text;
+    }, added);
+    if (given !== kept) throw new Error('the run was given ' + JSON.stringify(given));
+    await page.keyboard.press('Escape');
+    await until('the start page', () => !window.billiard.running() &&
+      !document.getElementById('start').hidden);
+    const now = await api(() => window.billiard.history());
+    if (now !== kept + added + '\n') throw new Error('kept: ' + JSON.stringify(now));
+    got = await table('#history-players');
+    want = ['dorva|computer, level 5|1|0|0|0|0.000|0.000|0', 'dorva|person, player 1|1|1|7|1|' +
+      '7.000|7.000|7'];
+    if (JSON.stringify(got.slice(0, 2)) !== JSON.stringify(want) || got.length !== 4)
+      throw new Error('the overall figures after the run: ' + JSON.stringify(got));
+    await api(() => localStorage.removeItem('billiard.history'));
+    await page.reload();
+    if (await api(() => document.getElementById('history-none').hidden))
+      throw new Error('no word of an empty history');
+  });
+
 // --- the Back button while the balls roll ---
 await check('the Back button while the balls roll ends the run, with no console error',
   async () => {

@@ -22,6 +22,11 @@
   const opponent = document.getElementById('opponent');
   const TRACE = '/trace.jsonl';
   const PACE_MAX = 100000;
+  // The matches won: the program's history file (--history) in the instance's memory,
+  // kept in localStorage between runs, one JSON line a match (HACKING.md).
+  const HISTORY = '/history.jsonl';
+  const HISTORY_KEY = 'billiard.history';
+  const SHOWN_MATCHES = 20;
 
   let compiled = null;  // the module, compiled once for every run
   let run = null;       // the run being played
@@ -93,6 +98,9 @@
       this.instance = null;
       this.keyText = 0;
       this.status = null;
+      this.historyStart = null;  // the history as the run was given it
+      this.historySize = 0;
+      this.saver = setInterval(() => this.keepHistory(), 2000);
     }
     // The program's calls (platform/web/library.js).
     present(rgba, w, h) {
@@ -146,7 +154,27 @@
       if (this.wake && this.forKey) Promise.resolve().then(() => this.fire());
       return game;
     }
+    // The lines the program added to its history file since the last look, added to
+    // localStorage as they are (another page's lines may have come in meanwhile).
+    keepHistory() {
+      if (!this.instance || this.historyStart === null) return;
+      try {
+        const fs = this.instance.FS;
+        const size = fs.stat(HISTORY).size;
+        if (size === this.historySize) return;
+        const text = fs.readFile(HISTORY, { encoding: 'utf8' });
+        if (!text.startsWith(this.historyStart)) return;
+        const added = text.slice(this.historyStart.length);
+        this.historyStart = text;
+        this.historySize = size;
+        if (added) localStorage.setItem(HISTORY_KEY, storedHistory() + added);
+      } catch (err) {
+        console.log('the history could not be kept: ' + err);
+      }
+    }
     stop() {
+      this.keepHistory();
+      clearInterval(this.saver);
       this.stopped = true;
       clearTimeout(this.timer);
       this.timer = null;
@@ -174,7 +202,102 @@
     return compiled;
   }
 
+  // --- the history on the start page ---
+  function storedHistory() {
+    try {
+      return localStorage.getItem(HISTORY_KEY) || '';
+    } catch (err) {
+      return '';
+    }
+  }
+  const whole = (v, lo, hi) => Number.isInteger(v) && v >= lo && v <= hi;
+  // A line of the history as a match, or null for a line that is none (as --stats
+  // reads it: another program's, a field missing or out of range).
+  function readMatch(line) {
+    let m;
+    try {
+      m = JSON.parse(line);
+    } catch (err) {
+      return null;
+    }
+    if (!m || typeof m !== 'object' || !['qorin3', 'dorva'].includes(m.program)) return null;
+    if (typeof m.date !== 'string' || !whole(m.winner, 0, 1)) return null;
+    const two = (a) => Array.isArray(a) && a.length === 2;
+    if (!two(m.handicaps) || !m.handicaps.every((h) => whole(h, -32768, 32767))) return null;
+    if (!two(m.players) || !m.players.every((p) => p && (p.who === 'person' ||
+      (p.who === 'computer' && whole(p.level, 1, 5))))) return null;
+    const BIG = 1e9;
+    if (!two(m.figures) || !m.figures.every((f) => f && whole(f.points, 0, BIG) &&
+      whole(f.innings, 0, BIG) && whole(f.high_run, 0, f.points))) return null;
+    return m;
+  }
+  const seatName = (p, k) => (p.who === 'computer' ? 'computer, level ' + p.level
+    : 'person, player ' + (k + 1));
+  const avg = (points, innings) => (innings > 0 ? points / innings : 0).toFixed(3);
+  function cells(row, values) {
+    for (const v of values) {
+      const td = document.createElement('td');
+      td.textContent = String(v);
+      row.appendChild(td);
+    }
+  }
+  function renderHistory() {
+    const matches = [];
+    let skipped = 0;
+    for (const line of storedHistory().split('\n')) {
+      if (line.trim() === '') continue;
+      const m = readMatch(line);
+      if (m) matches.push(m);
+      else skipped++;
+    }
+    // Each player's overall figures: a program's computer at its level, or a person in
+    // his seat.
+    const players = new Map();
+    for (const m of matches) {
+      m.players.forEach((p, k) => {
+        const key = m.program + ' ' + seatName(p, k);
+        const o = players.get(key) || { program: m.program, name: seatName(p, k), matches: 0,
+          won: 0, points: 0, innings: 0, best: 0, high: 0 };
+        const f = m.figures[k];
+        o.matches++;
+        if (m.winner === k) o.won++;
+        o.points += f.points;
+        o.innings += f.innings;
+        if (f.innings > 0) o.best = Math.max(o.best, f.points / f.innings);
+        o.high = Math.max(o.high, f.high_run);
+        players.set(key, o);
+      });
+    }
+    const ptable = document.getElementById('history-players');
+    const mtable = document.getElementById('history-matches');
+    const pbody = ptable.tBodies[0], mbody = mtable.tBodies[0];
+    pbody.textContent = '';
+    mbody.textContent = '';
+    for (const key of [...players.keys()].sort()) {
+      const o = players.get(key);
+      cells(pbody.insertRow(), [o.program, o.name, o.matches, o.won, o.points, o.innings,
+        avg(o.points, o.innings), o.best.toFixed(3), o.high]);
+    }
+    for (const m of matches.slice(-SHOWN_MATCHES).reverse()) {
+      const f = m.figures;
+      const name = (k) => seatName(m.players[k], k) + (m.winner === k ? ' (won)' : '');
+      cells(mbody.insertRow(), [m.date.slice(0, 16).replace('T', ' '), m.program,
+        m.handicaps.join(' : '), name(0), name(1), f[0].points + ' : ' + f[1].points,
+        f[0].innings + ' : ' + f[1].innings,
+        avg(f[0].points, f[0].innings) + ' : ' + avg(f[1].points, f[1].innings),
+        f[0].high_run + ' : ' + f[1].high_run]);
+    }
+    ptable.hidden = mtable.hidden = matches.length === 0;
+    document.getElementById('history-none').hidden = matches.length !== 0;
+    const note = document.getElementById('history-skipped');
+    note.hidden = skipped === 0;
+    note.textContent = skipped === 1 ? '1 line of the history is no match and was skipped.'
+      : skipped + ' lines of the history are no matches and were skipped.';
+  }
+  window.addEventListener('storage', (e) => { if (e.key === HISTORY_KEY) renderHistory(); });
+
   function showStart(text) {
+    renderHistory();
     gameView.hidden = true;
     startPage.hidden = false;
     message.textContent = text || '';
@@ -223,7 +346,16 @@
     if (r.stopped) return;
     r.instance = instance;
     r.keyText = instance._malloc(128);
-    const args = [program, '--adapter', adapter, '--trace', TRACE].concat(versus, extra || []);
+    const kept = storedHistory();
+    try {
+      instance.FS.writeFile(HISTORY, kept);
+      r.historyStart = kept;
+      r.historySize = instance.FS.stat(HISTORY).size;
+    } catch (err) {
+      console.log('the history could not be given to the run: ' + err);
+    }
+    const args = [program, '--adapter', adapter, '--trace', TRACE, '--history', HISTORY]
+      .concat(versus, extra || []);
     let status = null;
     let failure = null;
     try {
@@ -277,6 +409,8 @@
     start: start,
     running: () => run !== null,
     trace: () => (last ? last.trace() : ''),
+    history: () => storedHistory(),
+    files: () => (last && last.instance ? last.instance.FS : null),
     presents: () => (last ? last.presents : 0),
     firstFrame: () => (last ? last.firstFrame : null),
     pace: () => (last ? last.paces : []),
