@@ -13,7 +13,7 @@ case $seconds in
         exit 2
         ;;
 esac
-targets=(keyscript sprite_file handicap_number handicap_entry trace_number options ext)
+targets=(keyscript sprite_file handicap_number handicap_entry trace_number options ext net_message)
 
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
     echo "fuzz: clang++ is missing (Debian packages clang and libclang-rt-14-dev)" >&2

@@ -6,9 +6,10 @@
 set -euo pipefail
 kind=${1:-test}
 # Building and playing: the compiler and build tools, SDL2, libpng and zlib, the JSON and
-# command-line headers, the console fonts the programs embed.
+# command-line headers, Boost's (Beast, for network play), the console fonts the programs
+# embed.
 play=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev
-      nlohmann-json3-dev libcli11-dev console-setup-linux)
+      nlohmann-json3-dev libcli11-dev libboost-dev console-setup-linux)
 # The tests: GoogleTest and Google Benchmark, the X server and key events of the window
 # tests, the reference model's and the window helpers' Python, clang and libFuzzer, the
 # menu entry's validator, emscripten for the page and the WebAssembly build, MPFR for the
