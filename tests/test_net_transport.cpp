@@ -339,6 +339,9 @@ TEST(NetTransport, FloodIsHeldToItsRateAndOthersAreServed) {
     auto other = join(*t);
     ASSERT_TRUE(te.wait_for(Kind::opened, 2));
     const PeerId flood_id = 1, other_id = 2;  // in the order they opened
+    Events fe(*flooder), oe(*other);
+    ASSERT_TRUE(fe.wait_for(Kind::opened, 1));
+    ASSERT_TRUE(oe.wait_for(Kind::opened, 1));
 
     const auto start = Clock::now();
     for (int i = 0; i < 3000; ++i) flooder->send(1, encode(Key{1, i, 0x3920, false, false, 0}));
@@ -368,6 +371,7 @@ TEST(NetTransport, OversizedAndBinaryMessagesCloseTheConnection) {
     big.max_message = 4 * kMaxMessage;
     auto j = join(*t, big);
     Events te(*t), je(*j);
+    ASSERT_TRUE(je.wait_for(Kind::opened, 1));  // a message sent before it is dropped
     ASSERT_TRUE(te.wait_for(Kind::opened, 1));
     ASSERT_TRUE(j->send(1, std::string(kMaxMessage + 1, 'x')));
     ASSERT_TRUE(te.wait_for(Kind::closed, 1));

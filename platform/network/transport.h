@@ -67,7 +67,8 @@ class Link {
     // Every event since the last call, in order; never blocks.
     virtual std::vector<LinkEvent> poll() = 0;
     // Queues a message for a peer; false (and nothing sent) when it is over the size.
-    // A message for a peer that is gone is dropped.
+    // A message for a peer that is not open (before its opened event) or is gone is
+    // dropped.
     virtual bool send(PeerId peer, std::string message) = 0;
     // Closes a connection once what was queued before is sent, with a reason its peer
     // reads in the WebSocket close.
