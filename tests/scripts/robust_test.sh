@@ -348,7 +348,7 @@ for sig in INT:2 TERM:15 HUP:1; do
         --text-screen sig.txt 2>"$name.err" &
     pid=$!
     for _ in $(seq 100); do
-        [ "$(grep -c '"ev":"rest"' sig.jsonl 2>/dev/null)" -gt 2 ] && break
+        [ "$(cat sig.jsonl 2>/dev/null | grep -c '"ev":"rest"')" -gt 2 ] && break
         sleep 0.1
     done
     kill -"$name" "$pid"
