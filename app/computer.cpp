@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/recorded_turn.h"
 #include "computer/hint.h"
 #include "computer/rng.h"
 #include "computer/search.h"
@@ -54,6 +55,14 @@ struct HintPress {
 void play(Game& g, Opponent& o, const computer::Position& pos, const computer::Level& lv,
           HintPress hint = {}) {
     const bool is_hint = hint.again >= 0;
+    // A record played holds the keys of this turn: they are typed again.
+    std::vector<plat::KeyRead> recorded;
+    const bool from_record = g.io.recorded_own_keys(&recorded);
+    if (from_record && !o.search_again) {
+        trace_recorded_turn(g, pos.cue(), is_hint, lv.number, recorded);
+        g.io.own_keys(std::move(recorded), kPaceMs);
+        return;
+    }
     const std::uint64_t seed =
         computer::hint_seed(computer::mix(o.seed, static_cast<std::uint64_t>(g.shots)), hint.again);
     g.io.think();
@@ -84,6 +93,8 @@ void play(Game& g, Opponent& o, const computer::Position& pos, const computer::L
     if (is_hint && !c.point)
         g.io.notice(std::string("no point found: the safest shot is set up; ") + hint.key +
                     " again looks further");
+    if (from_record) check_search(g, is_hint, keys, recorded);
+    o.searched = o.searched || !from_record;
     g.io.own_keys(std::move(keys), kPaceMs);
 }
 

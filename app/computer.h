@@ -21,6 +21,8 @@ struct Opponent {
     // there since the first press.
     std::uint64_t hint_at = 0;
     int hint_again = -1;
+    bool search_again = false;  // --search-again: a record's turns are searched for too
+    bool searched = false;      // a search has typed keys in this run (not a record)
 };
 
 // The computer's turn for player m.order: it thinks, writes its choice into the

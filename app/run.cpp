@@ -129,6 +129,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
                       opts.computer == "2" || opts.computer == "both"};
     opponent.level = opts.level;
     opponent.seed = opts.seed ? *opts.seed : clock_seed();
+    opponent.search_again = opts.search_again;
     if (!opts.record_path.empty()) {
         const std::string seed = std::to_string(opponent.seed);
         const plat::RecordHeader header{
@@ -150,7 +151,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     }
 
     Game g(io, prog, rules);
-    ShotBook book(opts.hashes, opts.diagrams);
+    ShotBook book(opts.hashes, opts.diagrams, &opponent);
     ComputerHooks hooks(book, opponent);
     MatchBookSettings kept;
     for (int p = 0; p < 2; ++p)

@@ -60,9 +60,13 @@ void ShotBook::shot_ended(Game& g) {
     }
     const auto want = expected_.find(g.shots);
     if (want == expected_.end() || want->second == h) return;
-    const std::string line = "shot " + std::to_string(g.shots) +
-                             " differs from its record: state hash " + core::hash_text(h) +
-                             ", recorded " + core::hash_text(want->second);
+    // A record without the computer's keys was played by searching again: a search that
+    // plays otherwise now is the likely cause.
+    const bool searched = opponent_ && opponent_->searched;
+    const std::string line = "shot " + std::to_string(g.shots) + " differs from its record" +
+                             (searched ? ", which comes from an earlier computer player" : "") +
+                             ": state hash " + core::hash_text(h) + ", recorded " +
+                             core::hash_text(want->second);
     expected_.clear();  // the record no longer tells what comes
     if (!g.io.stop_playback(line)) throw plat::Stop{plat::failure(line)};
     std::fprintf(stderr, "%s: %s\n", g.prog.name, line.c_str());

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/computer.h"
 #include "core/game.h"
 
 namespace app {
@@ -20,9 +21,11 @@ class ShotBook final : public core::RunHooks {
   public:
     // `expected`: the hash each shot must give (from the #hash lines of the keys);
     // `diagrams`: the shots to draw, and where.
+    // `opponent`: the computer player, whose search may have typed keys the record
+    // does not hold.
     ShotBook(std::map<int, std::uint64_t> expected,
-             std::vector<std::pair<int, std::string>> diagrams)
-        : expected_(std::move(expected)), diagrams_(std::move(diagrams)) {}
+             std::vector<std::pair<int, std::string>> diagrams, const Opponent* opponent = nullptr)
+        : expected_(std::move(expected)), diagrams_(std::move(diagrams)), opponent_(opponent) {}
 
     // The diagrams whose shot never came: one line each.
     std::vector<std::string> unwritten() const;
@@ -53,6 +56,7 @@ class ShotBook final : public core::RunHooks {
 
     std::map<int, std::uint64_t> expected_;
     std::vector<std::pair<int, std::string>> diagrams_;
+    const Opponent* opponent_ = nullptr;
     std::vector<bool> drawn_ = std::vector<bool>(diagrams_.size());
     std::optional<Launch> last_;  // the shot F3 replays
     std::deque<Launch> history_;  // the shots F4 takes back, the last one at the back

@@ -79,6 +79,13 @@ class Backend {
     // Whether the last key read_key gave came from a key script (--keys, --play), not
     // from the person at the screen.
     virtual bool scripted_key() const { return false; }
+    // The keys the computer player or the hint typed, next in a key script being typed:
+    // taken out of it, for the computer's turn to type again. False when the script's
+    // next key is not one (or there is no script).
+    virtual bool computer_keys(std::vector<KeyRead>* keys) {
+        (void)keys;
+        return false;
+    }
 };
 
 struct BackendOptions {

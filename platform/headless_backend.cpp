@@ -33,6 +33,9 @@ class HeadlessBackend final : public Backend {
 
     void wait(int ms) override { keys_.wait(ms); }
     bool scripted_key() const override { return true; }
+    bool computer_keys(std::vector<KeyRead>* keys) override {
+        return take_computer_keys(keys_, keys);
+    }
 
     // The virtual clock as a time of day, from 00:00:00.00.
     TimeOfDay time_of_day() override {

@@ -61,7 +61,7 @@ long long take_number(std::string_view& s) {
     return v;
 }
 
-// A key token: ['!'] ['S-'] KEY ['*'N] ['@'MS]. False with the reason when it is bad.
+// A key token: ['~'] ['!'] ['S-'] KEY ['*'N] ['@'MS]. False with the reason when it is bad.
 bool key_token(std::string_view tok, ScriptKey* out, long long* count, const char** what) {
     ScriptKey k;
     long long repeat = 1;
@@ -77,6 +77,10 @@ bool key_token(std::string_view tok, ScriptKey* out, long long* count, const cha
         return true;
     }
     std::string_view s = tok;
+    if (s[0] == '~') {
+        k.computer = true;
+        s.remove_prefix(1);
+    }
     if (s.size() > 1 && s[0] == '!') {
         k.busy = true;
         s.remove_prefix(1);

@@ -5,7 +5,7 @@
 // text:
 //   "text"   each character typed in turn with shift state 0 (printable ASCII only;
 //            \" and \\ inside); a quoted text takes no marks and ends on its line.
-//   ['!'] ['S-'] KEY ['*'N] ['@'MS]
+//   ['~'] ['!'] ['S-'] KEY ['*'N] ['@'MS]
 //     KEY    a name (case-sensitive): Esc Enter Tab Space Backspace Left Right Up Down
 //            Home End PgUp PgDn Ins Del, KP0..KP9 (keypad digits with Num Lock on),
 //            F1..F12 (with S-, F1..F10 read as their Shift codes 0x5400..0x5D00); or 0x and exactly
@@ -15,11 +15,14 @@
 //     S-     a Shift key is held when the key is read (shift state bit 1, else 0).
 //     *N     the key N times (1 <= N <= 10000), each with the same marks.
 //     !      pressed while the program is busy; @MS (MS >= 0 milliseconds) only after !.
+//     ~      typed by the computer player or the hint, not by a person: a computer turn
+//            or a hint that finds such keys next in the script types them rather than
+//            searching; anywhere else it is the key itself.
 // A token of one character is always that character's key: `!`, `*`, `@`, `S` and `-`
-// alone are keys. Otherwise a prefix counts whenever something follows it, and the rest
+// alone are keys (and `~`). Otherwise a prefix counts whenever something follows it, and the rest
 // must be exactly KEY and its suffixes; there is no second reading. So `!!` is a busy
-// `!`, `**3` is `*` three times, `S--` is `-` with Shift, `S-` and `!S-` are errors
-// (a prefix with no key), `!@5` is an error (the key `@` followed by a stray `5`), and
+// `!`, `~~` the computer's `~`, `**3` is `*` three times, `S--` is `-` with Shift, `S-` and `!S-`
+// are errors (a prefix with no key), `!@5` is an error (the key `@` followed by a stray `5`), and
 // `!*3` is an error (a busy `*` followed by `3`): type `!` three times as "!!!" or
 // 0x0221*3. A letter run that is not a name is an error unless it is one letter (`Foo`,
 // `F13`, `esc`). Errors: unterminated quotes, bad escapes, non-printable characters in
@@ -54,6 +57,7 @@ struct ScriptKey {
     std::uint8_t shift = 0;     // shift byte while the key is read (bit 1 with S-)
     bool busy = false;          // '!': pressed while the program is busy
     std::int64_t after_ms = 0;  // '@MS': seen from MS after the previous key was taken
+    bool computer = false;      // '~': typed by the computer player or the hint
 };
 
 struct ScriptError {

@@ -48,10 +48,11 @@ std::string usage(const char* prog, bool two_player) {
     return "Usage: " + p +
            " [--adapter KIND] [--fullscreen] [--scale N] [--mute] [--trace FILE]"
            " [--trace-steps] [--screenshot FILE.png] [--text-screen FILE] [--record FILE]"
-           " [--play FILE] [--diagram N:FILE.png] [--history FILE]" +
+           " [--play FILE] [--search-again] [--diagram N:FILE.png] [--history FILE]" +
            players + " [--seed N] [--help] [--version]\n" + "       " + p +
            " --headless --keys SCRIPT [--adapter KIND] [--trace FILE] [--trace-steps]"
-           " [--screenshot FILE.png] [--text-screen FILE] [--record FILE] [--diagram N:FILE.png]" +
+           " [--screenshot FILE.png] [--text-screen FILE] [--record FILE] [--search-again]"
+           " [--diagram N:FILE.png]" +
            players + " [--seed N]\n" + "       " + p + " --stats [--json] [--history FILE]\n" +
            "\n"
            "  --adapter KIND         the display adapter to be: " +
@@ -74,6 +75,8 @@ std::string usage(const char* prog, bool two_player) {
            "                         (- for standard output)\n"
            "  --play FILE            the window plays a key script, then the keys are yours\n"
            "                         (Space pauses, Esc ends)\n"
+           "  --search-again         in a record played, the computer and the hint search again\n"
+           "                         and must type the keys recorded\n"
            "  --diagram N:FILE.png   draw shot N with the balls' paths and contacts "
            "(repeatable)\n" +
            computer +
@@ -339,6 +342,7 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     auto* keys_opt = app.add_option("--keys", o.keys_path);
     auto* record_opt = app.add_option("--record", o.record_path);
     auto* play_opt = app.add_option("--play", o.play_path);
+    app.add_flag("--search-again", o.search_again);
     auto* computer_opt = app.add_option("--computer", o.computer);
     auto* level_opt = app.add_option("--level", computer.level_text);
     auto* seed_opt = app.add_option("--seed", computer.seed_text);

@@ -47,6 +47,9 @@ struct Options {
     // --stats (and --json) the history is shown instead of a run.
     std::string history_path;
     bool stats = false, json = false;
+    // --search-again: the computer's turns and the hints of a record played search again,
+    // and the keys they type must be the record's.
+    bool search_again = false;
     bool done = false;  // --help or --version was shown: there is nothing to run
 };
 

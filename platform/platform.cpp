@@ -112,6 +112,9 @@ std::uint16_t Platform::bioskey_read() {
         backend_->unattended(own_pace_, true);
         const KeyRead k = own_keys_[own_next_++];
         shift_ = k.shift;
+        // The record holds the game's own keys as ~ keys, so that a replay types them again.
+        if (record.on())
+            if (Result<> r = record.key({k.code, k.shift, false, 0, true}); !r) throw r.refusal();
         return k.code;
     }
     end_own();

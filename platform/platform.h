@@ -62,6 +62,10 @@ class Platform {
     void own_keys(std::vector<KeyRead> keys, int pace_ms);
     void end_own();
     bool own() const { return own_; }
+    // The keys the computer or the hint typed in the run a key script recorded, next in
+    // it: taken out of the script, to be typed again by own_keys. False when the next
+    // key of the script is not one of them.
+    bool recorded_own_keys(std::vector<KeyRead>* keys) { return backend_->computer_keys(keys); }
     // While the game thinks: the keyboard read and dropped, Esc and the close request
     // ending the run.
     void think() { backend_->unattended(0, true); }

@@ -69,6 +69,9 @@ class PlaybackBackend final : public Backend {
     void notice(const std::string& text) override { inner_->notice(text); }
 
     bool scripted_key() const override { return scripted_; }
+    bool computer_keys(std::vector<KeyRead>* keys) override {
+        return playing() && take_computer_keys(keys_, keys);
+    }
 
     bool stop_playback() override {
         if (!playing()) return false;

@@ -61,8 +61,9 @@ bool fail(ScriptError* err, int line, std::string_view token, const char* what) 
 
 bool read_header(const std::vector<std::string_view>& w, int line, RecordHeader* h,
                  ScriptError* err) {
-    if (w.size() < 2 || w[1] != "v1")
-        return fail(err, line, w.size() < 2 ? w[0] : w[1], "a record header starts #record v1");
+    if (w[1] != "v1" && w[1] != "v2")
+        return fail(err, line, w[1], "a record header starts #record v1 or #record v2");
+    h->format = w[1][1] - '0';
     bool program = false, adapter = false;
     for (std::size_t i = 2; i < w.size(); ++i) {
         const std::size_t eq = w[i].find('=');
@@ -106,7 +107,7 @@ bool read_hash(const std::vector<std::string_view>& w, int line, RecordLines* ou
 }  // namespace
 
 std::string record_header_line(const RecordHeader& h) {
-    std::string line = "#record v1";
+    std::string line = "#record v" + std::to_string(h.format);
     for (const auto& [name, value] :
          {std::pair<const char*, const std::string&>{"program", h.program},
           {"adapter", h.adapter},
@@ -173,6 +174,7 @@ std::vector<std::string> record_notes(std::string_view name, const RecordLines& 
 
 std::string key_token(const ScriptKey& k) {
     std::string t;
+    if (k.computer) t += '~';
     if (k.busy) t += '!';
     if (k.code >= key::ShiftF(1) && k.code <= key::ShiftF(10) && (k.code & 0xFF) == 0 &&
         k.shift != 0) {

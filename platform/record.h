@@ -1,8 +1,10 @@
 // Recorded runs: a key script that a headless run (--keys) or the window (--play) types
 // again, event for event. Its first line is a header naming the run's settings,
-//   #record v1 program=P adapter=A computer=C level=L seed=S version=V
+//   #record v2 program=P adapter=A computer=C level=L seed=S version=V
 // its keys follow as key-script tokens (a key read and lost in a roll as !KEY@MS, MS the
-// milliseconds the game waited since the previous key), and after every shot comes
+// milliseconds the game waited since the previous key; a key the computer player or the
+// hint typed as ~KEY, which a replay types again rather than searching), and after every
+// shot comes
 //   #hash N H
 // H being the state hash at rest after shot N (16 hex digits); after the last hash of
 // each match that ends comes its figures' line, #stats FIELDS (HACKING.md). To the
@@ -25,6 +27,8 @@
 
 namespace plat {
 
+inline constexpr int kRecordFormat = 2;  // the format records are written in
+
 struct RecordHeader {
     std::string program, adapter;
     // The computer player's settings: who it plays ("none", "1", "2" or "both"), its
@@ -32,6 +36,9 @@ struct RecordHeader {
     // clock rather than given).
     std::string computer = "none", level = "3", seed = "0";
     std::string version;
+    // The format: 1 for a record whose computer's and hint's keys are not in it (a
+    // replay searches again), 2 for one that holds them as ~ keys.
+    int format = kRecordFormat;
 };
 
 // The header line; a field without a value is left out.

@@ -37,4 +37,22 @@ bool ScriptKeys::take(ScriptKey* out) {
     return false;
 }
 
+bool ScriptKeys::take_computer(std::vector<ScriptKey>* out) {
+    if (done() || !keys_.peek().computer) return false;
+    while (!done() && keys_.peek().computer) {
+        const ScriptKey k = keys_.peek();
+        keys_.pop();
+        out->push_back(k);
+        if (k.code == key::Tab) break;  // the shot: the turn's last key
+    }
+    return true;
+}
+
+bool take_computer_keys(ScriptKeys& script, std::vector<KeyRead>* keys) {
+    std::vector<ScriptKey> typed;
+    if (!script.take_computer(&typed)) return false;
+    for (const ScriptKey& k : typed) keys->push_back({k.code, k.shift});
+    return true;
+}
+
 }  // namespace plat

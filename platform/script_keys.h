@@ -6,14 +6,19 @@
 //  2. a '!' key is seen by the key-waiting test from T + MS on; a blocking read that
 //     meets it earlier moves the clock on to T + MS and takes it;
 //  3. from T + 600000 (ten minutes of the clock) on, the next key counts as pressed,
-//     whatever its marks.
+//     whatever its marks;
+//  4. the keys a computer turn or a hint typed (~) are taken together by that turn, up
+//     to the first Tab (the shot, which ends a turn), and leave T and the clock as they
+//     are: in the run recorded they never came from the script.
 // The clock moves only by the game's waits. F12, the screenshot key, never reaches the
 // game: it is handed to its own callback when its time comes, and T stays.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "platform/backend.h"
 #include "platform/keyscript.h"
 
 namespace plat {
@@ -35,6 +40,9 @@ class ScriptKeys {
         if (ms > 0) now_ += ms;
     }
     std::int64_t now() const { return now_; }
+    // The computer's keys (~) next in the script, up to the first Tab, taken; false when
+    // the next key is not one.
+    bool take_computer(std::vector<ScriptKey>* out);
     // No more keys: the rest is dropped.
     void stop() { keys_ = {}; }
 
@@ -46,5 +54,8 @@ class ScriptKeys {
     std::int64_t now_ = 0;    // the clock, milliseconds since the start
     std::int64_t taken_ = 0;  // T: when the previous key was taken
 };
+
+// The computer's keys next in `script` as the keys a backend reads.
+bool take_computer_keys(ScriptKeys& script, std::vector<KeyRead>* keys);
 
 }  // namespace plat

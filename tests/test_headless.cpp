@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "tests/support/rig.h"
@@ -93,6 +94,38 @@ TEST(Headless, AfterTenVirtualMinutesTheNextKeyCountsAsPressed) {
     EXPECT_EQ(b->read_key().code, 0x011B);  // T = 1200000
     EXPECT_EQ(b->read_key().code, 0x0F09);  // a blocking read waits at most 600000
     EXPECT_EQ(now_ms(*b), 1800000);
+}
+
+// The keys a computer turn or a hint typed (~) are taken by that turn, up to its shot,
+// and leave T where the person's last key set it.
+TEST(Headless, TheComputersKeysAreTakenByItsTurnUpToTheShot) {
+    auto b = headless("d ~Left*2 ~S-Up ~Tab ~Right ~Tab !Esc@500 ~f Enter");
+    std::vector<plat::KeyRead> keys;
+    EXPECT_FALSE(b->computer_keys(&keys));  // the next key is the person's
+    b->wait(1000);
+    EXPECT_EQ(b->read_key().code, 0x2064);  // T = 1000
+    ASSERT_TRUE(b->computer_keys(&keys));
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[1].code, 0x4B00);
+    EXPECT_EQ(keys[2].code, 0x4800);
+    EXPECT_EQ(keys[2].shift, 2);
+    EXPECT_EQ(keys[3].code, 0x0F09);
+    keys.clear();
+    ASSERT_TRUE(b->computer_keys(&keys));  // the next turn's
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].code, 0x4D00);
+    b->wait(499);
+    EXPECT_FALSE(b->key_waiting());  // 500 after the person's d, not after the computer's keys
+    b->wait(1);
+    EXPECT_TRUE(b->key_waiting());
+    EXPECT_EQ(b->read_key().code, 0x011B);
+    keys.clear();
+    ASSERT_TRUE(b->computer_keys(&keys));  // a hint's: up to the person's next key
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].code, 0x2166);
+    EXPECT_FALSE(b->computer_keys(&keys));
+    EXPECT_EQ(b->read_key().code, 0x1C0D);
+    EXPECT_FALSE(b->computer_keys(&keys));
 }
 
 TEST(Headless, EmptyScriptEndsTheRun) {

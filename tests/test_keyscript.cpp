@@ -34,6 +34,12 @@ ScriptKey k(std::uint16_t code, std::uint8_t shift = 0, bool busy = false, std::
     return {code, shift, busy, ms};
 }
 
+// The same key, typed by the computer or the hint.
+ScriptKey typed(ScriptKey key) {
+    key.computer = true;
+    return key;
+}
+
 std::vector<ScriptKey> parse_ok(const std::string& text) {
     auto keys = plat::parse_keyscript(text);
     if (!keys) {
@@ -52,6 +58,7 @@ void expect_keys(const std::string& text, const std::vector<ScriptKey>& want) {
         EXPECT_EQ(got[i].shift, want[i].shift) << text << " #" << i;
         EXPECT_EQ(got[i].busy, want[i].busy) << text << " #" << i;
         EXPECT_EQ(got[i].after_ms, want[i].after_ms) << text << " #" << i;
+        EXPECT_EQ(got[i].computer, want[i].computer) << text << " #" << i;
     }
 }
 
@@ -106,6 +113,12 @@ TEST(KeyScript, KeyForms) {
          {k(0x5400, 2), k(0x5500, 2), k(0x5600, 2), k(0x5700, 2), k(0x5D00, 2),
           k(0x5600, 2, true, 40)}},
         {"S-F11 S-F12 F3 F4", {k(0x8500, 2), k(0x8600, 2), k(0x3D00), k(0x3E00)}},
+        // Typed by the computer or the hint: ~ before the other marks.
+        {"~Left*2 ~S-Up ~f ~0x2064 ~Tab ~~ ~! ~!Esc@5 ~S-- ~* ~**2",
+         {typed(k(0x4B00)), typed(k(0x4B00)), typed(k(0x4800, 2)), typed(k(0x2166)),
+          typed(k(0x2064)), typed(k(0x0F09)), typed(k(0x297E)), typed(k(0x0221)),
+          typed(k(0x011B, 0, true, 5)), typed(k(0x0C2D, 2)), typed(k(0x092A)), typed(k(0x092A)),
+          typed(k(0x092A))}},
     };
     for (const auto& c : cases) expect_keys(c.text, c.keys);
 }
@@ -140,6 +153,10 @@ TEST(KeyScript, ErrorsNameTheirLineAndToken) {
         {"!*3", 1, "!*3"},
         {"S-", 1, "S-"},  // a prefix with no key
         {"!S-", 1, "!S-"},
+        {"~S-", 1, "~S-"},
+        {"~\"ab\"", 1, "~\"ab\""},  // quoted text takes no marks, ~ neither
+        {"!~Tab", 1, "!~Tab"},      // ~ comes first
+        {"~Foo", 1, "~Foo"},
         {"Enter\n\"abc", 2, "\"abc"},  // unterminated quote
         {"\"abc\nTab\"", 1, "\"abc"},
         {"\"a\\n\"", 1, "\"a\\n\""},  // bad escape

@@ -163,7 +163,7 @@ TEST(Options, UsageLinesNameEveryOptionOfTheirRun) {
     };
     const std::vector<std::string> common = {"--adapter",    "--trace",       "--trace-steps",
                                              "--screenshot", "--text-screen", "--record",
-                                             "--diagram",    "--seed"};
+                                             "--diagram",    "--seed",        "--search-again"};
     std::vector<std::string> window = common, headless = common;
     for (const char* o : {"--fullscreen", "--scale", "--mute", "--play", "--help", "--version"})
         window.push_back(o);

@@ -52,7 +52,7 @@ TEST(RecordLines, HeaderReadsBack) {
     h.version = "1.0.0";
     const std::string line = plat::record_header_line(h);
     EXPECT_EQ(line,
-              "#record v1 program=dorva adapter=herc computer=both level=5 seed=123456789 "
+              "#record v2 program=dorva adapter=herc computer=both level=5 seed=123456789 "
               "version=1.0.0");
     const auto got = plat::read_record_lines(line + "\nEnter\n");
     ASSERT_TRUE(got) << got.refusal().what;
@@ -63,6 +63,13 @@ TEST(RecordLines, HeaderReadsBack) {
     EXPECT_EQ(got->header->level, "5");
     EXPECT_EQ(got->header->seed, "123456789");
     EXPECT_EQ(got->header->version, "1.0.0");
+    EXPECT_EQ(got->header->format, 2);
+    // A record of the format before, without the computer's keys, is read as such.
+    const auto v1 = plat::read_record_lines("#record v1 program=dorva adapter=herc\n");
+    ASSERT_TRUE(v1) << v1.refusal().what;
+    EXPECT_EQ(v1->header->format, 1);
+    EXPECT_EQ(plat::record_header_line(*v1->header),
+              "#record v1 program=dorva adapter=herc computer=none level=3 seed=0");
     // To the key-script reader the header is a comment.
     const auto keys = plat::parse_keyscript(line + "\nEnter\n");
     ASSERT_TRUE(keys);
@@ -86,7 +93,8 @@ TEST(RecordLines, ErrorsNameTheirLineAndToken) {
         int line;
         const char* token;
     } cases[] = {
-        {"#record v2 program=qorin3 adapter=vga", 1, "v2"},
+        {"#record v3 program=qorin3 adapter=vga", 1, "v3"},
+        {"#record v0 program=qorin3 adapter=vga", 1, "v0"},
         {"#record v1 program=qorin3", 1, "#record"},  // no adapter
         {"#record v1 program=qorin3 adapter=vga colour=red", 1, "colour=red"},
         {"#record v1 program= adapter=vga", 1, "program="},
@@ -196,9 +204,10 @@ TEST(RecordLines, NotesOfACutRecordAndAnotherVersion) {
 TEST(RecordKeys, EveryKeyReadsBackAsItself) {
     for (unsigned code = 0; code <= 0xFFFF; ++code)
         for (std::uint8_t shift : {0, 1, 2, 3})
-            for (bool busy : {false, true}) {
+            for (int marks = 0; marks < 4; ++marks) {
+                const bool busy = marks & 1, computer = marks & 2;
                 const plat::ScriptKey k{static_cast<std::uint16_t>(code), shift, busy,
-                                        busy ? static_cast<std::int64_t>(code) * 7 : 0};
+                                        busy ? static_cast<std::int64_t>(code) * 7 : 0, computer};
                 const std::string t = plat::key_token(k);
                 const auto back = plat::parse_keyscript(t);
                 ASSERT_TRUE(back) << t << ": " << back.refusal().what;
@@ -208,6 +217,7 @@ TEST(RecordKeys, EveryKeyReadsBackAsItself) {
                 ASSERT_EQ(b.shift != 0, shift != 0) << t;
                 ASSERT_EQ(b.busy, k.busy) << t;
                 ASSERT_EQ(b.after_ms, k.after_ms) << t;
+                ASSERT_EQ(b.computer, k.computer) << t;
             }
 }
 
@@ -216,12 +226,22 @@ TEST(RecordKeys, ReadableTokens) {
         plat::ScriptKey k;
         const char* token;
     } cases[] = {
-        {{0x2064, 0, false, 0}, "d"},         {{0x1F53, 0, false, 0}, "S"},
-        {{0x0231, 0, false, 0}, "1"},         {{0x4B00, 2, false, 0}, "S-Left"},
-        {{0x4B00, 1, false, 0}, "S-Left"},    {{0x0F09, 0, false, 0}, "Tab"},
-        {{0x011B, 0, true, 462}, "!Esc@462"}, {{0x5600, 2, false, 0}, "S-F3"},
-        {{0x3D00, 0, false, 0}, "F3"},        {{0x3D00, 2, false, 0}, "S-0x3D00"},
-        {{0x092A, 0, false, 0}, "0x092A"},    {{0x3920, 0, true, 0}, "!Space@0"},
+        {{0x2064, 0, false, 0}, "d"},
+        {{0x1F53, 0, false, 0}, "S"},
+        {{0x0231, 0, false, 0}, "1"},
+        {{0x4B00, 2, false, 0}, "S-Left"},
+        {{0x4B00, 1, false, 0}, "S-Left"},
+        {{0x0F09, 0, false, 0}, "Tab"},
+        {{0x011B, 0, true, 462}, "!Esc@462"},
+        {{0x5600, 2, false, 0}, "S-F3"},
+        {{0x3D00, 0, false, 0}, "F3"},
+        {{0x3D00, 2, false, 0}, "S-0x3D00"},
+        {{0x092A, 0, false, 0}, "0x092A"},
+        {{0x3920, 0, true, 0}, "!Space@0"},
+        {{0x4B00, 2, false, 0, true}, "~S-Left"},
+        {{0x0F09, 0, false, 0, true}, "~Tab"},
+        {{0x2166, 0, false, 0, true}, "~f"},
+        {{0x5500, 2, false, 0, true}, "~S-F2"},
     };
     for (const auto& c : cases) EXPECT_EQ(plat::key_token(c.k), c.token);
 }
@@ -236,15 +256,18 @@ TEST(Recorder, WholeLinesAtEveryShot) {
     h.version = "1.0.0";
     ASSERT_TRUE(r.open(p.string(), h).ok());
     const std::string head =
-        "#record v1 program=qorin3 adapter=vga computer=none level=3 seed=0 version=1.0.0\n";
+        "#record v2 program=qorin3 adapter=vga computer=none level=3 seed=0 version=1.0.0\n";
     EXPECT_EQ(slurp(p), head);
     for (int i = 0; i < 3; ++i) r.key({0x4B00, 0, false, 0});
     r.key({0x0F09, 0, false, 0});
     r.key({0x2064, 0, true, 44});
     r.key({0x2064, 0, true, 22});
+    for (int i = 0; i < 2; ++i) r.key({0x4B00, 0, false, 0, true});  // the computer's
+    r.key({0x4B00, 0, false, 0});
     EXPECT_EQ(slurp(p), head);  // nothing until the shot ends
     ASSERT_TRUE(r.shot(1, 0xABCDEF0123456789ULL).ok());
-    const std::string shot1 = head + "Left*3 Tab !d@44 !d@22\n#hash 1 abcdef0123456789\n";
+    const std::string shot1 =
+        head + "Left*3 Tab !d@44 !d@22 ~Left*2 Left\n#hash 1 abcdef0123456789\n";
     EXPECT_EQ(slurp(p), shot1);
     ASSERT_TRUE(r.shot(2, 1).ok());  // a shot with no key of its own
     r.key({0x011B, 0, false, 0});
@@ -258,7 +281,7 @@ TEST(Recorder, WholeLinesAtEveryShot) {
     EXPECT_EQ(lines->hashes.size(), 2u);
     const auto keys = plat::parse_keyscript(all);
     ASSERT_TRUE(keys);
-    EXPECT_EQ(keys->size(), 7u);
+    EXPECT_EQ(keys->size(), 10u);
     EXPECT_EQ(keys->back().code, 0x011B);
 }
 

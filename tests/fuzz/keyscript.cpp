@@ -27,15 +27,17 @@ bool is_space(char c) {
 }
 
 bool same(const plat::ScriptKey& a, const plat::ScriptKey& b) {
-    return a.code == b.code && a.shift == b.shift && a.busy == b.busy && a.after_ms == b.after_ms;
+    return a.code == b.code && a.shift == b.shift && a.busy == b.busy && a.after_ms == b.after_ms &&
+           a.computer == b.computer;
 }
 
 std::string describe(const plat::ScriptKey& k) {
     return "code " + std::to_string(k.code) + " shift " + std::to_string(k.shift) + " busy " +
-           std::to_string(k.busy) + " after " + std::to_string(k.after_ms);
+           std::to_string(k.busy) + " after " + std::to_string(k.after_ms) + " computer " +
+           std::to_string(k.computer);
 }
 
-// The keys as a script of `[!][S-]0xHHHH[*N][@MS]` tokens, one run of equal keys each.
+// The keys as a script of `[~][!][S-]0xHHHH[*N][@MS]` tokens, one run of equal keys each.
 std::string write_back(const std::vector<plat::ScriptKey>& keys) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -43,6 +45,7 @@ std::string write_back(const std::vector<plat::ScriptKey>& keys) {
         std::size_t run = 1;
         while (i + run < keys.size() && run < kMaxRepeat && same(keys[i + run], keys[i])) ++run;
         const plat::ScriptKey& k = keys[i];
+        if (k.computer) out += '~';
         if (k.busy) out += '!';
         if (k.shift != 0) out += "S-";
         out += "0x";

@@ -149,8 +149,8 @@ echo "ok: F2 and Shift+F2 set up a shot that scores, typed through the controls"
 
 # --- a record of a run against the computer replays ---
 traced rec dorva --keys dorva-1.keys --computer both --level 1 --seed 6 --record rec.keys
-head -1 rec.keys | grep -Eq '^#record v1 program=dorva adapter=vga computer=both level=1 seed=6 ' ||
+head -1 rec.keys | grep -Eq '^#record v2 program=dorva adapter=vga computer=both level=1 seed=6 ' ||
     fail "rec: header $(head -1 rec.keys)"
-traced rec.again dorva --keys rec.keys
+traced rec.again dorva --keys rec.keys --search-again
 cmp -s dorva-1.jsonl rec.again.jsonl || fail "rec: the replayed record gives another trace"
 echo "ok: a record of a run against the computer replays event for event"

@@ -63,12 +63,13 @@ assert t["best_run"] >= 3, t
 print("ok: %(matches)d matches (%(won)d won, %(reset)d by R, %(run_end)d at the run's end), "
       "%(fouls)d fouls, %(misses)d misses, %(banks)d bank shots, runs up to %(best_run)d" % t)
 PY
-# The record with its #stats lines plays again event for event: they are comments.
+# The record with its #stats lines plays again event for event: they are comments (the
+# computer's turns searched again, so that their events are the search's).
 for name in hand-qorin3 match-dorva cm-dorva-1; do
     prog=${name#*-}
     prog=${prog%%-*}
     grep -q '^#stats ' $name.rec || fail "$name: no #stats line in the record"
-    run $name-again $prog --keys $name.rec --trace $name-again.jsonl
+    run $name-again $prog --keys $name.rec --search-again --trace $name-again.jsonl
     [ $status -eq 0 ] || fail "$name-again: status $status: $(cat $name-again.err)"
     cmp -s $name.jsonl $name-again.jsonl || fail "$name: its record played again differs"
 done

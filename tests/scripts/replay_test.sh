@@ -11,6 +11,10 @@
 # out before its recorded shots, or of another version, says so; a byte order mark or
 # comments that begin #record or #hash change nothing; a record that fills the disk holds
 # whole lines and replays; a long turn recorded takes no more memory than without it.
+# A record holds the keys the computer and the hint typed (~) and plays them again
+# whatever the search becomes; --search-again compares them with the search's; a record
+# of the format before plays by searching, and names a shot the search now plays
+# otherwise as one of an earlier computer player.
 #   tests/scripts/replay_test.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/headless_lib.sh" "${1:-}" replay_test.sh
@@ -31,7 +35,7 @@ for prog in qorin3 dorva vuzuvivi; do
             --trace "$name.jsonl" --trace-steps --screenshot "$name.png"
         [ $status -eq 0 ] || fail "$name: status $status: $(cat "$name.err")"
         # The record's header names the adapter, and the replay takes it from there.
-        head -1 "$name.rec" | grep -Eq "^#record v1 program=$prog adapter=$adapter computer=none level=3 seed=clock:[0-9]+ version=[0-9.]+$" ||
+        head -1 "$name.rec" | grep -Eq "^#record v2 program=$prog adapter=$adapter computer=none level=3 seed=clock:[0-9]+ version=[0-9.]+$" ||
             fail "$name: header $(head -1 "$name.rec")"
         "$py" "$here/tests/replay/hashes.py" "$name.rec" "$name.jsonl" || fail "$name: hash lines"
         run "$name.again" "$prog" --keys "$name.rec" --trace "$name.again.jsonl" --trace-steps \
@@ -300,3 +304,58 @@ with=$(peak "$build/bin/vuzuvivi" --headless --keys turn.keys --record turn.rec)
 [ $((with - without)) -lt 4096 ] || fail "turn: $with KiB with --record, $without KiB without"
 [ "$(grep -c "^Left Right" turn.rec)" -gt 10000 ] || fail "turn: the record's keys"
 echo "ok: a long turn's record takes $((with - without)) KiB more than the run without it"
+
+# --- the computer's and the hint's keys in a record ---
+# NAME|PROG|KEYS|ARGS|OTHER: a run against the computer or with hints recorded; OTHER is
+# the sed of its header that makes the search play otherwise (another level or seed).
+while IFS='|' read -r name prog keys args other; do
+    echo "$keys" >"$name.keys"
+    read -r -a words <<<"$args"
+    run "$name" "$prog" --keys "$name.keys" "${words[@]}" --record "$name.rec" --trace "$name.jsonl"
+    [ $status -eq 0 ] || fail "$name: status $status: $(cat "$name.err")"
+    head -1 "$name.rec" | grep -q "^#record v2 program=$prog " || fail "$name: $(head -1 "$name.rec")"
+    grep -q '~Tab\|~f' "$name.rec" || fail "$name: no key of the computer's in the record"
+    # Played, the record types the computer's keys again without searching: the same run
+    # but for the computer events, which hold the keys typed; searching again, the same
+    # trace.
+    run "$name.again" "$prog" --keys "$name.rec" --trace "$name.again.jsonl"
+    [ $status -eq 0 ] && [ ! -s "$name.again.err" ] || fail "$name.again: status $status: $(cat "$name.again.err")"
+    "$py" - "$name.jsonl" "$name.again.jsonl" <<'PY' || fail "$name.again: the trace"
+import json, sys
+a, b = ([json.loads(l) for l in open(p)] for p in sys.argv[1:3])
+assert [e for e in a if e["ev"] != "computer"] == [e for e in b if e["ev"] != "computer"]
+ca, cb = [e for e in a if e["ev"] == "computer"], [e for e in b if e["ev"] == "computer"]
+assert ca and len(ca) == len(cb), (len(ca), len(cb))
+for x, y in zip(ca, cb):
+    assert y == {"ev": "computer", "player": x["player"], "hint": x["hint"],
+                 "level": x["level"], "keys": x["keys"], "recorded": True}, (x, y)
+PY
+    run "$name.search" "$prog" --keys "$name.rec" --trace "$name.search.jsonl" --search-again
+    [ $status -eq 0 ] && cmp -s "$name.jsonl" "$name.search.jsonl" ||
+        fail "$name.search: status $status: $(cat "$name.search.err")"
+    # With the search playing otherwise the record still plays to its hashes; searching
+    # again names the first shot whose keys differ.
+    sed "1$other" "$name.rec" >"$name.other.rec"
+    run "$name.other" "$prog" --keys "$name.other.rec"
+    [ $status -eq 0 ] && [ ! -s "$name.other.err" ] || fail "$name.other: status $status: $(cat "$name.other.err")"
+    run "$name.other-search" "$prog" --keys "$name.other.rec" --search-again
+    [ $status -eq 1 ] && [ "$(wc -l <"$name.other-search.err")" -eq 1 ] &&
+        grep -Eq "^$prog: shot [0-9]+: the (computer|hint) now types '[^']+' where the record has '[^']+'$" "$name.other-search.err" ||
+        fail "$name.other-search: status $status: $(cat "$name.other-search.err")"
+    # The record as the format before wrote it, without the computer's keys: it searches
+    # again, the same run; with the search playing otherwise, the shot that differs is
+    # named as one of an earlier computer player.
+    sed -E '1s/^#record v2/#record v1/; s/(^| )~[^ ]*//g; /^ *$/d' "$name.rec" >"$name.v1.rec"
+    run "$name.v1" "$prog" --keys "$name.v1.rec" --trace "$name.v1.jsonl"
+    [ $status -eq 0 ] && cmp -s "$name.jsonl" "$name.v1.jsonl" || fail "$name.v1: status $status: $(cat "$name.v1.err")"
+    sed "1$other" "$name.v1.rec" >"$name.v1-other.rec"
+    run "$name.v1-other" "$prog" --keys "$name.v1-other.rec"
+    [ $status -eq 1 ] && [ "$(wc -l <"$name.v1-other.err")" -eq 1 ] &&
+        grep -Eq "^$prog: shot [0-9]+ differs from its record, which comes from an earlier computer player: state hash [0-9a-f]{16}, recorded [0-9a-f]{16}$" "$name.v1-other.err" ||
+        fail "$name.v1-other: status $status: $(cat "$name.v1-other.err")"
+done <<'EOF2'
+both|dorva|"100" Enter "100" Enter|--computer both --level 1 --seed 6|s/level=1/level=3/
+second|qorin3|"30" Enter "30" Enter Left Tab F2 Tab Left*2 Tab Esc|--computer 2 --level 2 --seed 9|s/level=2/level=4/
+hints|vuzuvivi|F2 Tab S-F2 Left Tab F2 F2 Tab|--seed 3|s/seed=3/seed=4/
+EOF2
+echo "ok: the computer's and the hint's keys in a record: typed again whatever the search becomes; searched again, compared"

@@ -226,7 +226,7 @@ status=${PIPESTATUS[0]}
 set -e
 [ "$status" -eq 0 ] || fail "record-dash: status $status"
 [ "$(cat ./-)" = "$game" ] || fail "record-dash: the key script './-' was overwritten"
-head -1 dash.rec | grep -q '^#record v1 program=qorin3 ' || fail "record-dash: $(head -1 dash.rec)"
+head -1 dash.rec | grep -q '^#record v2 program=qorin3 ' || fail "record-dash: $(head -1 dash.rec)"
 run replay "$bin/qorin3" --headless --keys dash.rec
 expect replay 0 ""
 # Two outputs on one stream are refused, whatever names it.
