@@ -15,4 +15,5 @@ mergeInto(LibraryManager.library, {
   },
   web_sound: function(hz) { Module.page.sound(hz); },
   web_pace: function(ms, at) { Module.page.pace(ms, at); },
+  web_notice: function(text) { Module.page.notice(UTF8ToString(text)); },
 });

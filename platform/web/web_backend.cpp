@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -26,6 +27,7 @@ void web_sleep(double ms);
 void web_wait_key(double ms);
 void web_sound(int hz);
 void web_pace(int ms, double at);
+void web_notice(const char* text);
 }
 
 namespace plat {
@@ -115,6 +117,8 @@ class WebBackend final : public Backend {
     TimeOfDay time_of_day() override { return local_time_of_day(); }
 
     void sound(int hz) override { web_sound(hz); }
+    // A note for the player: a line on the page under the screen, for a few seconds.
+    void notice(const std::string& text) override { web_notice(text.c_str()); }
 
     void hold_message() override {
         any_key_ = false;

@@ -21,6 +21,8 @@
   const LEVELS = ['1', '2', '3', '4', '5'];
   const opponent = document.getElementById('opponent');
   const TRACE = '/trace.jsonl';
+  const NOTICE_MS = 4000;  // a note from the game stays this long
+  const noticeLine = document.getElementById('notice');
   const PACE_MAX = 100000;
   // The matches won: the program's history file (--history) in the instance's memory,
   // kept in localStorage between runs, one JSON line a match (HACKING.md).
@@ -101,6 +103,8 @@
       this.historyStart = null;  // the history as the run was given it
       this.historySize = 0;
       this.saver = setInterval(() => this.keepHistory(), 2000);
+      this.notices = [];    // the notes the game gave, in order
+      this.noticeTimer = null;
     }
     // The program's calls (platform/web/library.js).
     present(rgba, w, h) {
@@ -131,6 +135,14 @@
       if (ms >= 0) this.timer = setTimeout(() => this.fire(), ms);
     }
     sound(hz) { if (!this.stopped) speaker(hz); }
+    notice(text) {
+      if (this.stopped) return;
+      this.notices.push(text);
+      noticeLine.textContent = text;
+      noticeLine.hidden = false;
+      clearTimeout(this.noticeTimer);
+      this.noticeTimer = setTimeout(() => { noticeLine.hidden = true; }, NOTICE_MS);
+    }
     pace(ms, at) {
       if (ms < 0) this.keysRead++;
       if (this.paces.length < PACE_MAX) this.paces.push([ms, at]);
@@ -180,6 +192,8 @@
       this.timer = null;
       this.wake = null;
       this.channel.port1.onmessage = null;
+      clearTimeout(this.noticeTimer);
+      noticeLine.hidden = true;
       speaker(0);
     }
     trace() {
@@ -416,6 +430,7 @@
     pace: () => (last ? last.paces : []),
     status: () => (last ? last.status : null),
     keysRead: () => (last ? last.keysRead : 0),
+    notices: () => (last ? last.notices : []),
     waitingForKey: () => !!(run && run.wake && run.forKey),
     speaker: () => (audio ? { state: audio.ctx.state, type: audio.osc.type } : null),
   };
