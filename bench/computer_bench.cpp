@@ -3,17 +3,24 @@
 //
 //   computer_bench layouts PROGRAM [--layouts N] [--level L] [--finish] [--threads T] [--seed S]
 //   computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] [--seed S]
+//   computer_bench hints vuzuvivi [--layouts N] [--threads T] [--seed S]
 //
 // Layouts: both handicaps 500, the balls' centres at least two radii apart and at least
 // one radius inside the cushion lines, player 1 to shoot (in his finish phase with
 // --finish). Each shot is searched, typed as chosen (with the level's execution error)
 // and played to rest with the program's own physics and rules.
 //
+// Hints: awkward practice layouts, every ball within a radius of a cushion or frozen
+// to another (its centre a unit beyond two radii from the other's); for F2 and
+// Shift+F2, whether the hint's shot scores at the first press, and within three presses
+// at the same position (each the next seed and a larger budget).
+//
 // Matches: from the opening, handicap 500 each, the levels taking turns at who breaks;
 // a match that has no winner after 3000 shots counts as a draw.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "computer/hint.h"
 #include "computer/rng.h"
 #include "computer/search.h"
 #include "computer/simulate.h"
@@ -29,6 +37,7 @@
 #include "core/mapping.h"
 #include "programs/dorva/dorva.h"
 #include "programs/qorin3/qorin3.h"
+#include "programs/vuzuvivi/vuzuvivi.h"
 
 namespace {
 
@@ -42,6 +51,8 @@ struct Game {
 Game game_of(const std::string& name) {
     static const qorin3::Rules q;
     static const dorva::Rules d;
+    static const vuzuvivi::Rules v;
+    if (name == "vuzuvivi") return {&vuzuvivi::program(), &v};
     if (name == "qorin3") return {&qorin3::program(), &q};
     if (name == "dorva") return {&dorva::program(), &d};
     std::fprintf(stderr, "computer_bench: no program '%s' (qorin3 or dorva)\n", name.c_str());
@@ -131,6 +142,87 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
     return 0;
 }
 
+// A layout where every ball is within a radius of a cushion or frozen to another.
+void awkward_layout(core::Balls& b, computer::Rng& r) {
+    const core::i32 cx = core::kCushionX, cy = core::kCushionY, rad = core::kRadius;
+    for (int i = 0; i < b.n; ++i) {
+        for (;;) {
+            core::i32 x = 0, y = 0;
+            if (i == 0 || r.in(0, 1) == 0) {
+                // Its edge within a radius of a cushion: the centre within a radius of
+                // where it touches.
+                const core::i32 off = r.in(0, rad);
+                switch (r.in(0, 3)) {
+                    case 0:
+                        x = -cx + off, y = r.in(-cy, cy);
+                        break;
+                    case 1:
+                        x = cx - off, y = r.in(-cy, cy);
+                        break;
+                    case 2:
+                        x = r.in(-cx, cx), y = -cy + off;
+                        break;
+                    default:
+                        x = r.in(-cx, cx), y = cy - off;
+                        break;
+                }
+            } else {
+                // Frozen to one of the balls placed before.
+                const int j = r.in(0, i - 1);
+                const double a = 2 * 3.14159265358979 * r.in(0, 1 << 20) / (1 << 20);
+                x = b.bx[j] + static_cast<core::i32>(std::ceil((2 * rad + 1) * std::cos(a)));
+                y = b.by[j] + static_cast<core::i32>(std::ceil((2 * rad + 1) * std::sin(a)));
+                if (x < -cx || x > cx || y < -cy || y > cy) continue;
+            }
+            bool apart = true;
+            for (int k = 0; k < i; ++k) {
+                const double dx = x - b.bx[k], dy = y - b.by[k];
+                apart = apart && dx * dx + dy * dy >= 4.0 * rad * rad;
+            }
+            if (!apart) continue;
+            place(b, i, x, y);
+            break;
+        }
+    }
+}
+
+int hints(const Game& g, int n, int threads, std::uint64_t seed) {
+    computer::Pool pool(threads);
+    computer::Rng r(seed);
+    // For F2 and Shift+F2: points at the first press, within two and within three.
+    std::array<std::array<int, 3>, 2> found{};
+    const Clock::time_point t0 = Clock::now();
+    for (int k = 0; k < n; ++k) {
+        core::State st = fresh(g);
+        awkward_layout(st.b, r);
+        for (int cushions = 0; cushions < 2; ++cushions) {
+            const computer::Position pos = computer::position_of(
+                *g.prog, *g.rules, st,
+                cushions ? computer::Goal::cushion_point : computer::Goal::point);
+            const std::uint64_t first = computer::mix(seed, static_cast<std::uint64_t>(k));
+            for (int again = 0; again < 3; ++again) {
+                const computer::Choice c = computer::search(
+                    pos, computer::hint_level(again), computer::hint_seed(first, again), pool);
+                const computer::Outcome o = computer::simulate(pos, c.played, computer::Run::rest);
+                if (o.value < computer::kKeep) continue;
+                for (int p = again; p < 3; ++p) ++found[static_cast<std::size_t>(cushions)][p];
+                break;
+            }
+        }
+    }
+    for (int cushions = 0; cushions < 2; ++cushions) {
+        const std::array<int, 3>& f = found[static_cast<std::size_t>(cushions)];
+        std::printf(
+            "%s hint %s on %d awkward layouts: a point at the first press %d (%.1f %%), within "
+            "two %d (%.1f %%), within three %d (%.1f %%)\n",
+            g.prog->name, cushions ? "Shift+F2" : "F2", n, f[0], 100.0 * f[0] / n, f[1],
+            100.0 * f[1] / n, f[2], 100.0 * f[2] / n);
+    }
+    std::printf("%.0f s on %d thread(s)\n",
+                std::chrono::duration<double>(Clock::now() - t0).count(), pool.threads());
+    return 0;
+}
+
 struct MatchResult {
     int winner = -1;  // the level's side, 0 for A, 1 for B; -1 for a draw
     std::array<int, 2> points{}, innings{};
@@ -209,7 +301,8 @@ int usage() {
                  "usage: computer_bench layouts PROGRAM [--layouts N] [--level L] [--finish] "
                  "[--threads T] [--seed S]\n"
                  "       computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] "
-                 "[--seed S]\n");
+                 "[--seed S]\n"
+                 "       computer_bench hints vuzuvivi [--layouts N] [--threads T] [--seed S]\n");
     return 2;
 }
 
@@ -219,7 +312,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string mode = argv[1];
     const Game g = game_of(argv[2]);
-    int n = mode == "layouts" ? 1000 : 200, lv = 5, threads = 1, jobs = 8, a = 0, b = 0;
+    int n = mode == "matches" ? 200 : 1000, lv = 5, threads = 1, jobs = 8, a = 0, b = 0;
     bool finish = false;
     std::uint64_t seed = 1;
     for (int i = 3; i < argc; ++i) {
@@ -245,6 +338,7 @@ int main(int argc, char** argv) {
     }
     if (n < 1) return usage();
     if (mode == "layouts") return layouts(g, n, lv, finish, threads, seed);
+    if (mode == "hints") return hints(g, n, threads, seed);
     if (mode == "matches" && a >= 1 && a <= 5 && b >= 1 && b <= 5)
         return matches(g, a, b, n, jobs, seed);
     return usage();
