@@ -37,6 +37,9 @@ std::string keys_help(const Program& prog) {
                         std::string(prog.finish_by_cushions || setting ? "" : " (as F2 here)"));
     row("F3, Shift+F3", "the last shot again, its paths traced; with Shift at a quarter pace");
     if (setting) row("F4", "take the last shot back (up to 100 shots)");
+    row("F5", prog.practice ? "the session's shots, points and best run, until a key"
+                            : "the figures of the match in play and the last one: points,");
+    if (!prog.practice) row("", "innings, average, high run, until a key");
     row("F12", "a screenshot into your pictures folder");
     row("Esc", "quit");
     if (prog.handicap_entry)

@@ -193,8 +193,9 @@ int print_stats(const char* program, const std::string& path, bool json_lines, s
                 std::FILE* err) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {
-        std::fprintf(out, json_lines ? "" : "no match in the history '%s' yet\n",
-                     plat::shown(path).c_str());
+        // No match won yet: nothing to show (no JSON line at all).
+        if (!json_lines)
+            std::fprintf(out, "no match in the history '%s' yet\n", plat::shown(path).c_str());
         return 0;
     }
     std::map<Who, Overall> overall;

@@ -727,14 +727,16 @@ TEST(ProgramHelp, ListsTheOptionsAndTheProgramsKeys) {
          {"three-cushion match", "massé (from handicap 200)", "a new match", "(100 to 500)"},
          {"ball setting", "(30 to 500)", "F4"}},
         {"vuzuvivi",
-         {"practice table", "the ball setting mode", "Space marks the next ball", "F4"},
+         {"practice table", "the ball setting mode", "Space marks the next ball", "F4",
+          "the session's shots, points and best run"},
          {"from handicap 200", "a new match", "handicap ("}},
     };
     const std::vector<std::string> common = {
         "--adapter KIND", "--fullscreen",  "--scale N",  "--mute",  "--trace FILE", "--trace-steps",
         "--screenshot",   "--text-screen", "--headless", "--keys",  "--version",    "Keys:",
         "Tab, Enter",     "Esc",           "d, PgDn",    "s, PgUp", "f, Home",      "g, Ins",
-        "F3, Shift+F3",   "F12",           "--record",   "--play",  "--diagram"};
+        "F3, Shift+F3",   "F12",           "--record",   "--play",  "--diagram",    "F5",
+        "--history FILE", "--stats"};
     for (const Case& c : cases) {
         const std::string cmd = std::string(BILLIARD_BIN_DIR) + "/" + c.prog + " --help";
         std::FILE* p = ::popen(cmd.c_str(), "r");

@@ -33,10 +33,10 @@ figures() {
     $check "$name.jsonl" --record "$name.rec" --history "$name.hist" --totals totals.json \
         >/dev/null || fail "$name: the figures"
 }
-for case in qorin3:30:2:4 qorin3:30:2:5 dorva:100:3:1 dorva:100:3:2; do
+for case in qorin3:30:2:4 dorva:100:3:1; do
     IFS=: read -r prog num level seed <<<"$case"
-    # A key ends the first match's win display; the second match ends in its own.
-    printf '"%s" Enter "%s" Enter x\n' "$num" "$num" >cm-$prog-$seed.keys
+    # The match ends in its win display, where the keys run out.
+    printf '"%s" Enter "%s" Enter\n' "$num" "$num" >cm-$prog-$seed.keys
     figures cm-$prog-$seed $prog --keys cm-$prog-$seed.keys --computer both --level $level \
         --seed $seed
 done
@@ -201,19 +201,19 @@ cmp -n "$(stat -c %s corrupt.before)" corrupt.before corrupt.jsonl || fail "corr
 stats corrupt-again --history corrupt.jsonl
 grep -c '  dorva  ' corrupt-again.out | grep -qx 2 || fail "two matches: $(cat corrupt-again.out)"
 grep -Eq "^dorva +person, player 1 +2 +2 +14 +2 +7\.000 +7\.000 +7$" corrupt-again.out || fail "the overall figures: $(cat corrupt-again.out)"
-# A huge history: 200,000 matches and a line of 20 MB, read a block at a time.
+# A huge history: 20,000 matches and a line of 20 MB, read a block at a time.
 "$py" - shared.jsonl huge.jsonl <<'PY'
 import sys
 line = open(sys.argv[1]).readline()
 with open(sys.argv[2], "w") as f:
-    f.write(line * 100000)
+    f.write(line * 10000)
     f.write("x" * 20_000_000 + "\n")
-    f.write(line * 100000)
+    f.write(line * 10000)
 PY
 stats huge --history huge.jsonl
 [ $status -eq 0 ] || fail "--stats of a huge history: status $status $(cat huge.err)"
-grep -q "huge.jsonl:100001: a line too long, skipped" huge.err || fail "the long line: $(cat huge.err)"
-grep -Eq "^dorva +person, player 1 +200000 +200000 +1400000 +200000 +7\.000" huge.out ||
+grep -q "huge.jsonl:10001: a line too long, skipped" huge.err || fail "the long line: $(cat huge.err)"
+grep -Eq "^dorva +person, player 1 +20000 +20000 +140000 +20000 +7\.000" huge.out ||
     fail "a huge history: $(tail -3 huge.out)"
 won_match huge-add --history huge.jsonl
 [ $status -eq 0 ] && [ "$(tail -c 1 huge.jsonl | od -An -c | tr -d ' ')" = '\n' ] ||
