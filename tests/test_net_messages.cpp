@@ -191,6 +191,37 @@ TEST(NetMessages, RefuseLineNamesBothVersions) {
               std::string::npos);
 }
 
+TEST(NetMessages, RecordInParts) {
+    // 3000 lines of 40 bytes: 120,000 bytes, parts of whole lines (819 lines fit in one).
+    std::string record;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = "Right*" + std::to_string(i);
+        line.resize(39, ' ');
+        record += line + "\n";
+    }
+    auto parts = record_parts(record);
+    ASSERT_EQ(parts.size(), 4u);
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].part, int(i));
+        EXPECT_LE(parts[i].text.size(), kMaxRecordPart);
+        EXPECT_EQ(parts[i].text.back(), '\n');
+        EXPECT_EQ(parts[i].text.size(), i < 3 ? 819u * 40 : 3000u * 40 - 3 * 819 * 40);
+        EXPECT_TRUE(decode(encode(parts[i])).ok());
+        joined += parts[i].text;
+    }
+    EXPECT_EQ(joined, record);
+
+    // A line longer than a part is cut where the part is full; a record without a last
+    // newline keeps its end; nothing is no part at all.
+    const std::string long_line = std::string(kMaxRecordPart + 10, 'x') + "\nEnter";
+    parts = record_parts(long_line);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].text.size(), kMaxRecordPart);
+    EXPECT_EQ(parts[0].text + parts[1].text, long_line);
+    EXPECT_TRUE(record_parts("").empty());
+}
+
 TEST(NetSecrets, DrawnFromTheWholeAlphabet) {
     std::set<std::string> tokens;
     std::set<char> seen;

@@ -171,8 +171,14 @@ TEST(NetTransport, TableAndJoinerExchangeMessages) {
     for (int i = 0; i < 50; ++i)  // in order, whole
         EXPECT_EQ(te.messages(1)[std::size_t(i) + 1], encode(Key{2, i, 0x4b00, false, false, 0}));
 
+    // The wake-up: readable once a message waits, and no more once it is taken.
+    je.wait([](const auto&) { return false; }, 0ms);
+    pollfd p{j->wake_fd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0);
     ASSERT_TRUE(t->send(1, encode(Welcome{2, "tok", 0})));
-    ASSERT_TRUE(je.wait([&](const auto&) { return je.messages(1).size() == 1; }));
+    EXPECT_EQ(::poll(&p, 1, 5000), 1);
+    ASSERT_TRUE(je.wait([&](const auto&) { return je.messages(1).size() == 1; }, 0ms));
+    EXPECT_EQ(::poll(&p, 1, 0), 0);
     EXPECT_EQ(je.messages(1)[0], encode(Welcome{2, "tok", 0}));
 
     // A message over the size is not sent at all.

@@ -369,6 +369,20 @@ Result<Message, DecodeError> decode(std::string_view text) {
     return std::move(*m);
 }
 
+std::vector<RecordPart> record_parts(std::string_view record) {
+    std::vector<RecordPart> parts;
+    while (!record.empty()) {
+        std::size_t n = std::min(record.size(), kMaxRecordPart);
+        if (n < record.size()) {
+            const auto end = record.rfind('\n', n - 1);
+            if (end != std::string_view::npos) n = end + 1;
+        }
+        parts.push_back({std::int32_t(parts.size()), std::string(record.substr(0, n))});
+        record.remove_prefix(n);
+    }
+    return parts;
+}
+
 std::string refuse_line(const Refuse& r) {
     static constexpr std::array<std::string_view, 8> kWhy = {
         "another protocol version",       "another program",

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/refusal.h"
 
@@ -174,6 +175,11 @@ struct DecodeError {
 // nested, another version, an unknown type, a missing field, a field of the wrong kind
 // or out of its range. Fields it does not know are passed over. Never throws.
 Result<Message, DecodeError> decode(std::string_view text);
+
+// A record's text in the parts that follow a welcome, in order: each at most
+// kMaxRecordPart bytes, cut after a line's end where one is within reach (a longer line
+// is cut where the part is full). Their texts put together are the record.
+std::vector<RecordPart> record_parts(std::string_view record);
 
 // The refusal as the joining side says it, e.g.
 //   "refused by the table: it runs qorin3 1.0.1 (protocol 1), this is qorin3 1.0.0 (protocol 1)"
