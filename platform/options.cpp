@@ -268,6 +268,9 @@ Result<> read_script(const char* program, const char* version, bool two_player,
     if (!text) return text.refusal();
     const std::string name = path == "-" ? "stdin" : path;
     const std::string shown_name = shown(name);
+    // A script past the longest is refused as it is, before its lines are read.
+    if (text->size() > kMaxScriptBytes)
+        return script_refusal(name, KeyScript::parse(std::move(*text)).refusal());
     const auto lines = read_record_lines(*text);
     if (!lines) {
         const ScriptError& err = lines.refusal();

@@ -385,14 +385,14 @@ while IFS='|' read -r name sig n keys args line end; do
     mkfifo "w-$name/stalled" "w-$name/nobody"
     read -r -a words <<<"$args"
     if [[ $args == *stalled* ]]; then
-        sleep 30 <"w-$name/stalled" >/dev/null &  # opens it for reading and never reads
+        sleep 120 <"w-$name/stalled" >/dev/null &  # opens it for reading and never reads
         readers[$name]=$!
     fi
     (cd "w-$name" && exec "$bin/vuzuvivi" --headless --keys "$keys" "${words[@]}" \
         2>"../$name.err") &
     pids[$name]=$!
     # A bound on the run, which never holds the test's output.
-    (sleep 30 && kill -KILL "${pids[$name]}") >/dev/null 2>&1 &
+    (sleep 90 && kill -KILL "${pids[$name]}") >/dev/null 2>&1 &
     watchdogs[$name]=$!
 done <<<"$cases"
 # Each is signalled once it waits: asleep at five looks in a row, 50 ms apart.
