@@ -156,8 +156,9 @@ void MatchBook::match_ends(Game& g, MatchEnd how) {
         const std::filesystem::path abs = std::filesystem::absolute(set_.record_path, ec);
         h.record = ec ? set_.record_path : abs.lexically_normal().string();
     }
-    const plat::Result<> added =
-        plat::append_line("the history", set_.history_path, history_line(h, g.prog));
+    plat::Result<> added;
+    if (set_.make_folders) added = plat::make_folders_of("the history", set_.history_path);
+    if (added) added = plat::append_line("the history", set_.history_path, history_line(h, g.prog));
     if (!added) {
         plat::print_refusal(g.prog.name, added.refusal());
         history_failed_ = true;

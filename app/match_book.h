@@ -19,8 +19,9 @@ namespace app {
 
 struct MatchBookSettings {
     std::array<Seat, 2> seats;
-    std::string history_path;  // where won matches go; empty: nowhere
-    std::string record_path;   // the record written, for the history; empty: none
+    std::string history_path;   // where won matches go; empty: nowhere
+    bool make_folders = false;  // its folders are made with its first line (the data folder)
+    std::string record_path;    // the record written, for the history; empty: none
 };
 
 class MatchBook final : public core::RunHooks {

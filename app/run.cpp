@@ -81,17 +81,11 @@ plat::Result<> sprite_file_apart(const plat::Options& opts) {
 }
 
 // Where the run adds its won matches: --history, else in the window (not playing a
-// record) the user's data folder, whose folders are made; "" for nowhere.
-std::string history_path(const plat::Options& opts, const Program& prog) {
+// record) the user's data folder; "" for nowhere.
+std::string history_path(const plat::Options& opts) {
     if (!opts.history_path.empty()) return opts.history_path;
     if (opts.backend.name == "headless" || opts.backend.play) return {};
-    const std::string path = plat::user_data_file("history.jsonl");
-    if (path.empty()) return {};
-    if (const plat::Result<> made = plat::make_folders_of("the history", path); !made) {
-        plat::print_refusal(prog.name, made.refusal());
-        return {};
-    }
-    return path;
+    return plat::user_data_file("history.jsonl");
 }
 
 // The match in play ends with the run; a write that fails then is said, and gives the
@@ -157,7 +151,8 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     for (int p = 0; p < 2; ++p)
         kept.seats[static_cast<std::size_t>(p)] = {opponent.plays[static_cast<std::size_t>(p)],
                                                    opponent.level};
-    kept.history_path = history_path(opts, prog);
+    kept.history_path = history_path(opts);
+    kept.make_folders = opts.history_path.empty();
     kept.record_path = opts.record_path;
     MatchBook matches(hooks, kept);
     g.hooks = &matches;
