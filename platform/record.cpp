@@ -36,6 +36,12 @@ std::vector<std::string_view> words(std::string_view line) {
     return w;
 }
 
+bool blank_line(std::string_view line) {
+    for (const char c : line)
+        if (!is_blank(c)) return false;
+    return true;
+}
+
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -134,7 +140,7 @@ Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {
         const bool ended = end != std::string_view::npos;
         if (!ended) end = text.size();
         std::string_view l = text.substr(i, end - i);
-        if (!ended && out.header && !words(l).empty()) {
+        if (!ended && out.header && !blank_line(l)) {
             // A record's line without its line end was cut short: it is not read.
             out.cut_line = line;
             out.whole = bom + i;
@@ -142,6 +148,9 @@ Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {
         }
         i = end + 1;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        // Only a line that begins with # can be a header or a hash: the key lines of a
+        // long script are passed over without being split into words.
+        if (l.empty() || l[0] != '#') continue;
         const auto w = words(l);
         if (is_directive(l, "#record") && w.size() >= 2 && is_version_tag(w[1])) {
             if (line != 1) {
