@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "app/turnloop.h"
 #include "computer/rng.h"
+#include "computer/search.h"
 #include "core/game.h"
 #include "platform/line_file.h"
 #include "platform/options.h"
@@ -121,7 +122,8 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     Opponent opponent;
     opponent.plays = {opts.computer == "1" || opts.computer == "both",
                       opts.computer == "2" || opts.computer == "both"};
-    opponent.level = opts.level;
+    const int level = opts.average ? computer::level_for_average(prog, *opts.average) : opts.level;
+    opponent.level = level;
     opponent.seed = opts.seed ? *opts.seed : clock_seed();
     opponent.search_again = opts.search_again;
     if (!opts.record_path.empty()) {
@@ -130,7 +132,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
             prog.name,
             adapter->name,
             opts.computer.empty() ? "none" : opts.computer,
-            std::to_string(opts.level),
+            std::to_string(level),
             opts.seed_given ? seed : std::string(plat::kClockSeed) + seed,
             BILLIARD_VERSION};
         if (const plat::Result<> r = io.record.open(opts.record_path, header); !r)

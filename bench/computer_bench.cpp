@@ -2,13 +2,16 @@
 // layouts, how long it thinks, and whole matches between two levels.
 //
 //   computer_bench layouts PROGRAM [--layouts N] [--level L] [--finish] [--threads T] [--seed S]
-//   computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] [--seed S]
+//                          [--hand H]
+//   computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] [--seed S] [--hand H]
+//   computer_bench ladder PROGRAM [--levels FROM TO] [--matches N] [--jobs J] [--seed S]
 //   computer_bench hints vuzuvivi [--layouts N] [--threads T] [--seed S]
 //
 // Layouts: both handicaps 500, the balls' centres at least two radii apart and at least
 // one radius inside the cushion lines, player 1 to shoot (in his finish phase with
-// --finish). Each shot is searched, typed as chosen (with the level's execution error)
-// and played to rest with the program's own physics and rules.
+// --finish). Each shot is searched, typed as chosen (with the level's slip) and played
+// to rest with the program's own physics and rules. The share of chosen points that
+// score so is the level's own success.
 //
 // Hints: awkward practice layouts, every ball within a radius of a cushion or frozen
 // to another (its centre a unit beyond two radii from the other's); for F2 and
@@ -16,7 +19,14 @@
 // at the same position (each the next seed and a larger budget).
 //
 // Matches: from the opening, handicap 500 each, the levels taking turns at who breaks;
-// a match that has no winner after 3000 shots counts as a draw.
+// a match that has no winner after 3000 shots counts as a draw. Counted as carom
+// players count: an inning is a turn at the table, ending when the turn passes; the run
+// that ends a match is its winner's last inning; the general average is points over
+// innings, with its 95 % interval over the matches; beside it, the average over the
+// innings that ended with the turn passing.
+//
+// --hand H plays with the hand of direction spread H (computer/level.cpp's hand(H))
+// instead of the level's own: the calibration's knob.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -100,8 +110,18 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_t seed) {
+// A level, with the hand of --hand when one is given.
+int force_ratio = 40, spin_ratio = 16;
+computer::Level level_of(int n, int hand) {
+    computer::Level lv = computer::level(n);
+    if (hand > 0) lv.hand = {hand, std::max(1, hand / force_ratio), std::max(1, hand / spin_ratio)};
+    return lv;
+}
+
+int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_t seed, int hand) {
     computer::Pool pool(threads);
+    const computer::Level level = level_of(lv, hand);
+    int chosen = 0, chosen_scored = 0, lost = 0;
     computer::Rng r(seed);
     int points = 0, found = 0;
     std::vector<double> secs;
@@ -117,7 +137,7 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
         const computer::Position pos =
             computer::position_of(*g.prog, *g.rules, st, computer::Goal::match);
         const Clock::time_point t0 = Clock::now();
-        const computer::Choice c = computer::search(pos, computer::level(lv), seed + k, pool);
+        const computer::Choice c = computer::search(pos, level, seed + k, pool);
         secs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         steps += c.ball_steps;
         shots += c.shots;
@@ -125,18 +145,24 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
         const computer::Outcome o = computer::simulate(pos, c.played, computer::Run::rest);
         const bool scored = o.value >= (finish ? computer::kWin : computer::kKeep);
         points += scored;
+        chosen += c.point;
+        lost += o.value == computer::kPenalty;
+        chosen_scored += c.point && scored;
         // The layouts where the search found no point, and the long searches.
-        if (!c.point || secs.back() > 1)
+        if ((!c.point && level.hand.perfect()) || secs.back() > 1)
             std::printf("  layout %d: %s, %.3f s, %.1f million ball-steps, %d shots\n", k,
                         c.point ? "a point found" : "no point found", secs.back(),
                         static_cast<double>(c.ball_steps) / 1e6, c.shots);
     }
     std::printf(
-        "%s level %d %s: %d layouts, points %d (%.1f %%), point found %d; thinking median %.3f s, "
+        "%s level %d%s %s: %d layouts, points %d (%.1f %%), point found %d; chosen points that "
+        "scored with its own slip %d of %d (%.1f %%); misses and fouls %d; thinking median %.3f s, "
         "max %.3f s on %d thread(s); %.1f million ball-steps, %lld shots a decision, %.0f million "
         "ball-steps a second\n",
-        g.prog->name, lv, finish ? "finish phase" : "normal phase", n, points, 100.0 * points / n,
-        found, median(secs), *std::max_element(secs.begin(), secs.end()), pool.threads(),
+        g.prog->name, lv, hand > 0 ? (" hand " + std::to_string(hand)).c_str() : "",
+        finish ? "finish phase" : "normal phase", n, points, 100.0 * points / n, found,
+        chosen_scored, chosen, 100.0 * chosen_scored / std::max(1, chosen), lost, median(secs),
+        *std::max_element(secs.begin(), secs.end()), pool.threads(),
         static_cast<double>(steps) / n / 1e6, shots / n,
         static_cast<double>(steps) / 1e6 / std::accumulate(secs.begin(), secs.end(), 0.0));
     return 0;
@@ -226,10 +252,12 @@ int hints(const Game& g, int n, int threads, std::uint64_t seed) {
 struct MatchResult {
     int winner = -1;  // the level's side, 0 for A, 1 for B; -1 for a draw
     std::array<int, 2> points{}, innings{};
+    std::array<int, 2> passed_points{}, passed{};  // in the innings where the turn passed
     int shots = 0;
 };
 
-MatchResult match(const Game& g, std::array<int, 2> lv, bool b_breaks, std::uint64_t seed) {
+MatchResult match(const Game& g, std::array<computer::Level, 2> lv, bool b_breaks,
+                  std::uint64_t seed) {
     computer::Pool pool(1);
     core::State st = fresh(g);
     for (int i = 0; i < g.prog->nballs; ++i)
@@ -239,17 +267,26 @@ MatchResult match(const Game& g, std::array<int, 2> lv, bool b_breaks, std::uint
     // Player 1 breaks: he is side A, or side B when `b_breaks`.
     const auto side = [&](int player) { return b_breaks ? 1 - player : player; };
     MatchResult res;
-    int last = -1;
+    int last = -1, run = 0;  // the player at the table, and his points in this inning
     for (int n = 0; n < 3000; ++n) {
         const int p = pos.st.m.order;
-        if (p != last) ++res.innings[static_cast<std::size_t>(side(p))];
+        if (p != last) {
+            if (last >= 0) {
+                res.passed_points[static_cast<std::size_t>(side(last))] += run;
+                ++res.passed[static_cast<std::size_t>(side(last))];
+            }
+            ++res.innings[static_cast<std::size_t>(side(p))];
+            run = 0;
+        }
         last = p;
-        const computer::Choice c =
-            computer::search(pos, computer::level(lv[static_cast<std::size_t>(side(p))]),
-                             computer::mix(seed, n), pool);
+        const computer::Choice c = computer::search(pos, lv[static_cast<std::size_t>(side(p))],
+                                                    computer::mix(seed, n), pool);
         const computer::Outcome o = computer::simulate(pos, c.played, computer::Run::rest);
         ++res.shots;
-        if (o.value >= computer::kKeep) ++res.points[static_cast<std::size_t>(side(p))];
+        if (o.point) {
+            ++res.points[static_cast<std::size_t>(side(p))];
+            ++run;
+        }
         if (o.value == computer::kWin) {
             res.winner = side(p);
             return res;
@@ -259,7 +296,31 @@ MatchResult match(const Game& g, std::array<int, 2> lv, bool b_breaks, std::uint
     return res;
 }
 
-int matches(const Game& g, int a, int b, int n, int jobs, std::uint64_t seed) {
+// The general average of one side over the matches, with its 95 % interval: the
+// matches are the samples of a ratio (points over innings), its variance by the delta
+// method.
+struct Average {
+    double mean = 0, half = 0;
+};
+Average average(const std::vector<std::pair<int, int>>& pi) {
+    double points = 0, innings = 0;
+    for (const auto& [p, i] : pi) {
+        points += p;
+        innings += i;
+    }
+    Average a;
+    const double n = static_cast<double>(pi.size());
+    if (innings <= 0 || n < 2) return a;
+    a.mean = points / innings;
+    double ss = 0;
+    for (const auto& [p, i] : pi) ss += (p - a.mean * i) * (p - a.mean * i);
+    const double mean_innings = innings / n;
+    a.half = 1.96 * std::sqrt(ss / (n - 1) / n) / mean_innings;
+    return a;
+}
+
+int matches(const Game& g, int a, int b, int n, int jobs, std::uint64_t seed, int hand) {
+    const std::array<computer::Level, 2> lv = {level_of(a, hand), level_of(b, hand)};
     std::vector<MatchResult> res(static_cast<std::size_t>(n));
     std::atomic<int> next{0};
     const Clock::time_point t0 = Clock::now();
@@ -267,12 +328,11 @@ int matches(const Game& g, int a, int b, int n, int jobs, std::uint64_t seed) {
     for (int j = 0; j < jobs; ++j)
         ts.emplace_back([&] {
             for (int m; (m = next++) < n;)
-                res[static_cast<std::size_t>(m)] =
-                    match(g, {a, b}, m % 2 == 1, computer::mix(seed, m));
+                res[static_cast<std::size_t>(m)] = match(g, lv, m % 2 == 1, computer::mix(seed, m));
         });
     for (std::thread& t : ts) t.join();
     std::array<int, 2> wins{};
-    std::array<long, 2> points{}, innings{};
+    std::array<std::vector<std::pair<int, int>>, 2> all, passed;  // (points, innings)
     int draws = 0;
     long shots = 0;
     for (const MatchResult& r : res) {
@@ -280,27 +340,110 @@ int matches(const Game& g, int a, int b, int n, int jobs, std::uint64_t seed) {
             ++draws;
         else
             ++wins[static_cast<std::size_t>(r.winner)];
+        // Against itself both sides are the level's samples.
         for (std::size_t s = 0; s < 2; ++s) {
-            points[s] += r.points[s];
-            innings[s] += r.innings[s];
+            const std::size_t to = a == b ? 0 : s;
+            all[to].emplace_back(r.points[s], r.innings[s]);
+            passed[to].emplace_back(r.passed_points[s], r.passed[s]);
         }
         shots += r.shots;
     }
-    std::printf(
-        "%s level %d against level %d: %d matches, won %d (%.1f %%) : %d, %d drawn; points per "
-        "inning %.2f : %.2f; %.0f shots a match; %.0f s\n",
-        g.prog->name, a, b, n, wins[0], 100.0 * wins[0] / n, wins[1], draws,
-        static_cast<double>(points[0]) / std::max(1L, innings[0]),
-        static_cast<double>(points[1]) / std::max(1L, innings[1]), static_cast<double>(shots) / n,
-        std::chrono::duration<double>(Clock::now() - t0).count());
+    const auto text = [&](std::size_t s) {
+        const Average x = average(all[s]), y = average(passed[s]);
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%.3f ± %.3f (innings that passed: %.3f)", x.mean, x.half,
+                      y.mean);
+        return std::string(buf);
+    };
+    std::string hand_text = hand > 0 ? " (hand " + std::to_string(hand) + ")" : "";
+    if (a == b)
+        std::printf(
+            "%s level %d%s against itself: %d matches; general average %s; %.0f shots a match; "
+            "%d drawn; %.0f s\n",
+            g.prog->name, a, hand_text.c_str(), n, text(0).c_str(), static_cast<double>(shots) / n,
+            draws, std::chrono::duration<double>(Clock::now() - t0).count());
+    else
+        std::printf(
+            "%s level %d against level %d%s: %d matches, won %d (%.1f %%) : %d, %d drawn; general "
+            "average %s : %s; %.0f shots a match; %.0f s\n",
+            g.prog->name, a, b, hand_text.c_str(), n, wins[0], 100.0 * wins[0] / n, wins[1], draws,
+            text(0).c_str(), text(1).c_str(), static_cast<double>(shots) / n,
+            std::chrono::duration<double>(Clock::now() - t0).count());
+    return 0;
+}
+
+// The ladder: each level from `from` + 1 to `to` against the one below, n matches of
+// each pairing, every match a job of its own on `jobs` threads. Each pairing's wins,
+// then each level's general average over all its matches (against the level below it
+// and the one above, unless that is the perfect player: against him a level has only
+// the innings of its own breaks).
+int ladder(const Game& g, int from, int to, int n, int jobs, std::uint64_t seed) {
+    struct Job {
+        int upper, m;
+    };
+    std::vector<Job> list;
+    for (int m = 0; m < n; ++m)
+        for (int u = from + 1; u <= to; ++u) list.push_back({u, m});
+    std::vector<MatchResult> res(list.size());
+    std::atomic<std::size_t> next{0};
+    const Clock::time_point t0 = Clock::now();
+    std::vector<std::thread> ts;
+    for (int j = 0; j < jobs; ++j)
+        ts.emplace_back([&] {
+            for (std::size_t k; (k = next++) < list.size();) {
+                const Job& jb = list[k];
+                res[k] = match(
+                    g, {computer::level(jb.upper), computer::level(jb.upper - 1)}, jb.m % 2 == 1,
+                    computer::mix(computer::mix(seed, static_cast<std::uint64_t>(jb.upper)),
+                                  static_cast<std::uint64_t>(jb.m)));
+            }
+        });
+    for (std::thread& t : ts) t.join();
+    std::vector<std::vector<std::pair<int, int>>> all(static_cast<std::size_t>(to + 1)),
+        passed(static_cast<std::size_t>(to + 1));
+    std::vector<std::array<int, 3>> wins(static_cast<std::size_t>(to + 1));  // upper, lower, drawn
+    std::vector<long> shots(static_cast<std::size_t>(to + 1));
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const MatchResult& r = res[k];
+        const int u = list[k].upper;
+        ++wins[static_cast<std::size_t>(u)][r.winner < 0 ? 2 : static_cast<std::size_t>(r.winner)];
+        shots[static_cast<std::size_t>(u)] += r.shots;
+        for (std::size_t s = 0; s < 2; ++s) {
+            // Against the perfect player a level has only the innings of its breaks.
+            if (s == 1 && computer::level(u).hand.perfect()) continue;
+            const auto lv = static_cast<std::size_t>(u - static_cast<int>(s));
+            all[lv].emplace_back(r.points[s], r.innings[s]);
+            passed[lv].emplace_back(r.passed_points[s], r.passed[s]);
+        }
+    }
+    for (int u = from + 1; u <= to; ++u) {
+        const auto& w = wins[static_cast<std::size_t>(u)];
+        std::printf(
+            "%s level %d against level %d: %d matches, won %d (%.1f %%) : %d, %d drawn; "
+            "%.0f shots a match\n",
+            g.prog->name, u, u - 1, n, w[0], 100.0 * w[0] / n, w[1], w[2],
+            static_cast<double>(shots[static_cast<std::size_t>(u)]) / n);
+    }
+    for (int lv = from; lv <= to; ++lv) {
+        const Average x = average(all[static_cast<std::size_t>(lv)]),
+                      y = average(passed[static_cast<std::size_t>(lv)]);
+        std::printf(
+            "%s level %d: general average %.3f ± %.3f over %zu matches (innings that "
+            "passed: %.3f)\n",
+            g.prog->name, lv, x.mean, x.half, all[static_cast<std::size_t>(lv)].size(), y.mean);
+    }
+    std::printf("%s ladder: %.0f s on %d threads\n", g.prog->name,
+                std::chrono::duration<double>(Clock::now() - t0).count(), jobs);
     return 0;
 }
 
 int usage() {
     std::fprintf(stderr,
                  "usage: computer_bench layouts PROGRAM [--layouts N] [--level L] [--finish] "
-                 "[--threads T] [--seed S]\n"
+                 "[--threads T] [--seed S] [--hand H]\n"
                  "       computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] "
+                 "[--seed S] [--hand H]\n"
+                 "       computer_bench ladder PROGRAM [--levels FROM TO] [--matches N] [--jobs J] "
                  "[--seed S]\n"
                  "       computer_bench hints vuzuvivi [--layouts N] [--threads T] [--seed S]\n");
     return 2;
@@ -312,7 +455,8 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     const std::string mode = argv[1];
     const Game g = game_of(argv[2]);
-    int n = mode == "matches" ? 200 : 1000, lv = 5, threads = 1, jobs = 8, a = 0, b = 0;
+    int n = mode == "matches" || mode == "ladder" ? 200 : 1000, lv = computer::kLevels, threads = 1,
+        jobs = 8, a = 0, b = 0, hand = 0;
     bool finish = false;
     std::uint64_t seed = 1;
     for (int i = 3; i < argc; ++i) {
@@ -328,7 +472,12 @@ int main(int argc, char** argv) {
             threads = static_cast<int>(num());
         else if (o == "--jobs")
             jobs = static_cast<int>(num());
-        else if (o == "--seed")
+        else if (o == "--hand")
+            hand = static_cast<int>(num());
+        else if (o == "--ratios") {
+            force_ratio = static_cast<int>(num());
+            spin_ratio = static_cast<int>(num());
+        } else if (o == "--seed")
             seed = static_cast<std::uint64_t>(num());
         else if (o == "--levels") {
             a = static_cast<int>(num());
@@ -337,9 +486,17 @@ int main(int argc, char** argv) {
             return usage();
     }
     if (n < 1) return usage();
-    if (mode == "layouts") return layouts(g, n, lv, finish, threads, seed);
+    if (mode == "layouts") return layouts(g, n, lv, finish, threads, seed, hand);
     if (mode == "hints") return hints(g, n, threads, seed);
-    if (mode == "matches" && a >= 1 && a <= 5 && b >= 1 && b <= 5)
-        return matches(g, a, b, n, jobs, seed);
+    if (mode == "ladder") {
+        if (a == 0 && b == 0) {
+            a = 1;
+            b = computer::kLevels;
+        }
+        if (a < 1 || b > computer::kLevels || a >= b) return usage();
+        return ladder(g, a, b, n, jobs, seed);
+    }
+    if (mode == "matches" && a >= 1 && a <= computer::kLevels && b >= 1 && b <= computer::kLevels)
+        return matches(g, a, b, n, jobs, seed, hand);
     return usage();
 }

@@ -7,7 +7,7 @@
 namespace computer {
 
 Level hint_level(int again) {
-    Level lv = level(5);
+    Level lv = perfect_level();
     const int growth = again >= 3 ? kHintGrowth : 1 << std::max(again, 0);
     lv.budget *= growth;
     lv.sweep *= growth;

@@ -6,7 +6,6 @@
 
 #include "computer/candidates.h"
 #include "computer/rng.h"
-#include "controls/limits.h"
 
 namespace computer {
 
@@ -18,8 +17,7 @@ constexpr std::size_t kWindow = 4 * kBatch;
 
 // The shares of the budget after which the sweep, then the robustness stage, stop.
 constexpr int kSweepShare = 60, kRobustShare = 80;  // per cent
-// Below this share of scoring neighbours (in per cent) a point is not likely, and a
-// safe shot is weighed.
+// Below this chance (in per cent) a point is not likely, and a safe shot is weighed.
 constexpr int kLikely = 35;
 
 struct Job {
@@ -33,25 +31,31 @@ struct Found {
     Setting set;
     int value = 0, gain = 0;
     std::uint64_t index = 0;           // its place in the sweep: the tie-break
-    int k = 0, n = 0;                  // neighbours that score, of those tried
+    int d256 = 256;                    // its difficulty, as the sweep played it
+    int k = 0, n = 0;                  // tries that score, of those made
+    int lost = 0;                      // tries that were a miss or a foul
     int probe_hits = -1, probe_n = 0;  // shots that score from the position it leaves
     Position after;
     bool at_rest = false;
 };
 
-// Robustness in per cent; a shot none of whose neighbours was tried counts half.
+// The chance that it scores in per cent: the share of its tries that scored; a shot
+// not tried counts half.
 int robust_pc(const Found& f) {
     return f.n > 0 ? 100 * f.k / f.n : 50;
 }
 
-// Points first, the surest, the best position, the biggest gain, the first found.
+// Points first, the likeliest (with the position they leave weighed by that chance,
+// and twice the chance of a miss or a foul, which costs a point, taken off), the
+// biggest gain, the first found.
 bool better_point(const Found& a, const Found& b) {
     if (a.value != b.value) return a.value > b.value;
-    // The position left weighs as much as a fifth of the neighbours when the probe
-    // finds points in every tenth shot.
+    // A position where every probe shot scores adds a fifth to the chance; one where
+    // none does, nothing.
     const auto score = [](const Found& f) {
-        const int ease = f.probe_n > 0 ? 200 * f.probe_hits / f.probe_n : 0;
-        return 100 * robust_pc(f) + std::min(ease * 10, 2000);
+        const int share = f.probe_n > 0 ? 1000 * f.probe_hits / f.probe_n : 0;
+        const int lost_pc = f.n > 0 ? 100 * f.lost / f.n : 0;
+        return robust_pc(f) * (5000 + share) - lost_pc * 10000;
     };
     if (score(a) != score(b)) return score(a) > score(b);
     if (a.gain != b.gain) return a.gain > b.gain;
@@ -61,8 +65,8 @@ bool better_point(const Found& a, const Found& b) {
 }  // namespace
 
 struct Search::State {
-    State(const Position& p, const Level& l, std::uint64_t s, Pool& pl)
-        : pos(p), lv(l), seed(s), pool(pl), aims(edge_aims(p.st.geo)) {}
+    State(const Position& p, const Level& l, std::uint64_t s, Pool& pl, std::vector<Setting> f)
+        : pos(p), lv(l), seed(s), pool(pl), aims(edge_aims(p.st.geo)), given(std::move(f)) {}
 
     enum class Stage { sweep, robust, rest_points, probe_points, rest_safe, probe_safe, done };
 
@@ -71,6 +75,7 @@ struct Search::State {
     std::uint64_t seed;
     Pool& pool;
     std::vector<Setting> aims;
+    std::vector<Setting> given;  // the sweep tries these before its samples
 
     Stage stage = Stage::sweep;
     std::int64_t used = 0;
@@ -95,7 +100,10 @@ struct Search::State {
     std::vector<Slot> ring = std::vector<Slot>(kWindow);
     const std::function<void(int)> stream_job = [this](int i) {
         const auto k = static_cast<std::size_t>(i);
-        const Job j = sweeping ? Job{&pos, sample(pos.controls, aims, seed, k, lv.masse_per_mille),
+        const Job j = sweeping ? Job{&pos,
+                                     k < given.size()
+                                         ? given[k]
+                                         : sample(pos.controls, aims, seed, k, lv.masse_per_mille),
                                      Run::settle}
                                : jobs[k];
         Slot& s = ring[k % kWindow];
@@ -162,6 +170,7 @@ struct Search::State {
             f.value = o.value;
             f.gain = o.gain;
             f.index = first + i;
+            f.d256 = difficulty(pos.controls, f.set, o.approach).d256();
             if (o.value >= kKeep) {
                 points.push_back(f);
             } else {
@@ -179,19 +188,37 @@ struct Search::State {
         if (done) start_robust();
     }
 
+    // The points to try: a perfect hand tries each one's neighbours; any other plays
+    // the easiest of them as it would, with its slip, again and again.
     void start_robust() {
         stage = Stage::robust;
-        std::sort(points.begin(), points.end(), better_point);
+        const bool perfect = lv.hand.perfect();
+        std::sort(points.begin(), points.end(), [&](const Found& a, const Found& b) {
+            if (a.value != b.value) return a.value > b.value;
+            if (!perfect && a.d256 != b.d256) return a.d256 < b.d256;
+            return better_point(a, b);
+        });
         found = static_cast<int>(points.size());
         if (static_cast<int>(points.size()) > std::max(lv.robust, 1))
             points.resize(static_cast<std::size_t>(std::max(lv.robust, 1)));
         std::vector<Job> j;
         std::vector<int> o;
-        for (std::size_t p = 0; p < points.size(); ++p)
-            for (const Setting& s : neighbours(pos.controls, points[p].set)) {
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            const Found& f = points[p];
+            std::vector<Setting> tries;
+            if (perfect) {
+                tries = neighbours(pos.controls, f.set);
+            } else {
+                const std::uint64_t try_seed = mix(seed, 0x747279ull + f.index);
+                for (int k = 0; k < lv.tries; ++k)
+                    tries.push_back(slipped(pos, f.set, lv.hand, f.d256,
+                                            mix(try_seed, static_cast<std::uint64_t>(k))));
+            }
+            for (const Setting& s : tries) {
                 j.push_back({&pos, s, Run::settle});
                 o.push_back(static_cast<int>(p));
             }
+        }
         set_jobs(std::move(j), std::move(o));
     }
 
@@ -199,6 +226,7 @@ struct Search::State {
         if (batch_into(points, kRobustShare, [](Found& f, const Outcome& o) {
                 ++f.n;
                 if (o.value >= f.value) ++f.k;
+                if (o.value == kPenalty) ++f.lost;
             }))
             return;
         std::sort(points.begin(), points.end(), better_point);
@@ -281,60 +309,25 @@ struct Search::State {
         c.found = found;
         if (best && (lv.any_point || robust_pc(*best) >= kLikely || !safest)) {
             c.intended = best->set;
+            c.d256 = best->d256;
             c.point = true;
             c.k = best->k;
             c.n = best->n;
         } else if (safest) {
             c.intended = safest->set;
+            c.d256 = safest->d256;
             c.safe = true;
         } else if (have_fallback) {
             c.intended = fallback.set;
+            c.d256 = fallback.d256;
         } else {
             c.intended = sample(pos.controls, aims, seed, 0, 0);
+            c.d256 = difficulty(pos.controls, c.intended, Approach{}).d256();
         }
-        c.played = slip(c.intended);
+        c.played = slipped(pos, c.intended, lv.hand, c.d256, mix(seed, 0x736C6970ull));
         c.ball_steps = used;
         c.shots = shots;
         decided = true;
-    }
-
-    // The lower levels' execution error: the aim, the gauge and the spin or massé
-    // markers off by a few steps, each kept within its control's limits.
-    Setting slip(const Setting& s) const {
-        if (lv.aim_sd16 == 0 && lv.force_sd16 == 0 && lv.spin_sd16 == 0) return s;
-        Rng r(mix(seed, 0x736C6970ull));
-        const Controls& c = pos.controls;
-        const core::Geometry& geo = c.geo;
-        Setting out = s;
-        out.px = static_cast<core::i16>(std::clamp(s.px + 10 * r.slip(lv.force_sd16), 0, 310));
-        auto towards = [](core::i16 v, core::i16 centre) {
-            return static_cast<core::i16>(v + (v < centre) - (v > centre));
-        };
-        if (s.masse) {
-            out.scx = static_cast<core::i16>(s.scx + r.slip(lv.spin_sd16));
-            out.scy = static_cast<core::i16>(s.scy + r.slip(lv.spin_sd16));
-            while (!controls::inner_on_ball(geo, c.mbx, c.mby, out.scx, out.scy)) {
-                out.scx = towards(out.scx, c.mbx);
-                out.scy = towards(out.scy, c.mby);
-            }
-            out.lcx = static_cast<core::i16>(s.lcx + 2 * r.slip(lv.spin_sd16));
-            out.lcy = static_cast<core::i16>(s.lcy + 2 * r.slip(lv.spin_sd16));
-            if (!controls::outer_x_within(geo, c.mbx, out.lcx)) out.lcx = s.lcx;
-            if (!controls::outer_y_within(geo, c.mby, out.lcy)) out.lcy = s.lcy;
-            return out;
-        }
-        out.ax = static_cast<core::i16>(
-            std::clamp<int>(s.ax + r.slip(lv.aim_sd16), geo.recx, geo.recxf));
-        out.ay = static_cast<core::i16>(
-            std::clamp<int>(s.ay + r.slip(lv.aim_sd16), geo.recy, geo.recyf));
-        out.sx = static_cast<core::i16>(s.sx + r.slip(lv.spin_sd16));
-        out.sy = static_cast<core::i16>(s.sy + r.slip(lv.spin_sd16));
-        const core::i16 mx = controls::spin_centre_x(geo), my = controls::spin_centre_y(geo);
-        while (!controls::spin_inside(geo, out.sx, out.sy)) {
-            out.sx = towards(out.sx, mx);
-            out.sy = towards(out.sy, my);
-        }
-        return out;
     }
 
     // One step of the stage machine.
@@ -365,8 +358,10 @@ struct Search::State {
     }
 };
 
-Search::Search(const Position& pos, const Level& lv, std::uint64_t seed, Pool& pool)
-    : st_(std::make_unique<State>(pos, lv, position_seed(pos, seed, lv.number), pool)) {}
+Search::Search(const Position& pos, const Level& lv, std::uint64_t seed, Pool& pool,
+               std::vector<Setting> first)
+    : st_(std::make_unique<State>(pos, lv, position_seed(pos, seed, lv.number), pool,
+                                  std::move(first))) {}
 
 Search::~Search() = default;
 
@@ -380,8 +375,9 @@ const Choice& Search::choice() const {
     return st_->choice;
 }
 
-Choice search(const Position& pos, const Level& lv, std::uint64_t seed, Pool& pool) {
-    Search s(pos, lv, seed, pool);
+Choice search(const Position& pos, const Level& lv, std::uint64_t seed, Pool& pool,
+              std::vector<Setting> first) {
+    Search s(pos, lv, seed, pool, std::move(first));
     while (!s.step(std::int64_t{1} << 40)) {
     }
     return s.choice();

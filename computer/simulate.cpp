@@ -3,6 +3,10 @@
 // judging can no longer change stops there, unless it must run to rest.
 #include "computer/simulate.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "computer/practice.h"
 #include "controls/limits.h"
 #include "physics/physics.h"
@@ -30,20 +34,75 @@ bool decided(const Position& pos, const core::Match& m, std::span<const core::Sh
 
 // The value of the shot's end for its player, and the match it leaves.
 int value_of(const Position& pos, core::Match& m, std::span<const core::ShotEvent> events,
-             int* gain) {
+             int* gain, bool* point) {
     if (!pos.rules->keeps_score()) {
         *gain = 0;
-        return practice_judge(events).point(pos.goal == Goal::cushion_point) ? kKeep : kNeutral;
+        *point = practice_judge(events).point(pos.goal == Goal::cushion_point);
+        return *point ? kKeep : kNeutral;
     }
     const int p = m.order;
     const core::i16 before = m.score[p];
     const core::Verdict v = pos.rules->judge(m, events);
     *gain = before - m.score[p];
+    *point = v.point;
     if (v.win) return kWin;
     if (v.point && !v.passes) return kKeep;
     if (v.foul || v.miss) return kPenalty;
     return kNeutral;
 }
+
+std::int64_t whole_root(std::int64_t v) {
+    if (v <= 0) return 0;
+    auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+    while (r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
+    return r;
+}
+
+// Follows the cue ball to the first ball it meets, from the events of each step.
+class Follow {
+  public:
+    Follow(const core::Balls& b, int cue) : cue_(cue), x_(b.bx[cue]), y_(b.by[cue]) {}
+    void events(const core::Balls& b, std::span<const core::ShotEvent> fresh, Approach& a) {
+        for (const core::ShotEvent& e : fresh) {
+            if (a.met) return;
+            const bool contact = e.kind == core::ShotEvent::Kind::contact;
+            if (e.ball != cue_ && !(contact && e.other == cue_)) continue;
+            const std::int64_t dx = std::int64_t{b.bx[cue_]} - x_,
+                               dy = std::int64_t{b.by[cue_]} - y_;
+            const std::int64_t len = whole_root(dx * dx + dy * dy);
+            a.path = static_cast<std::int32_t>(std::min<std::int64_t>(a.path + len, INT32_MAX));
+            if (len > 0) {
+                dx_ = dx;
+                dy_ = dy;
+                len_ = len;
+            }
+            x_ = b.bx[cue_];
+            y_ = b.by[cue_];
+            if (!contact) continue;
+            const int other = e.ball == cue_ ? e.other : e.ball;
+            const std::int64_t nx = std::int64_t{b.bx[other]} - x_,
+                               ny = std::int64_t{b.by[other]} - y_;
+            const std::int64_t n = whole_root(nx * nx + ny * ny);
+            a.met = true;
+            if (len_ > 0 && n > 0)
+                a.thin256 = static_cast<int>(
+                    std::min<std::int64_t>(256, 256 * std::abs(dx_ * ny - dy_ * nx) / (len_ * n)));
+        }
+    }
+    // The path so far of a shot that met nothing.
+    void end(const core::Balls& b, Approach& a) const {
+        if (a.met) return;
+        const std::int64_t dx = std::int64_t{b.bx[cue_]} - x_, dy = std::int64_t{b.by[cue_]} - y_;
+        a.path = static_cast<std::int32_t>(
+            std::min<std::int64_t>(a.path + whole_root(dx * dx + dy * dy), INT32_MAX));
+    }
+
+  private:
+    int cue_;
+    std::int64_t x_, y_;
+    std::int64_t dx_ = 0, dy_ = 0, len_ = 0;  // the last piece of the path
+};
 
 }  // namespace
 
@@ -66,6 +125,8 @@ Outcome simulate(const Position& pos, const Setting& set, Run run) {
     physics::shot_start(st.b);
     physics::launch(st, *pos.prog);
     physics::Roll roll{st, nullptr, shot};  // reported to no one
+    Follow follow(st.b, pos.cue());
+    std::size_t followed = 0;
     // The events the judging was last asked about. A settled shot stays settled, so
     // asking again only after every new event of the first few, and then only once
     // their number has doubled, stops it at most a few steps late and keeps the asking
@@ -76,12 +137,17 @@ Outcome simulate(const Position& pos, const Setting& set, Run run) {
         rolling = physics::step(roll);
         out.ball_steps += st.b.n;
         const std::size_t n = shot.events.size();
+        if (n != followed && !out.approach.met) {
+            follow.events(st.b, std::span(shot.events).subspan(followed), out.approach);
+            followed = n;
+        }
         if (rolling && run == Run::settle && n != looked && (n <= 16 || n >= 2 * looked)) {
             looked = n;
             if (decided(pos, st.m, shot.events)) break;
         }
     }
-    out.value = value_of(pos, st.m, shot.events, &out.gain);
+    follow.end(st.b, out.approach);
+    out.value = value_of(pos, st.m, shot.events, &out.gain, &out.point);
     if (!rolling) {
         out.at_rest = true;
         // The end of the shot: the spin marker back to the panel's centre.

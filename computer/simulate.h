@@ -41,11 +41,24 @@ enum Value {
     kWin = 4,      // the match is his
 };
 
+// How the cue ball went to the first ball it met: the length of its path in table units
+// (the straight pieces between its cushions) and the thinness of the cut, the sine of
+// the angle between its way in and the line of centres in 256ths (0 full, 256 a touch).
+// A shot that meets no ball before it stops (or settles) keeps its path so far and a
+// thinness of a half.
+struct Approach {
+    std::int32_t path = 0;
+    int thin256 = 128;
+    bool met = false;
+};
+
 struct Outcome {
     int value = 0;
+    bool point = false;    // a point made, even one that passes the turn
     int gain = 0;          // how far his count went down (negative: up)
     bool at_rest = false;  // the balls ran until they stopped
     Position after;        // when at rest: the table and the player for the next shot
+    Approach approach;
     std::int64_t ball_steps = 0;
 };
 

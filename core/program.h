@@ -41,6 +41,10 @@ struct Program {
     // shots (a point that counts two), or the fouls, the misses and the finish phase.
     bool figures_banks = false;
     bool figures_fouls = false;
+    // The computer's levels 1 to 11: their points per inning in hundredths, as measured
+    // at handicap 500 (the last, the perfect player's, is the length of a match); what
+    // --average picks a level by. All 0 where the computer does not play.
+    std::array<int, 11> level_averages{};
 };
 
 // The cue ball of the shot to come: ball 0 on the practice table, else the player's.

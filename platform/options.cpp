@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/adapter.h"
+#include "platform/decimal.h"
 #include "platform/keyscript.h"
 #include "platform/output_file.h"
 #include "platform/record.h"
@@ -42,7 +44,9 @@ std::string usage(const char* prog, bool two_player) {
     std::string p = prog;
     const std::string computer =
         two_player ? "  --computer 1|2|both    the computer plays player 1, player 2 or both\n"
-                     "  --level N              the computer's level, 1 to 5 (default 3)\n"
+                     "  --level N              the computer's level, 1 (a beginner) to 11 (perfect;"
+                     " default 3)\n"
+                     "  --average X            the level whose points per inning are nearest X\n"
                    : "";
     const std::string players = two_player ? " [--computer 1|2|both] [--level N]" : "";
     return "Usage: " + p +
@@ -182,14 +186,17 @@ Result<std::string> read_all(const std::string& path) {
 
 // The computer player's options as the command line gives them.
 struct ComputerArgs {
-    bool computer = false, level = false, seed = false;  // given
-    std::string level_text, seed_text;
+    bool computer = false, level = false, average = false, seed = false;  // given
+    std::string level_text, average_text, seed_text;
 };
+
+constexpr int kTopLevel = 11;
+constexpr double kTopAverage = 100;  // points per inning: more than any match has
 
 bool whole_level(const std::string& t, int* out) {
     int n = 0;
     const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-    if (ec != std::errc() || p != t.data() + t.size() || n < 1 || n > 5) return false;
+    if (ec != std::errc() || p != t.data() + t.size() || n < 1 || n > kTopLevel) return false;
     *out = n;
     return true;
 }
@@ -213,8 +220,21 @@ Result<> computer_options(bool two_player, const ComputerArgs& a, Options* o) {
     if (a.level) {
         if (!a.computer) return usage_refusal("--level goes with --computer");
         if (!whole_level(a.level_text, &o->level))
-            return usage_refusal("--level takes a whole number from 1 to 5, not '" +
-                                 shown(a.level_text, 40) + "'");
+            return usage_refusal("--level takes a whole number from 1 to " +
+                                 std::to_string(kTopLevel) + ", not '" + shown(a.level_text, 40) +
+                                 "'");
+    }
+    if (a.average) {
+        if (!a.computer) return usage_refusal("--average goes with --computer");
+        if (a.level) return usage_refusal("--average and --level do not go together");
+        double v = 0;
+        const std::string& t = a.average_text;
+        const bool plain = t.find_first_not_of("0123456789.") == std::string::npos &&
+                           std::count(t.begin(), t.end(), '.') <= 1;
+        if (!plain || !read_decimal(t, &v) || !(v > 0 && v <= kTopAverage))
+            return usage_refusal("--average takes points per inning above 0 and up to 100, not '" +
+                                 shown(t, 40) + "'");
+        o->average = v;
     }
     if (a.seed) {
         std::uint64_t seed = 0;
@@ -240,8 +260,8 @@ Result<> header_computer(bool two_player, const std::string& name, const RecordH
     std::uint64_t seed = 0;
     const bool clock = h.seed.rfind(kClockSeed, 0) == 0;
     if (!whole_level(h.level, &level))
-        return usage_refusal(name + ": level=" + shown(h.level, 40) +
-                             " is not a level from 1 to 5");
+        return usage_refusal(name + ": level=" + shown(h.level, 40) + " is not a level from 1 to " +
+                             std::to_string(kTopLevel));
     if (!whole_seed(clock ? h.seed.substr(kClockSeed.size()) : h.seed, &seed))
         return usage_refusal(name + ": seed=" + shown(h.seed, 40) + " is not a seed");
     const std::string recorded = ", recorded with computer=" + shown(h.computer, 40) +
@@ -250,6 +270,8 @@ Result<> header_computer(bool two_player, const std::string& name, const RecordH
         return usage_refusal("--computer " + o->computer + " contradicts " + name + recorded);
     if (a.level && o->level != level)
         return usage_refusal("--level " + a.level_text + " contradicts " + name + recorded);
+    if (a.average)
+        return usage_refusal("--average " + a.average_text + " contradicts " + name + recorded);
     if (a.seed && *o->seed != seed)
         return usage_refusal("--seed " + a.seed_text + " contradicts " + name + recorded);
     o->computer = who;
@@ -348,6 +370,7 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     app.add_flag("--search-again", o.search_again);
     auto* computer_opt = app.add_option("--computer", o.computer);
     auto* level_opt = app.add_option("--level", computer.level_text);
+    auto* average_opt = app.add_option("--average", computer.average_text);
     auto* seed_opt = app.add_option("--seed", computer.seed_text);
     auto* history_opt = app.add_option("--history", o.history_path);
     auto* stats_opt = app.add_flag("--stats", o.stats);
@@ -405,6 +428,7 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     }
     computer.computer = computer_opt->count() > 0;
     computer.level = level_opt->count() > 0;
+    computer.average = average_opt->count() > 0;
     computer.seed = seed_opt->count() > 0;
     if (Result<> ok = computer_options(two_player, computer, &o); !ok) return ok.refusal();
     for (const std::string& d : diagrams) {

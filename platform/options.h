@@ -40,6 +40,7 @@ struct Options {
     // a record of a run with --seed, rather than taken from the clock.
     std::string computer;
     int level = 3;
+    std::optional<double> average;  // --average: the program picks the level nearest it
     std::optional<std::uint64_t> seed;
     bool seed_given = false;
     // --history FILE: where the run adds its won matches ("": the run's default, the
@@ -58,7 +59,7 @@ struct Options {
 // standard output. Refused, with status 2, for a bad option or value, a key script that
 // cannot be read, is bad or past a limit, or two paths that are one file; with status 1
 // for an output that cannot be written (standard output too, for --help). Only a
-// two-player program takes --computer and --level.
+// two-player program takes --computer, --level and --average.
 Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
                               const std::string& about = {}, const std::string& keys = {},
                               bool two_player = true);

@@ -106,7 +106,7 @@ TEST(ComputerHint, SaysSoAndSearchesOnWhenPressedAgain) {
         if (e["ev"] == "computer") hints.push_back(e);
     }
     ASSERT_EQ(hints.size(), 4u);
-    const std::int64_t budget = computer::level(5).budget;
+    const std::int64_t budget = computer::perfect_level().budget;
     const struct {
         bool point;
         int press;

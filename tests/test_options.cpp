@@ -269,7 +269,16 @@ TEST(Options, BadLinesGiveOneLineAndStatusTwo) {
         {"--computer"},
         {"--level", "3"},
         {"--computer", "2", "--level", "0"},
-        {"--computer", "2", "--level", "6"},
+        {"--computer", "2", "--level", "12"},
+        {"--average", "1.2"},
+        {"--computer", "2", "--average", "1.2", "--level", "3"},
+        {"--computer", "2", "--average", "0"},
+        {"--computer", "2", "--average", "-1"},
+        {"--computer", "2", "--average", "100.5"},
+        {"--computer", "2", "--average", "1e1"},
+        {"--computer", "2", "--average", "1.2.3"},
+        {"--computer", "2", "--average", "nan"},
+        {"--computer", "2", "--average", ""},
         {"--computer", "2", "--level", "2.0"},
         {"--computer", "2", "--level", ""},
         {"--seed", "-1"},
@@ -424,7 +433,7 @@ TEST(Options, TheComputerPlayer) {
         {{}, "", 3, std::nullopt, false},
         {{"--computer", "2"}, "2", 3, std::nullopt, false},
         {{"--computer", "1", "--level", "1"}, "1", 1, std::nullopt, false},
-        {{"--computer", "both", "--level", "5", "--seed", "0"}, "both", 5, 0, true},
+        {{"--computer", "both", "--level", "11", "--seed", "0"}, "both", 11, 0, true},
         {{"--seed", "18446744073709551615"}, "", 3, 18446744073709551615ull, true},
         {{"--seed", "42", "--computer", "2"}, "2", 3, 42, true},
     };
@@ -441,6 +450,16 @@ TEST(Options, TheComputerPlayer) {
     EXPECT_EQ(practice.status, 2);
     EXPECT_EQ(practice.line, "--computer is for the two-player games only");
     EXPECT_EQ(parse({"--level", "2"}, false).status, 2);
+    EXPECT_EQ(parse({"--average", "2"}, false).status, 2);
+    // An average is kept for the program to pick its level by.
+    for (const auto& [text, value] : {std::pair{"1.2", 1.2}, {"3", 3.0}, {"0.05", 0.05}}) {
+        const Parsed a = parse({"--computer", "2", "--average", text});
+        ASSERT_EQ(a.status, -1) << a.line;
+        EXPECT_EQ(a.opts.average, value) << text;
+    }
+    EXPECT_EQ(parse({"--computer", "2"}).opts.average, std::nullopt);
+    EXPECT_EQ(parse({"--computer", "2", "--average", "1", "--level", "2"}).line,
+              "--average and --level do not go together");
     EXPECT_EQ(parse({"--seed", "7"}, false).status, -1);
     const Parsed help = parse({"--help"}, false);
     EXPECT_EQ(help.out.find("--computer"), std::string::npos);
@@ -512,6 +531,9 @@ TEST(Options, RecordHeaderGivesTheComputerPlayer) {
          "--computer 2 contradicts " + both + recorded},
         {{"--headless", "--keys", both, "--computer", "both", "--level", "3"},
          "--level 3 contradicts " + both + recorded},
+        // The record's level applies: an average would pick another's.
+        {{"--headless", "--keys", both, "--computer", "both", "--average", "2"},
+         "--average 2 contradicts " + both + recorded},
         {{"--play", both, "--seed", "98"}, "--seed 98 contradicts " + both + recorded},
     };
     for (const auto& r : refused) {
@@ -519,7 +541,7 @@ TEST(Options, RecordHeaderGivesTheComputerPlayer) {
         EXPECT_EQ(p.status, 2) << r.err;
         EXPECT_EQ(p.line, r.err);
     }
-    for (const char* header : {"computer=3", "level=6", "seed=x", "seed=clock:"}) {
+    for (const char* header : {"computer=3", "level=12", "seed=x", "seed=clock:"}) {
         const std::string f = write_file(
             "recc3.keys", std::string("#record v1 program=qorin3 adapter=vga ") + header + "\n");
         const Parsed p = parse({"--headless", "--keys", f});

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The search's parallel efficiency: the same seeded level-5 decisions (computer_bench
+# The search's parallel efficiency: the same seeded level-11 decisions (the perfect player) (computer_bench
 # layouts) on one thread and on T threads, side by side, three times each, interleaved;
 # for each run its wall time and the processor time it used. The speedup is the one
 # thread's wall time over T threads'; processor time over wall time is how many threads
@@ -18,11 +18,11 @@ TIMEFORMAT='%R %U %S'
 declare -A wall
 for round in 1 2 3; do
     for t in 1 "$threads"; do
-        times=$({ time "$bench" layouts "$prog" --layouts "$layouts" --level 5 --threads "$t" \
+        times=$({ time "$bench" layouts "$prog" --layouts "$layouts" --level 11 --threads "$t" \
             >/dev/null; } 2>&1)
         read -r w u s <<<"$times"
         wall[$t]="${wall[$t]:-} $w"
-        printf '%s level 5, %d layouts, %2d thread(s): wall %6.2f s, processor %6.2f s (%.1f busy)\n' \
+        printf '%s level 11, %d layouts, %2d thread(s): wall %6.2f s, processor %6.2f s (%.1f busy)\n' \
             "$prog" "$layouts" "$t" "$w" "$(echo "$u + $s" | bc)" "$(echo "($u + $s) / $w" | bc -l)"
     done
 done

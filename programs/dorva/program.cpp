@@ -27,6 +27,8 @@ const core::Program& program() {
         .win_tones = 21,
         .win_invert_first = false,
         .figures_banks = true,
+        // The computer's levels: points per inning at handicap 500 (HACKING.md).
+        .level_averages = {20, 35, 50, 70, 90, 120, 150, 200, 250, 300, 1400},
     };
     return p;
 }

@@ -19,7 +19,9 @@ traced() {
 }
 
 # --- whole matches, computer against computer ---
-for case in qorin3:30:1:5 dorva:100:1:6 dorva:100:2:7; do
+# Levels 2 and 4 play about as well as the two lowest of five did (0.35 and 0.7 points
+# per inning in dorva), so that the matches stay as short.
+for case in qorin3:30:2:5 dorva:100:2:6 dorva:100:4:7; do
     IFS=: read -r prog num level seed <<<"$case"
     name=$prog-$level
     printf '"%s" Enter "%s" Enter\n' "$num" "$num" >"$name.keys"
@@ -105,6 +107,13 @@ assert evs[-1] == {"ev": "end", "status": 0}
 PY
 echo "ok: against a person, the computer plays its player's turns and the script waits"
 
+# --- an average asks for the level nearest it: in qorin3, level 2's ---
+traced avg qorin3 --keys person.keys --computer 2 --average 1.2 --seed 9 --record avg.keys
+cmp -s person.jsonl avg.jsonl || fail "avg: --average 1.2 played otherwise than --level 2"
+head -1 avg.keys | grep -Eq '^#record v2 program=qorin3 adapter=vga computer=2 level=2 seed=9 ' ||
+    fail "avg: header $(head -1 avg.keys)"
+echo "ok: --average plays the level nearest it, and the record says which"
+
 # --- the hint ---
 for case in "vuzuvivi:F2:0" "vuzuvivi:S-F2:3" "qorin3:F2:0"; do
     IFS=: read -r prog key cushions <<<"$case"
@@ -116,7 +125,7 @@ for case in "vuzuvivi:F2:0" "vuzuvivi:S-F2:3" "qorin3:F2:0"; do
 import json, sys
 evs = [json.loads(l) for l in open(sys.argv[1])]
 comp = [e for e in evs if e["ev"] == "computer"]
-assert len(comp) == 1 and comp[0]["hint"] and comp[0]["level"] == 5, comp
+assert len(comp) == 1 and comp[0]["hint"] and comp[0]["level"] == 11, comp
 c = comp[0]["chosen"]
 assert comp[0]["typed"] == c, "the hint's hand does not slip"
 shot = next(e for e in evs if e["ev"] == "shot")
@@ -148,9 +157,9 @@ done
 echo "ok: F2 and Shift+F2 set up a shot that scores, typed through the controls"
 
 # --- a record of a run against the computer replays ---
-traced rec dorva --keys dorva-1.keys --computer both --level 1 --seed 6 --record rec.keys
-head -1 rec.keys | grep -Eq '^#record v2 program=dorva adapter=vga computer=both level=1 seed=6 ' ||
+traced rec dorva --keys dorva-2.keys --computer both --level 2 --seed 6 --record rec.keys
+head -1 rec.keys | grep -Eq '^#record v2 program=dorva adapter=vga computer=both level=2 seed=6 ' ||
     fail "rec: header $(head -1 rec.keys)"
 traced rec.again dorva --keys rec.keys --search-again
-cmp -s dorva-1.jsonl rec.again.jsonl || fail "rec: the replayed record gives another trace"
+cmp -s dorva-2.jsonl rec.again.jsonl || fail "rec: the replayed record gives another trace"
 echo "ok: a record of a run against the computer replays event for event"

@@ -21,10 +21,10 @@ wait_tone() {
 }
 
 # --- a match against the computer, to its win ---
-# Player 1 shoots at once and misses; the computer (player 2, level 5) runs out its 50
-# and wins with a bank shot. The key x ends the win display; a new match begins, and
-# player 1 is to aim.
-args=(--computer 2 --level 5 --seed 1)
+# Player 1 shoots at once and misses; the computer (player 2, level 11: the perfect
+# player) runs out its 50 and wins with a bank shot. The key x ends the win display; a
+# new match begins, and player 1 is to aim.
+args=(--computer 2 --level 11 --seed 1)
 run_headless match dorva "${args[@]}" -- text:100 Enter text:100 Enter Tab x
 start_game match dorva --scale 1 "${args[@]}"
 type_tokens text:100 Enter text:100 Enter wait:display Tab
@@ -48,7 +48,7 @@ lines = open(sys.argv[1]).read().splitlines()
 assert len(lines) == 1, lines
 h = json.loads(lines[0])
 assert h["program"] == "dorva" and h["winner"] == 1 and h["handicaps"] == [100, 100], h
-assert h["players"] == [{"who": "person"}, {"who": "computer", "level": 5}], h
+assert h["players"] == [{"who": "person"}, {"who": "computer", "level": 11}], h
 assert h["figures"][1]["points"] >= 5 and h["figures"][1]["banks"] >= 1, h
 PY
 echo "ok: a match against the computer played to its win in the window, as headless, and kept in the history"
@@ -72,7 +72,7 @@ echo "ok: keys typed while the computer thinks and types are dropped"
 
 # --- Esc and the close request while it thinks ---
 for how in esc close; do
-    start_game "think-$how" qorin3 --scale 1 --computer 1 --level 5 --seed 2
+    start_game "think-$how" qorin3 --scale 1 --computer 1 --level 11 --seed 2
     type_tokens text:500 Enter text:500
     pid=$game_pid
     if [ $how = esc ]; then

@@ -311,6 +311,9 @@ await check('against the computer: its turns as the native program plays them wi
     await page.check('input[name=program][value=vuzuvivi]');
     if (!await page.isDisabled('#opponent')) throw new Error('an opponent on the practice table');
     await page.check('input[name=program][value=dorva]');
+    // The levels of --level: 1 (a beginner) to 11 (the perfect player).
+    const levels = await page.$$eval('#opponent option', (os) => os.map((o) => o.value));
+    if (levels.join() !== ',1,2,3,4,5,6,7,8,9,10,11') throw new Error(`levels ${levels}`);
     await page.selectOption('#opponent', '1');
     await page.selectOption('#adapter', 'vga');
     await page.click('#play');

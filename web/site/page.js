@@ -18,7 +18,7 @@
   const muteBox = document.getElementById('mute');
   const ADAPTERS = ['vga', 'ega', 'ega64', 'egamono', 'herc'];
   const PROGRAMS = ['qorin3', 'dorva', 'vuzuvivi'];
-  const LEVELS = ['1', '2', '3', '4', '5'];
+  const LEVELS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '10', '11'];
   const opponent = document.getElementById('opponent');
   const TRACE = '/trace.jsonl';
   const NOTICE_MS = 4000;  // a note from the game stays this long
@@ -437,7 +437,7 @@
 
   // A link to a game (#qorin3/ega, or #dorva/vga/computer3 against the computer at level
   // 3) starts it at once.
-  const m = /^#([a-z0-9]+)\/([a-z0-9]+)(?:\/computer([1-5]))?$/.exec(location.hash);
+  const m = /^#([a-z0-9]+)\/([a-z0-9]+)(?:\/computer([1-9]|1[01]))?$/.exec(location.hash);
   if (m && PROGRAMS.includes(m[1]) && ADAPTERS.includes(m[2])) {
     history.replaceState(null, '', location.pathname + location.search);
     start(m[1], m[2], [], m[3] || '').catch((err) => endRun(String(err)));
