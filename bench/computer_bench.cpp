@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,14 @@ void random_layout(core::Balls& b, computer::Rng& r) {
     }
 }
 
+// The processor time of the process so far: on one thread, the time a decision takes
+// on one core however busy the machine is.
+double process_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -124,7 +133,7 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
     int chosen = 0, chosen_scored = 0, lost = 0;
     computer::Rng r(seed);
     int points = 0, found = 0;
-    std::vector<double> secs;
+    std::vector<double> secs, cpu;  // thinking: on the clock, and the process's own time
     std::int64_t steps = 0;
     long long shots = 0;
     for (int k = 0; k < n; ++k) {
@@ -137,8 +146,10 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
         const computer::Position pos =
             computer::position_of(*g.prog, *g.rules, st, computer::Goal::match);
         const Clock::time_point t0 = Clock::now();
+        const double c0 = process_seconds();
         const computer::Choice c = computer::search(pos, level, seed + k, pool);
         secs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        cpu.push_back(process_seconds() - c0);
         steps += c.ball_steps;
         shots += c.shots;
         found += c.point;
@@ -157,12 +168,13 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
     std::printf(
         "%s level %d%s %s: %d layouts, points %d (%.1f %%), point found %d; chosen points that "
         "scored with its own slip %d of %d (%.1f %%); misses and fouls %d; thinking median %.3f s, "
-        "max %.3f s on %d thread(s); %.1f million ball-steps, %lld shots a decision, %.0f million "
+        "max %.3f s on %d thread(s) (its processor time: median %.3f s, max %.3f s); %.1f million ball-steps, %lld shots a decision, %.0f million "
         "ball-steps a second\n",
         g.prog->name, lv, hand > 0 ? (" hand " + std::to_string(hand)).c_str() : "",
         finish ? "finish phase" : "normal phase", n, points, 100.0 * points / n, found,
         chosen_scored, chosen, 100.0 * chosen_scored / std::max(1, chosen), lost, median(secs),
-        *std::max_element(secs.begin(), secs.end()), pool.threads(),
+        *std::max_element(secs.begin(), secs.end()), pool.threads(), median(cpu),
+        *std::max_element(cpu.begin(), cpu.end()),
         static_cast<double>(steps) / n / 1e6, shots / n,
         static_cast<double>(steps) / 1e6 / std::accumulate(secs.begin(), secs.end(), 0.0));
     return 0;
