@@ -6,12 +6,18 @@
 #     than 64 MiB, more than 100 million keys;
 #   - a full disk: a small tmpfs where one can be mounted, else a file size limit, and a
 #     character device that always says the disk is full (made with mknod);
-#   - two paths of one file;
+#   - a record or a diagram that cannot be written (the trace still ends with its event);
+#   - two paths of one file; an output that is the sprite file the run reads; outputs on
+#     the run's own descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, pipes), --record -,
+#     and two outputs on one stream;
+#   - standard input, output or error closed;
 #   - the start-up refusals: a sprite file that cannot be read (a folder in its place, a
 #     file another user may not read) or is not one for the mode;
 #   - the window scale's bounds;
 #   - outside bytes in messages;
-#   - INT, TERM and HUP in a long run.
+#   - F12 in a script: the pictures folder and the most a run takes;
+#   - INT, TERM and HUP in a long run, and while an output or the key script waits (a
+#     stalled reader, a FIFO nobody opens).
 #   tests/scripts/robust_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: robust_test.sh BUILD_DIR}" && pwd)
