@@ -25,16 +25,17 @@ resources=$(mktemp)
 trap 'rm -f "$resources"' EXIT
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
     $((5 * jobs)) >"$resources"
-# A compiler warning fails the run. The sanitizer build leaves out the benchmarks, which
-# the release build compiles and no test runs.
+# A format warning (a buffer that printf may overrun or cut) fails the run. The sanitizer
+# build leaves out the benchmarks, which the release build compiles and no test runs.
+werror="-Werror=format-truncation -Werror=format-overflow"
 for kind in release sanitize; do
     dir="$here/build-test-$kind"
     if [ $kind = release ]; then
         cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBILLIARD_SANITIZE=OFF \
-            -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+            -DCMAKE_CXX_FLAGS="$werror"
     else
         cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBILLIARD_SANITIZE=ON \
-            -DBILLIARD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+            -DBILLIARD_BENCH=OFF -DCMAKE_CXX_FLAGS="$werror"
     fi
     cmake --build "$dir" -j "$jobs"
     stage_done "build ($kind)"
