@@ -139,6 +139,18 @@ int output_descriptor(const std::string& path) {
     return ::fcntl(fd, F_GETFD) != -1 ? fd : -1;
 }
 
+Result<LineOutput> open_line_output(std::string_view what, const std::string& path) {
+    LineOutput out;
+    const int given = output_descriptor(path);
+    out.own = given < 0;
+    out.fd = out.own ? open_to_write(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                     : given;
+    if (out.fd < 0) return write_failure(what, path, errno);
+    struct stat st {};
+    if (::fstat(out.fd, &st) == 0 && S_ISREG(st.st_mode)) out.whole = ::lseek(out.fd, 0, SEEK_CUR);
+    return out;
+}
+
 Result<> check_output(std::string_view what, const std::string& path) {
     int error = 0;
     if (path == "-") {

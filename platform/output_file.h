@@ -2,6 +2,7 @@
 // file written whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -22,6 +23,20 @@ std::string followed(const std::string& path);
 // /proc/self/fd/N); -1 for any other path. Such an output is written where its
 // descriptor stands, as standard output is.
 int output_descriptor(const std::string& path);
+
+// A file of whole lines that a run writes as it goes (the trace, the record): its
+// descriptor, whether it was opened here (not one of the run's own descriptors, which are
+// written where they stand), and where its whole lines end in a file that can be cut
+// back (-1 for a pipe or a device).
+struct LineOutput {
+    int fd = -1;
+    bool own = false;
+    std::int64_t whole = -1;
+};
+
+// Opens `path` for a file of whole lines, made anew. The refusal says "cannot write
+// WHAT 'PATH': REASON", with status 1.
+Result<LineOutput> open_line_output(std::string_view what, const std::string& path);
 
 // Whether a file can be written at `path` ("-": standard output): its folder exists and
 // is a folder, the path is no folder, and the file or its folder may be written. The

@@ -220,15 +220,11 @@ Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
     path_ = path;
     // "-" is standard output, as for the trace; so is any descriptor of the run's own,
     // written where it stands.
-    const int given = output_descriptor(path);
-    own_ = given < 0;
-    const int fd =
-        own_ ? open_to_write(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : given;
-    if (fd < 0) return write_failure("the record", path, errno);
-    struct stat st {};
-    whole_ = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) whole_ = ::lseek(fd, 0, SEEK_CUR);
-    fd_ = fd;
+    Result<LineOutput> out = open_line_output("the record", path);
+    if (!out) return out.refusal();
+    fd_ = out->fd;
+    own_ = out->own;
+    whole_ = out->whole;
     kept_ = record_header_line(h) + "\n";
     return write_kept();
 }

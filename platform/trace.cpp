@@ -136,15 +136,11 @@ Result<> Trace::open(const std::string& path) {
     kept_.clear();
     path_ = path;
     // Standard output, or another descriptor of the run's own, is written where it stands.
-    const int given = output_descriptor(path);
-    own_ = given < 0;
-    const int fd =
-        own_ ? open_to_write(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : given;
-    if (fd < 0) return write_failure("the trace", path, errno);
-    struct stat st {};
-    whole_ = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) whole_ = ::lseek(fd, 0, SEEK_CUR);
-    fd_ = fd;
+    Result<LineOutput> out = open_line_output("the trace", path);
+    if (!out) return out.refusal();
+    fd_ = out->fd;
+    own_ = out->own;
+    whole_ = out->whole;
     return {};
 }
 

@@ -51,7 +51,7 @@ TEST(ComputerHint, NoPointWhereNoneCanBe) {
     const vuzuvivi::Rules rules;
     for (const computer::Goal goal : {computer::Goal::point, computer::Goal::cushion_point}) {
         const computer::Position pos =
-            computer_test::table(vuzuvivi::program(), rules, cornered(), 0, 0, 0, goal);
+            computer_test::table(vuzuvivi::program(), rules, cornered(), 0, 0, 0, false, goal);
         computer::Pool pool(0);
         for (int again = 0; again < 2; ++again) {
             const computer::Choice c = computer::search(pos, computer::hint_level(again),

@@ -17,6 +17,7 @@
 #include "programs/dorva/dorva.h"
 #include "programs/qorin3/qorin3.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
+#include "tests/support/computer_table.h"
 
 namespace {
 
@@ -25,35 +26,8 @@ using computer::Goal;
 using computer::Position;
 using computer::Setting;
 
-struct Ball {
-    core::i32 x, y;
-};
-
-// A VGA table with the balls at rest where `balls` puts them, both handicaps `num`,
-// player `order` to shoot with the scores `score`, the controls as at start-up.
-Position table(const core::Program& prog, const core::Rules& rules, const std::vector<Ball>& balls,
-               core::i16 num = 500, int order = 0, core::i16 score = 100, bool finish = false,
-               Goal goal = Goal::match) {
-    core::State st;
-    core::compute_geometry(st.geo, 640, 480, 10000, 10000);
-    st.b.n = prog.nballs;
-    for (int i = 0; i < prog.nballs; ++i) {
-        st.b.bx[i] = st.b.obx[i] = balls[static_cast<std::size_t>(i)].x;
-        st.b.by[i] = st.b.oby[i] = balls[static_cast<std::size_t>(i)].y;
-    }
-    st.m.num = {num, num};
-    st.m.score = {score, score};
-    st.m.order = static_cast<core::i16>(order);
-    if (finish) {
-        st.m.score[static_cast<std::size_t>(order)] = 0;
-        st.m.finish[static_cast<std::size_t>(order)] = 1;
-    }
-    st.s.px = 150;
-    st.s.fx = 12000;
-    st.s.sx = controls::spin_centre_x(st.geo);
-    st.s.sy = controls::spin_centre_y(st.geo);
-    return computer::position_of(prog, rules, st, goal);
-}
+using computer_test::Ball;
+using computer_test::table;
 
 // A small search: a few hundred shots.
 computer::Level small(int sweep = 400, int masse_per_mille = 0) {

@@ -81,8 +81,8 @@ for how in esc close; do
         wait_exit "Esc while the computer thinks"
         check_clean "$pid"
     else
-        # The close request a moment after the last Enter, from one process: it comes
-        # while the display is set up and the computer begins to think.
+        # The close request right behind the last Enter, from one process, as the Esc
+        # above: the first thing the computer finds when it looks, however fast it thinks.
         timeout 10 "$win_py" - "$win" "$helpers" <<'PY' || fail "think-close: cannot type and close"
 import sys, time
 from Xlib import X, XK, display
@@ -93,8 +93,6 @@ d = display.Display()
 code = d.keysym_to_keycode(XK.string_to_keysym("Return"))
 xtest.fake_input(d, X.KeyPress, code)
 xtest.fake_input(d, X.KeyRelease, code)
-d.sync()
-time.sleep(0.015)
 xwin.close(d, int(sys.argv[1], 0))
 PY
         wait_exit "the close request while the computer thinks"
