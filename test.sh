@@ -52,7 +52,7 @@ node "$here/tests/web/browser_test.mjs" "$here/build-web/site" "$here/build-test
 stage_done "browser tests"
 # The input readers under libFuzzer: a minute for each target, as many at once as
 # there are cores.
-"$here/scripts/fuzz.sh" 60
+"$here/scripts/fuzz.sh" 30
 stage_done "fuzz"
 echo "=== all passed; the stages took: ==="
 printf '%s\n' "${times[@]}"

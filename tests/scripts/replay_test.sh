@@ -354,7 +354,7 @@ PY
         grep -Eq "^$prog: shot [0-9]+ differs from its record, which comes from an earlier computer player: state hash [0-9a-f]{16}, recorded [0-9a-f]{16}$" "$name.v1-other.err" ||
         fail "$name.v1-other: status $status: $(cat "$name.v1-other.err")"
 done <<'EOF2'
-both|dorva|"100" Enter "100" Enter|--computer both --level 1 --seed 6|s/level=1/level=3/
+both|dorva|"100" Enter "100" Enter|--computer both --level 6 --seed 6|s/level=6/level=8/
 second|qorin3|"30" Enter "30" Enter Left Tab F2 Tab Left*2 Tab Esc|--computer 2 --level 2 --seed 9|s/level=2/level=4/
 hints|vuzuvivi|F2 Tab S-F2 Left Tab F2 F2 Tab|--seed 3|s/seed=3/seed=4/
 EOF2
