@@ -81,8 +81,9 @@ for how in esc close; do
         wait_exit "Esc while the computer thinks"
         check_clean "$pid"
     else
-        # The close request right behind the last Enter, from one process, as the Esc
-        # above: the first thing the computer finds when it looks, however fast it thinks.
+        # The close request a moment after the last Enter, from one process: it comes
+        # while the display is set up and the computer thinks, or, with a computer quick
+        # to choose, while it types; either way the program ends at once, with no shot.
         timeout 10 "$win_py" - "$win" "$helpers" <<'PY' || fail "think-close: cannot type and close"
 import sys, time
 from Xlib import X, XK, display
@@ -93,13 +94,16 @@ d = display.Display()
 code = d.keysym_to_keycode(XK.string_to_keysym("Return"))
 xtest.fake_input(d, X.KeyPress, code)
 xtest.fake_input(d, X.KeyRelease, code)
+d.sync()
+time.sleep(0.015)
 xwin.close(d, int(sys.argv[1], 0))
 PY
         wait_exit "the close request while the computer thinks"
         check_clean "$pid"
     fi
     grep -q '"ev":"display"' "$cur_dir/trace.jsonl" || fail "think-$how: ended before the display"
-    ! grep -q '"ev":"computer"' "$cur_dir/trace.jsonl" || fail "think-$how: the computer had chosen"
+    [ $how = close ] || ! grep -q '"ev":"computer"' "$cur_dir/trace.jsonl" ||
+        fail "think-$how: the computer had chosen"
     ! grep -q '"ev":"shot"' "$cur_dir/trace.jsonl" || fail "think-$how: a shot was made"
     echo "ok: $how while the computer thinks ends the program with status 0"
 done
