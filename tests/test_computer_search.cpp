@@ -242,15 +242,22 @@ double turn_of(const Position& pos, const Setting& meant, const Setting& played)
     return std::remainder(b - a, 2 * M_PI);
 }
 
+// A shot aimed at the aiming area's right edge on the table's middle line, at the start-up
+// force and with no spin.
+Setting straight_ahead(const core::Geometry& geo) {
+    Setting s;
+    s.ax = static_cast<core::i16>(geo.recxf);
+    s.ay = static_cast<core::i16>(core::screen_y(geo, 0));
+    s.px = 150;
+    s.sx = controls::spin_centre_x(geo);
+    s.sy = controls::spin_centre_y(geo);
+    return s;
+}
+
 TEST(ComputerSlip, TheHandSlipsInProportionToTheDifficulty) {
     const Position pos = table(dorva::program(), kDorva, {{-100000, 0}, {200000, 0}, {0, 90000}});
     const core::Geometry& geo = pos.st.geo;
-    Setting meant;
-    meant.ax = static_cast<core::i16>(geo.recxf);
-    meant.ay = static_cast<core::i16>(core::screen_y(geo, 0));
-    meant.px = 150;
-    meant.sx = controls::spin_centre_x(geo);
-    meant.sy = controls::spin_centre_y(geo);
+    const Setting meant = straight_ahead(geo);
     const computer::Hand hand{400, 10, 25};  // 400 / 65536 radian: 0.0061
     constexpr int kDraws = 600;
     std::vector<double> turn_sd, force_sd;
@@ -283,12 +290,7 @@ TEST(ComputerSearch, ALowLevelPlaysTheEasierOfTwoPoints) {
     const Position pos =
         table(qorin3::program(), kQorin3, {{-300000, 0}, {0, 150000}, {0, -17000}, {0, 17000}});
     const core::Geometry& geo = pos.st.geo;
-    Setting easy;
-    easy.ax = static_cast<core::i16>(geo.recxf);
-    easy.ay = static_cast<core::i16>(core::screen_y(geo, 0));
-    easy.px = 150;
-    easy.sx = controls::spin_centre_x(geo);
-    easy.sy = controls::spin_centre_y(geo);
+    const Setting easy = straight_ahead(geo);
     ASSERT_EQ(computer::simulate(pos, easy, computer::Run::settle).value, computer::kKeep);
     // The first point of the samples that goes three times as far to its first red.
     const std::vector<Setting> aims = computer::edge_aims(geo);
