@@ -13,8 +13,8 @@
 
 namespace app {
 
-using core::Game;
 using core::Geometry;
+using session::Run;
 
 namespace {
 
@@ -39,7 +39,7 @@ computer::Pool& pool_of(Opponent& o) {
     return *o.pool;
 }
 
-computer::Position position_of(const Game& g, computer::Goal goal) {
+computer::Position position_of(const Run& g, computer::Goal goal) {
     return computer::position_of(g.prog, g.rules, g, goal);
 }
 
@@ -52,7 +52,7 @@ struct HintPress {
 
 // Thinks about `pos` at `lv`, looking at the window between slices; then traces the
 // choice and hands its keys to the controls.
-void play(Game& g, Opponent& o, const computer::Position& pos, const computer::Level& lv,
+void play(Run& g, Opponent& o, const computer::Position& pos, const computer::Level& lv,
           HintPress hint = {}) {
     const bool is_hint = hint.again >= 0;
     // A record played holds the keys of this turn: they are typed again.
@@ -100,11 +100,11 @@ void play(Game& g, Opponent& o, const computer::Position& pos, const computer::L
 
 }  // namespace
 
-void computer_turn(Game& g, Opponent& o) {
+void computer_turn(Run& g, Opponent& o) {
     play(g, o, position_of(g, computer::Goal::match), computer::level(o.level));
 }
 
-void hint(Game& g, Opponent& o, bool cushions) {
+void hint(Run& g, Opponent& o, bool cushions) {
     computer::Goal goal = computer::Goal::match;
     if (g.prog.practice) goal = cushions ? computer::Goal::cushion_point : computer::Goal::point;
     computer::Position pos = position_of(g, goal);
@@ -119,7 +119,7 @@ void hint(Game& g, Opponent& o, bool cushions) {
          {o.hint_again, cushions ? "Shift+F2" : "F2"});
 }
 
-int ComputerHooks::shot_key(Game& g, std::uint16_t ch) {
+int ComputerHooks::shot_key(Run& g, std::uint16_t ch) {
     if (ch == kHint || ch == kHintCushions) {
         hint(g, o_, ch == kHintCushions);
         return core::AIM;  // the hint's keys begin in the aiming cursor
@@ -127,16 +127,16 @@ int ComputerHooks::shot_key(Game& g, std::uint16_t ch) {
     return next_.shot_key(g, ch);
 }
 
-void ComputerHooks::turn(Game& g) {
+void ComputerHooks::turn(Run& g) {
     if (!g.prog.practice && o_.plays[static_cast<std::size_t>(g.m.order)]) computer_turn(g, o_);
 }
 
-void ComputerHooks::shot_ended(Game& g) {
+void ComputerHooks::shot_ended(Run& g) {
     next_.shot_ended(g);
     if (g.m.win != 1) turn(g);  // after a win the next match begins first
 }
 
-void ComputerHooks::match_begins(Game& g) {
+void ComputerHooks::match_begins(Run& g) {
     next_.match_begins(g);
     turn(g);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "computer/pool.h"
-#include "core/game.h"
+#include "session/run.h"
 
 namespace app {
 
@@ -27,27 +27,27 @@ struct Opponent {
 
 // The computer's turn for player m.order: it thinks, writes its choice into the
 // trace, and types the keys of its shot, Tab last.
-void computer_turn(core::Game& g, Opponent& o);
+void computer_turn(session::Run& g, Opponent& o);
 // F2 (or with `cushions` Shift+F2) on a person's turn: the top level's shot for him,
 // typed up to the shot, which is his to change or to play. When it finds no point it
 // says so and types the safest shot it found; pressed again at the same position it
 // searches on with the next seed and a larger budget.
-void hint(core::Game& g, Opponent& o, bool cushions);
+void hint(session::Run& g, Opponent& o, bool cushions);
 
 // The run's hooks with the computer player's around them: F2 and Shift+F2 in the
 // shot controls, and the computer's turns at the start of a match and after a shot.
-class ComputerHooks final : public core::RunHooks {
+class ComputerHooks final : public session::RunHooks {
   public:
-    ComputerHooks(core::RunHooks& next, Opponent& o) : next_(next), o_(o) {}
-    int shot_key(core::Game& g, std::uint16_t ch) override;
-    void shot_begins(core::Game& g) override { next_.shot_begins(g); }
-    void shot_ended(core::Game& g) override;
-    void match_begins(core::Game& g) override;
-    void balls_set(core::Game& g) override { next_.balls_set(g); }
+    ComputerHooks(session::RunHooks& next, Opponent& o) : next_(next), o_(o) {}
+    int shot_key(session::Run& g, std::uint16_t ch) override;
+    void shot_begins(session::Run& g) override { next_.shot_begins(g); }
+    void shot_ended(session::Run& g) override;
+    void match_begins(session::Run& g) override;
+    void balls_set(session::Run& g) override { next_.balls_set(g); }
 
   private:
-    void turn(core::Game& g);
-    core::RunHooks& next_;
+    void turn(session::Run& g);
+    session::RunHooks& next_;
     Opponent& o_;
 };
 

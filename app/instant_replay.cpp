@@ -15,7 +15,7 @@ constexpr int kSlow = 4;  // Shift+F3: every step waits four times as long
 
 class ReplayObserver final : public physics::ShotObserver {
   public:
-    ReplayObserver(core::Game& g, screen::ReplayPicture& pic, int pace)
+    ReplayObserver(session::Run& g, screen::ReplayPicture& pic, int pace)
         : g_(g), pic_(pic), pace_(pace) {}
 
     bool ended() const { return ended_; }
@@ -35,7 +35,7 @@ class ReplayObserver final : public physics::ShotObserver {
     }
 
   private:
-    core::Game& g_;
+    session::Run& g_;
     screen::ReplayPicture& pic_;
     int pace_;
     bool moved_ = false;
@@ -45,7 +45,7 @@ class ReplayObserver final : public physics::ShotObserver {
 // Puts the screen and the tones' tracing back however the replay ends, also when the
 // window is closed during it.
 struct Restore {
-    core::Game& g;
+    session::Run& g;
     screen::ReplayPicture& pic;
     ~Restore() {
         pic.restore();
@@ -55,7 +55,7 @@ struct Restore {
 
 }  // namespace
 
-std::array<int, core::kMaxBalls> path_colours(const core::Game& g) {
+std::array<int, core::kMaxBalls> path_colours(const session::Run& g) {
     std::array<int, core::kMaxBalls> c{};
     for (int i = 0; i < g.b.n; ++i) {
         const plat::Image* img = i == 0 ? g.spr.pointball[0] : g.spr.balls[i];
@@ -64,7 +64,7 @@ std::array<int, core::kMaxBalls> path_colours(const core::Game& g) {
     return c;
 }
 
-void instant_replay(core::Game& g, const core::State& launch, int n, bool slow) {
+void instant_replay(session::Run& g, const core::State& launch, int n, bool slow) {
     if (g.io.trace.on()) g.io.trace.write({{"ev", "replay"}, {"n", n}});
     core::State st = launch;
     physics::shot_start(st.b);

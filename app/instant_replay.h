@@ -5,13 +5,13 @@
 // they were; the trace gets one "replay" event and no event of the shot itself.
 #pragma once
 
-#include "core/game.h"
+#include "session/run.h"
 
 namespace app {
 
-void instant_replay(core::Game& g, const core::State& launch, int n, bool slow);
+void instant_replay(session::Run& g, const core::State& launch, int n, bool slow);
 
 // The colour each ball's path is traced in: the colour its picture shows on the cloth.
-std::array<int, core::kMaxBalls> path_colours(const core::Game& g);
+std::array<int, core::kMaxBalls> path_colours(const session::Run& g);
 
 }  // namespace app

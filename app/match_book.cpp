@@ -11,7 +11,7 @@
 
 namespace app {
 
-using core::Game;
+using session::Run;
 
 namespace {
 
@@ -82,7 +82,7 @@ struct KeptScreen {
 
 }  // namespace
 
-int MatchBook::shot_key(Game& g, std::uint16_t ch) {
+int MatchBook::shot_key(Run& g, std::uint16_t ch) {
     if (ch == kShowFigures) {
         show(g);
         return -1;
@@ -94,7 +94,7 @@ int MatchBook::shot_key(Game& g, std::uint16_t ch) {
     return r;
 }
 
-void MatchBook::shot_judged(Game& g, const core::Verdict& v,
+void MatchBook::shot_judged(Run& g, const core::Verdict& v,
                             std::span<const core::ShotEvent> events) {
     next_.shot_judged(g, v, events);
     if (!g.rules.keeps_score()) {
@@ -107,12 +107,12 @@ void MatchBook::shot_judged(Game& g, const core::Verdict& v,
     now_ = count_shot(now_, v, points_of(v, g.m.oscore[p], g.m.score[p]), in_finish);
 }
 
-void MatchBook::shot_ended(Game& g) {
+void MatchBook::shot_ended(Run& g) {
     next_.shot_ended(g);  // the shot's hash line first
     if (in_match_ && now_.winner >= 0) match_ends(g, MatchEnd::won);
 }
 
-void MatchBook::match_begins(Game& g) {
+void MatchBook::match_begins(Run& g) {
     if (in_match_) match_ends(g, now_.winner >= 0 ? MatchEnd::won : MatchEnd::reset);
     if (g.rules.keeps_score()) {
         in_match_ = true;
@@ -122,11 +122,11 @@ void MatchBook::match_begins(Game& g) {
     next_.match_begins(g);
 }
 
-void MatchBook::run_ends(Game& g) {
+void MatchBook::run_ends(Run& g) {
     if (in_match_) match_ends(g, now_.winner >= 0 ? MatchEnd::won : MatchEnd::run_end);
 }
 
-void MatchBook::match_ends(Game& g, MatchEnd how) {
+void MatchBook::match_ends(Run& g, MatchEnd how) {
     in_match_ = false;
     last_ = Ended{now_, how, number_};
     if (g.io.trace.on()) {
@@ -165,7 +165,7 @@ void MatchBook::match_ends(Game& g, MatchEnd how) {
     }
 }
 
-std::vector<std::string> MatchBook::shown_lines(const Game& g) const {
+std::vector<std::string> MatchBook::shown_lines(const Run& g) const {
     std::vector<std::string> out;
     const auto n = [](int v) { return std::to_string(v); };
     if (g.prog.practice) {
@@ -220,7 +220,7 @@ std::vector<std::string> MatchBook::shown_lines(const Game& g) const {
     return out;
 }
 
-void MatchBook::show(Game& g) {
+void MatchBook::show(Run& g) {
     const KeptScreen kept{g.io.gfx()};
     const std::vector<std::string> lines = shown_lines(g);
     screen::draw_figures_box(g, lines);

@@ -13,7 +13,7 @@
 
 #include "app/history.h"
 #include "app/match_figures.h"
-#include "core/game.h"
+#include "session/run.h"
 
 namespace app {
 
@@ -24,26 +24,26 @@ struct MatchBookSettings {
     std::string record_path;    // the record written, for the history; empty: none
 };
 
-class MatchBook final : public core::RunHooks {
+class MatchBook final : public session::RunHooks {
   public:
-    MatchBook(core::RunHooks& next, MatchBookSettings s) : next_(next), set_(std::move(s)) {}
+    MatchBook(session::RunHooks& next, MatchBookSettings s) : next_(next), set_(std::move(s)) {}
 
-    int shot_key(core::Game& g, std::uint16_t ch) override;
-    void shot_begins(core::Game& g) override { next_.shot_begins(g); }
-    void shot_judged(core::Game& g, const core::Verdict& v,
+    int shot_key(session::Run& g, std::uint16_t ch) override;
+    void shot_begins(session::Run& g) override { next_.shot_begins(g); }
+    void shot_judged(session::Run& g, const core::Verdict& v,
                      std::span<const core::ShotEvent> events) override;
-    void shot_ended(core::Game& g) override;
-    void match_begins(core::Game& g) override;
-    void balls_set(core::Game& g) override { next_.balls_set(g); }
+    void shot_ended(session::Run& g) override;
+    void match_begins(session::Run& g) override;
+    void balls_set(session::Run& g) override { next_.balls_set(g); }
 
     // The run ends: so does the match in play. Throws the Refusal of a failed write
     // of the trace or the record.
-    void run_ends(core::Game& g);
+    void run_ends(session::Run& g);
     // Whether a history line could not be written (it was said at once).
     bool history_failed() const { return history_failed_; }
 
     // The lines F5 shows.
-    std::vector<std::string> shown_lines(const core::Game& g) const;
+    std::vector<std::string> shown_lines(const session::Run& g) const;
 
   private:
     struct Ended {
@@ -51,10 +51,10 @@ class MatchBook final : public core::RunHooks {
         MatchEnd how = MatchEnd::run_end;
         int number = 0;
     };
-    void match_ends(core::Game& g, MatchEnd how);
-    void show(core::Game& g);
+    void match_ends(session::Run& g, MatchEnd how);
+    void show(session::Run& g);
 
-    core::RunHooks& next_;
+    session::RunHooks& next_;
     MatchBookSettings set_;
     bool in_match_ = false;
     int number_ = 0;  // the match in play, from 1

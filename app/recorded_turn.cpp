@@ -7,7 +7,7 @@
 
 namespace app {
 
-void trace_recorded_turn(core::Game& g, int player, bool hint, int level,
+void trace_recorded_turn(session::Run& g, int player, bool hint, int level,
                          const std::vector<plat::KeyRead>& keys) {
     if (!g.io.trace.on()) return;
     g.io.trace.write({{"ev", "computer"},
@@ -18,7 +18,7 @@ void trace_recorded_turn(core::Game& g, int player, bool hint, int level,
                       {"recorded", true}});
 }
 
-void check_search(const core::Game& g, bool hint, const std::vector<plat::KeyRead>& searched,
+void check_search(const session::Run& g, bool hint, const std::vector<plat::KeyRead>& searched,
                   const std::vector<plat::KeyRead>& recorded) {
     bool same = searched.size() == recorded.size();
     for (std::size_t i = 0; same && i < searched.size(); ++i)

@@ -6,19 +6,19 @@
 
 #include <vector>
 
-#include "core/game.h"
 #include "platform/backend.h"
+#include "session/run.h"
 
 namespace app {
 
 // The trace's "computer" event of a turn typed from the record: the player, the hint
 // or not, the level and the keys, marked "recorded" (no shot chosen, no neighbours).
-void trace_recorded_turn(core::Game& g, int player, bool hint, int level,
+void trace_recorded_turn(session::Run& g, int player, bool hint, int level,
                          const std::vector<plat::KeyRead>& keys);
 
 // The keys the search typed for the turn before the coming shot against the record's:
 // where they differ, the run stops (plat::Stop) with one line naming the shot.
-void check_search(const core::Game& g, bool hint, const std::vector<plat::KeyRead>& searched,
+void check_search(const session::Run& g, bool hint, const std::vector<plat::KeyRead>& searched,
                   const std::vector<plat::KeyRead>& recorded);
 
 }  // namespace app

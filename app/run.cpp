@@ -20,18 +20,18 @@
 #include "app/turnloop.h"
 #include "computer/rng.h"
 #include "computer/search.h"
-#include "core/game.h"
 #include "platform/line_file.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "screen/display.h"
+#include "session/run.h"
 
 namespace app {
 
-using core::Game;
 using core::Program;
 using core::Rules;
+using session::Run;
 
 namespace {
 
@@ -91,7 +91,7 @@ std::string history_path(const plat::Options& opts) {
 
 // The match in play ends with the run; a write that fails then is said, and gives the
 // run its status when it had none.
-void end_matches(MatchBook& matches, Game& g, int* status) {
+void end_matches(MatchBook& matches, Run& g, int* status) {
     try {
         matches.run_ends(g);
     } catch (const plat::Refusal& r) {
@@ -146,7 +146,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         io.notice(note);
     }
 
-    Game g(io, prog, rules);
+    Run g(io, prog, rules);
     ShotBook book(opts.hashes, opts.diagrams, &opponent);
     ComputerHooks hooks(book, opponent);
     MatchBookSettings kept;

@@ -16,7 +16,7 @@ json pair(const std::array<core::i16, 2>& v) {
 }
 
 // The match fields of the "shot" event: order, num, score and the finish flags.
-void add_match(const core::Game& g, json& ev) {
+void add_match(const session::Run& g, json& ev) {
     const core::Match& m = g.m;
     ev["order"] = m.order;
     ev["num"] = pair(m.num);
@@ -24,13 +24,13 @@ void add_match(const core::Game& g, json& ev) {
     ev[g.prog.finish_field] = pair(m.finish);
 }
 
-void trace_judged(core::Game& g) {
+void trace_judged(session::Run& g) {
     if (!g.io.trace.on()) return;
     g.io.trace.write(
         {{"ev", "judged"}, {"score", pair(g.m.score)}, {"order", g.m.order}, {"win", g.m.win}});
 }
 
-void trace_panel(core::Game& g, const std::array<std::string, 2>& text) {
+void trace_panel(session::Run& g, const std::array<std::string, 2>& text) {
     if (!g.io.trace.on()) return;
     g.io.trace.write({{"ev", "panel"},
                       {"score", pair(g.m.score)},
@@ -122,7 +122,7 @@ void RunObserver::rest(const core::State& st, int steps) {
     g_.io.trace.write({{"ev", "rest"}, {"steps", steps}, {"b", all}});
 }
 
-void show_verdict(core::Game& g, const core::Verdict& v) {
+void show_verdict(session::Run& g, const core::Verdict& v) {
     if (!v.judged) return;
     // The verdict is traced before the win display waits for its key, which may be the
     // last the run gets.
@@ -132,7 +132,7 @@ void show_verdict(core::Game& g, const core::Verdict& v) {
     trace_panel(g, screen::score_panel(g, v));
 }
 
-core::Verdict shoot(core::Game& g) {
+core::Verdict shoot(session::Run& g) {
     RunObserver obs(g);
     const physics::ShotResult r = physics::shoot(g, g.prog, obs);
     g.io.end_own();  // a turn the computer played ends with its roll

@@ -3,9 +3,9 @@
 // the score display step.
 #pragma once
 
-#include "core/game.h"
 #include "core/rules.h"
 #include "physics/physics.h"
+#include "session/run.h"
 
 namespace app {
 
@@ -13,7 +13,7 @@ namespace app {
 // keys dropped while the balls roll, the redraws, the clicks and the trace events.
 class RunObserver final : public physics::ShotObserver {
   public:
-    explicit RunObserver(core::Game& g) : g_(g) {}
+    explicit RunObserver(session::Run& g) : g_(g) {}
     void shot_start(const core::State& st) override;
     void launched(const core::State& st) override;
     void step_wait() override;
@@ -26,7 +26,7 @@ class RunObserver final : public physics::ShotObserver {
     void rest(const core::State& st, int steps) override;
 
   private:
-    core::Game& g_;
+    session::Run& g_;
 };
 
 // The click of a hard contact: four short falling tones.
@@ -35,10 +35,10 @@ void click(plat::Platform& io);
 // What the run shows of a verdict: the winner's tones and inverted field, the "judged"
 // event, the blinking "WIN !" until a key, the score display step and its "panel" event. Nothing
 // for a shot that was not judged.
-void show_verdict(core::Game& g, const core::Verdict& v);
+void show_verdict(session::Run& g, const core::Verdict& v);
 
 // The whole shoot command: the shot, its judging and what the run shows of them.
 // Returns the verdict.
-core::Verdict shoot(core::Game& g);
+core::Verdict shoot(session::Run& g);
 
 }  // namespace app

@@ -13,10 +13,10 @@
 
 namespace app {
 
-using core::Game;
 using core::ShotSettings;
+using session::Run;
 
-int ShotBook::shot_key(Game& g, std::uint16_t ch) {
+int ShotBook::shot_key(Run& g, std::uint16_t ch) {
     if (ch == plat::key::F4 && g.prog.practice && !history_.empty()) {
         take_back(g);
         return core::AIM;  // a new turn, at the aiming cursor
@@ -28,7 +28,7 @@ int ShotBook::shot_key(Game& g, std::uint16_t ch) {
     return 0;
 }
 
-void ShotBook::shot_begins(Game& g) {
+void ShotBook::shot_begins(Run& g) {
     scripted_ = g.io.scripted_key();
     const Launch l{g, g.shots + 1};
     last_ = l;
@@ -37,7 +37,7 @@ void ShotBook::shot_begins(Game& g) {
     if (history_.size() > kTakeBacks) history_.pop_front();
 }
 
-void ShotBook::shot_ended(Game& g) {
+void ShotBook::shot_ended(Run& g) {
     for (std::size_t k = 0; k < diagrams_.size(); ++k) {
         if (diagrams_[k].first != g.shots || !last_) continue;
         if (plat::Result<> r = app::write_diagram(g, last_->st, g.shots, diagrams_[k].second); !r)
@@ -93,7 +93,7 @@ std::string ShotBook::unchecked_after(int shot) const {
            " not checked";
 }
 
-void ShotBook::take_back(Game& g) {
+void ShotBook::take_back(Run& g) {
     const Launch l = history_.back();
     history_.pop_back();
     last_.reset();

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/computer.h"
-#include "core/game.h"
+#include "session/run.h"
 
 namespace app {
 
-class ShotBook final : public core::RunHooks {
+class ShotBook final : public session::RunHooks {
   public:
     // `expected`: the hash each shot must give (from the #hash lines of the keys);
     // `diagrams`: the shots to draw, and where.
@@ -35,11 +35,11 @@ class ShotBook final : public core::RunHooks {
 
     static constexpr std::size_t kTakeBacks = 100;  // shots F4 can go back
 
-    int shot_key(core::Game& g, std::uint16_t ch) override;
-    void shot_begins(core::Game& g) override;
-    void shot_ended(core::Game& g) override;
-    void match_begins(core::Game&) override { forget(); }
-    void balls_set(core::Game&) override { last_.reset(); }
+    int shot_key(session::Run& g, std::uint16_t ch) override;
+    void shot_begins(session::Run& g) override;
+    void shot_ended(session::Run& g) override;
+    void match_begins(session::Run&) override { forget(); }
+    void balls_set(session::Run&) override { last_.reset(); }
 
   private:
     // A shot as it was launched: the balls, the settings, the match.
@@ -51,7 +51,7 @@ class ShotBook final : public core::RunHooks {
         last_.reset();
         history_.clear();
     }
-    void take_back(core::Game& g);
+    void take_back(session::Run& g);
     std::string unchecked_after(int shot) const;
 
     std::map<int, std::uint64_t> expected_;

@@ -47,7 +47,7 @@ std::string counted(int n, const std::string& noun) {
 
 }  // namespace
 
-std::string outcome_caption(const core::Game& g, const core::Match& before,
+std::string outcome_caption(const session::Run& g, const core::Match& before,
                             const core::Match& after, const core::Verdict& v,
                             std::span<const core::ShotEvent> events) {
     using Kind = core::ShotEvent::Kind;
@@ -78,7 +78,7 @@ std::string outcome_caption(const core::Game& g, const core::Match& before,
     return t;
 }
 
-plat::Result<> write_diagram(const core::Game& g, const core::State& launch, int n,
+plat::Result<> write_diagram(const session::Run& g, const core::State& launch, int n,
                              const std::string& path) {
     core::State st = launch;
     Follow follow;

@@ -6,22 +6,22 @@
 #include <span>
 #include <string>
 
-#include "core/game.h"
 #include "core/rules.h"
 #include "core/shot.h"
 #include "platform/refusal.h"
+#include "session/run.h"
 
 namespace app {
 
 // What a shot came to, in a caption's words: point, foul, miss, no point, a bank shot,
 // the match won; in the three-cushion game the shooter's cushions before the second
 // ball; on the practice table the contacts and cushions.
-std::string outcome_caption(const core::Game& g, const core::Match& before,
+std::string outcome_caption(const session::Run& g, const core::Match& before,
                             const core::Match& after, const core::Verdict& v,
                             std::span<const core::ShotEvent> events);
 
 // Draw shot `n`, launched from `launch`, into the PNG at `path`.
-plat::Result<> write_diagram(const core::Game& g, const core::State& launch, int n,
+plat::Result<> write_diagram(const session::Run& g, const core::State& launch, int n,
                              const std::string& path);
 
 }  // namespace app

@@ -10,11 +10,11 @@
 
 namespace app {
 
-using core::Game;
 using core::i16;
 using core::i32;
 using core::i64;
 using core::wrap32;
+using session::Run;
 
 namespace {
 
@@ -159,7 +159,7 @@ constexpr std::size_t kEntryMax = 24;
 
 }  // namespace
 
-i16 handicap_entry(Game& g, int p) {
+i16 handicap_entry(Run& g, int p) {
     plat::Platform& io = g.io;
     const std::string prompt = prompt_for(g.prog.prompt, p);
     while (true) {
@@ -172,7 +172,7 @@ i16 handicap_entry(Game& g, int p) {
     }
 }
 
-void startup(Game& g) {
+void startup(Run& g) {
     g.dt = calibrate(g.io);
     if (!g.prog.handicap_entry) return;
     welcome_screen(g.io);

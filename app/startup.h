@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "core/game.h"
 #include "core/types.h"
+#include "session/run.h"
 
 namespace app {
 
@@ -23,10 +23,10 @@ int parse_number(std::string_view text);
 
 void welcome_screen(plat::Platform& io);
 // Ask player p (1 or 2) until a number in the program's range is typed; returns it.
-core::i16 handicap_entry(core::Game& g, int p);
+core::i16 handicap_entry(session::Run& g, int p);
 
 // The whole start-up: calibration, then, where the program has them, the welcome
 // screen and both handicap entries.
-void startup(core::Game& g);
+void startup(session::Run& g);
 
 }  // namespace app

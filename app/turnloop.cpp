@@ -10,10 +10,10 @@
 
 namespace app {
 
-using core::Game;
 using core::ResetKind;
+using session::Run;
 
-void match_start(Game& g) {
+void match_start(Run& g) {
     g.rules.match_start(g.m);  // scores, turn and flags
     if (g.rules.keeps_score())
         for (int p = 0; p < 2; ++p) screen::score_field(g, p, std::to_string(g.m.score[p]).c_str());
@@ -21,13 +21,13 @@ void match_start(Game& g) {
     if (g.hooks) g.hooks->match_begins(g);
 }
 
-void clear_match(Game& g) {
+void clear_match(Run& g) {
     for (int i = 0; i < g.b.n; ++i) screen::put_ball(g, i);  // XOR again: the balls disappear
     screen::invert_score_field(g, 0);
     screen::invert_score_field(g, 1);
 }
 
-void turn_loop(Game& g) {
+void turn_loop(Run& g) {
     match_start(g);
     int flag = controls::AIM;
     while (true) {

@@ -2,15 +2,15 @@
 // control or action, until Esc.
 #pragma once
 
-#include "core/game.h"
+#include "session/run.h"
 
 namespace app {
 
 // Match start: the rules' new match and score fields, then the balls.
-void match_start(core::Game& g);
+void match_start(session::Run& g);
 // Erase the balls and invert the score fields before a new match.
-void clear_match(core::Game& g);
+void clear_match(session::Run& g);
 // Run until code 1; closes the graphics mode.
-void turn_loop(core::Game& g);
+void turn_loop(session::Run& g);
 
 }  // namespace app

@@ -60,8 +60,7 @@ int run_vuzuvivi(std::vector<std::string> args) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     vuzuvivi::Rules rules;
-    return app::run_program(static_cast<int>(args.size()), argv.data(), vuzuvivi::program(),
-                             rules);
+    return app::run_program(static_cast<int>(args.size()), argv.data(), vuzuvivi::program(), rules);
 }
 
 // One shot as the run made it: the balls and settings before the launch, and the
@@ -117,13 +116,13 @@ struct Session {
     }
 };
 
-Session& session() {
+Session& practice_session() {
     static Session s;
     return s;
 }
 
 void WholeRunDrawn(benchmark::State& state) {
-    Session& s = session();
+    Session& s = practice_session();
     for (auto _ : state)
         if (run_vuzuvivi({"--headless", "--keys", s.keys.string()}) != 0)
             state.SkipWithError("the run failed");
@@ -132,7 +131,7 @@ void WholeRunDrawn(benchmark::State& state) {
 }
 
 void PhysicsAlone(benchmark::State& state) {
-    Session& s = session();
+    Session& s = practice_session();
     const core::Program& prog = vuzuvivi::program();
     core::State g;
     g.b.n = prog.nballs;
@@ -201,7 +200,7 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    session();  // the traced run and its shots, before anything is timed
+    practice_session();  // the traced run and its shots, before anything is timed
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -4,22 +4,22 @@
 
 #include <array>
 
-#include "core/game.h"
+#include "session/run.h"
 
 namespace controls {
 
 // "D : DIRECTION": the aiming cursor and its dotted guide.
-int cursr(core::Game& g, const plat::Image& cursor);
+int cursr(session::Run& g, const plat::Image& cursor);
 // "F : FORCE": the force gauge.
-int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor2);
+int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcursor2);
 // "S : SPIN": the spin marker over the cue ball's face.
-int spin(core::Game& g, const plat::Image& cursor);
+int spin(session::Run& g, const plat::Image& cursor);
 // "G : MASCEI": the two massé markers.
-int maccei(core::Game& g, const std::array<const plat::Image*, 2>& masor);
+int maccei(session::Run& g, const std::array<const plat::Image*, 2>& masor);
 
-// A key read by a control, offered to the run first (core::RunHooks::shot_key): 0 when
+// A key read by a control, offered to the run first (session::RunHooks::shot_key): 0 when
 // the control is to treat it as its own.
-inline int run_key(core::Game& g, std::uint16_t ch) {
+inline int run_key(session::Run& g, std::uint16_t ch) {
     return g.hooks ? g.hooks->shot_key(g, ch) : 0;
 }
 

@@ -10,7 +10,7 @@ namespace controls {
 using core::i16;
 using core::i32;
 
-int force(core::Game& g, const plat::Image& fcursor1, const plat::Image& fcursor2) {
+int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcursor2) {
     core::ShotSettings& s = g.s;
     const core::Geometry& geo = g.geo;
     plat::Framebuffer& fb = g.io.gfx();

@@ -20,7 +20,7 @@ struct Markers {
     std::array<i16, 2> sox{}, soy{};  // last accepted positions
 };
 
-void put_marker(core::Game& g, const plat::Image& img, i16 x, i16 y) {
+void put_marker(session::Run& g, const plat::Image& img, i16 x, i16 y) {
     const core::Geometry& geo = g.geo;
     const int left = x - geo.rr / 2;
     const int top = core::trunc32(static_cast<ext>(y) - static_cast<ext>(geo.rry) / 2);
@@ -41,7 +41,7 @@ void limit(const core::Geometry& geo, Markers& m, i16 mbx, i16 mby) {
 
 }  // namespace
 
-int maccei(core::Game& g, const std::array<const plat::Image*, 2>& masor) {
+int maccei(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
     core::ShotSettings& s = g.s;
     const core::Geometry& geo = g.geo;
 

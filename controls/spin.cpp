@@ -9,7 +9,7 @@ namespace controls {
 
 using core::i16;
 
-int spin(core::Game& g, const plat::Image& cursor) {
+int spin(session::Run& g, const plat::Image& cursor) {
     core::ShotSettings& s = g.s;
     const core::Geometry& geo = g.geo;
     plat::Framebuffer& fb = g.io.gfx();

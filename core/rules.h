@@ -11,9 +11,11 @@
 #include "core/shot.h"
 #include "core/state.h"
 
-namespace core {
+namespace session {
+struct Run;
+}
 
-struct Game;
+namespace core {
 
 // What the end-of-shot rule made of a shot. The screen, the speaker and the trace
 // show the shot's outcome from this alone.
@@ -45,7 +47,7 @@ class Rules {
     virtual bool settled(const Match&, std::span<const ShotEvent>) const { return false; }
     // The R command of a program whose reset is the ball setting mode; returns the
     // next command code.
-    virtual int ball_setting(Game&) const { return AIM; }
+    virtual int ball_setting(session::Run&) const { return AIM; }
 };
 
 }  // namespace core

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "core/types.h"
-#include "platform/framebuffer.h"
 
 namespace core {
 
@@ -70,18 +69,6 @@ struct State {
     Balls b;         // the balls
     ShotSettings s;  // what the controls set
     Match m;         // scores, turn, finish phases
-};
-
-// The sprite images read from the sprite data file, in file order.
-struct Sprites {
-    std::array<plat::Image, 10> block;
-    std::array<const plat::Image*, kMaxBalls> balls{};  // image of each ball
-    std::array<const plat::Image*, 2> pointball{};      // ball 0's two frames
-    const plat::Image* eraser = nullptr;                // score field
-    const plat::Image* cursor = nullptr;                // aiming cursor, spin marker
-    std::array<const plat::Image*, 2> masor{};          // massé markers: 0 inner, 1 outer
-    const plat::Image* fcursor1 = nullptr;              // empty gauge cell
-    const plat::Image* fcursor2 = nullptr;              // filled gauge cell
 };
 
 }  // namespace core

@@ -13,15 +13,15 @@ namespace screen {
 using core::Balls;
 using core::Geometry;
 using core::screen_x;
-using core::Sprites;
+using session::Sprites;
 
-using core::Game;
 using core::i16;
 using core::i32;
+using session::Run;
 
 namespace {
 
-void trace_display(Game& g) {
+void trace_display(Run& g) {
     const Geometry& geo = g.geo;
     g.io.trace.write({{"ev", "display"},
                       {"prog", g.prog.name},
@@ -46,7 +46,7 @@ i16 colour_correction(i16 dt) {
     return dt >= 3 ? static_cast<i16>(dt - 2) : dt;
 }
 
-plat::Result<> display_setup(Game& g) {
+plat::Result<> display_setup(Run& g) {
     plat::Platform& io = g.io;
     // The message on the text screen, and the refusal that ends the program.
     const auto refuse = [&](plat::Refusal r) -> plat::Result<> {
@@ -88,31 +88,31 @@ plat::Result<> display_setup(Game& g) {
     return {};
 }
 
-void score_field(Game& g, int p, const char* text) {
+void score_field(Run& g, int p, const char* text) {
     plat::Framebuffer& fb = g.io.gfx();
     if (g.spr.eraser)
         fb.putimage(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser, plat::COPY_PUT);
     fb.outtextxy(score_text_x(g.geo, p), score_text_y(g.geo), text);
 }
 
-void invert_score_field(Game& g, int p) {
+void invert_score_field(Run& g, int p) {
     if (!g.spr.eraser) return;
     g.io.gfx().putimage(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser,
                         plat::NOT_PUT);
 }
 
-void put_ball(Game& g, int i) {
+void put_ball(Run& g, int i) {
     put_ball_at(g, i, screen_x(g.geo, g.b.obx[i]), screen_y(g.geo, g.b.oby[i]));
 }
 
-void put_ball_at(Game& g, int i, i32 sx, i32 sy) {
+void put_ball_at(Run& g, int i, i32 sx, i32 sy) {
     g.b.scrx[i] = static_cast<i16>(sx);
     g.b.scry[i] = static_cast<i16>(sy);
     if (const plat::Image* img = g.spr.balls[i])
         g.io.gfx().putimage(sprite_left(g.geo, sx), sprite_top(g.geo, sy), *img, plat::XOR_PUT);
 }
 
-void redraw_ball(Game& g, int i, i32 x, i32 y, i16 him) {
+void redraw_ball(Run& g, int i, i32 x, i32 y, i16 him) {
     Sprites& spr = g.spr;
     const Geometry& geo = g.geo;
     spr.balls[0] = spr.pointball[him / 10];  // the frame last drawn for ball 0
@@ -127,7 +127,7 @@ void redraw_ball(Game& g, int i, i32 x, i32 y, i16 him) {
     if (!unchanged) put_ball_at(g, i, nx, ny);  // draw
 }
 
-void place_balls(Game& g) {
+void place_balls(Run& g) {
     Balls& b = g.b;
     for (int i = 0; i < b.n; ++i) {
         b.bx[i] = b.obx[i] = g.prog.opening[i][0];

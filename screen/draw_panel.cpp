@@ -11,9 +11,9 @@ using core::Geometry;
 using core::i32;
 using core::trunc32;
 
-using core::Game;
+using session::Run;
 
-void draw_spin_panel(Game& g) {
+void draw_spin_panel(Run& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
     // The panel's frame.
@@ -33,7 +33,7 @@ void draw_spin_panel(Game& g) {
     g.s.sy = cy;
 }
 
-void show_gauge(Game& g) {
+void show_gauge(Run& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
     const i32 y = gauge_top(geo);
@@ -42,7 +42,7 @@ void show_gauge(Game& g) {
                     plat::COPY_PUT);
 }
 
-void draw_gauge(Game& g) {
+void draw_gauge(Run& g) {
     g.s.px = 150;
     show_gauge(g);
     g.s.fx = trunc32(static_cast<ext>(150) * 24000 / 300);

@@ -6,9 +6,9 @@
 namespace screen {
 
 using core::ext;
-using core::Game;
 using core::Geometry;
 using core::trunc32;
+using session::Run;
 
 namespace {
 
@@ -20,7 +20,7 @@ void diamond(plat::Framebuffer& fb, const Geometry& geo, int x, int y) {
 
 }  // namespace
 
-void draw_table(Game& g) {
+void draw_table(Run& g) {
     draw_table(g.io.gfx(), g.geo, g.io.adapter().kind == plat::AdapterKind::mono);
 }
 

@@ -12,7 +12,7 @@ constexpr int kCharW = 8;
 
 }  // namespace
 
-void draw_figures_box(core::Game& g, std::span<const std::string> lines) {
+void draw_figures_box(session::Run& g, std::span<const std::string> lines) {
     plat::Framebuffer& fb = g.io.gfx();
     const core::Geometry& geo = g.geo;
     const int room = std::max(1, (geo.recyf - geo.recy - 2 * kMargin) / kLine);

@@ -6,10 +6,10 @@
 #include <span>
 #include <string>
 
-#include "core/game.h"
+#include "session/run.h"
 
 namespace screen {
 
-void draw_figures_box(core::Game& g, std::span<const std::string> lines);
+void draw_figures_box(session::Run& g, std::span<const std::string> lines);
 
 }  // namespace screen

@@ -11,9 +11,9 @@ using core::ext;
 using core::Geometry;
 using core::score_text_y;
 
-using core::Game;
+using session::Run;
 
-void draw_legend(Game& g) {
+void draw_legend(Run& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
     // The score labels share the line of the score texts.

@@ -9,9 +9,9 @@ namespace screen {
 
 using core::Verdict;
 
-using core::Game;
+using session::Run;
 
-std::array<std::string, 2> score_panel(Game& g, const Verdict& v) {
+std::array<std::string, 2> score_panel(Run& g, const Verdict& v) {
     auto& fb = g.io.gfx();
     std::array<std::string, 2> text;
     for (int p = 0; p < 2; ++p) {
@@ -29,7 +29,7 @@ std::array<std::string, 2> score_panel(Game& g, const Verdict& v) {
     return text;
 }
 
-void rising_tones(Game& g, int count) {
+void rising_tones(Run& g, int count) {
     for (int k = 0; k < count; ++k) {
         g.io.sound(100 * k + 50);
         g.io.delay(50);
@@ -37,7 +37,7 @@ void rising_tones(Game& g, int count) {
     g.io.nosound();
 }
 
-void blink_win(Game& g, int p) {
+void blink_win(Run& g, int p) {
     auto& fb = g.io.gfx();
     const int x = design_x(g.geo, 180 + 260 * p);
     const int y = score_field_y(g.geo) + 3;
@@ -52,7 +52,7 @@ void blink_win(Game& g, int p) {
     g.io.bioskey_read();
 }
 
-void win_fanfare(Game& g, int p) {
+void win_fanfare(Run& g, int p) {
     if (g.prog.win_invert_first) invert_score_field(g, p);
     rising_tones(g, g.prog.win_tones);
     if (!g.prog.win_invert_first) invert_score_field(g, p);

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "core/game.h"
 #include "core/rules.h"
+#include "session/run.h"
 
 namespace screen {
 
@@ -14,17 +14,17 @@ namespace screen {
 // count, or with the program's finish label while the player is in his finish
 // phase. A player whose finish phase begins with this shot hears the 500 Hz tone
 // first, his field blank. Returns the two texts shown.
-std::array<std::string, 2> score_panel(core::Game& g, const core::Verdict& v);
+std::array<std::string, 2> score_panel(session::Run& g, const core::Verdict& v);
 
 // `count` rising tones of 50 ms each at 50, 150, 250 ... Hz, then silence.
-void rising_tones(core::Game& g, int count);
+void rising_tones(session::Run& g, int count);
 
 // "WIN !" blinking on player p's field until a key is pressed; the key is then read
 // and dropped. The drawing colour is left at 0.
-void blink_win(core::Game& g, int p);
+void blink_win(session::Run& g, int p);
 
 // The winner's fanfare, before "WIN !" blinks: the program's rising tones and his field
 // inverted (the field first where the program says so).
-void win_fanfare(core::Game& g, int p);
+void win_fanfare(session::Run& g, int p);
 
 }  // namespace screen

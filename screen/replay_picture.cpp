@@ -7,7 +7,6 @@
 namespace screen {
 
 using core::Balls;
-using core::Game;
 using core::Geometry;
 using core::i32;
 using core::kMaxBalls;
@@ -15,6 +14,7 @@ using core::screen_x;
 using core::screen_y;
 using core::sprite_left;
 using core::sprite_top;
+using session::Run;
 
 namespace {
 
@@ -26,7 +26,7 @@ void put(plat::Framebuffer& fb, const Geometry& geo, const plat::Image* img, i32
 
 }  // namespace
 
-ReplayPicture::ReplayPicture(Game& g, const Balls& start, const std::array<int, kMaxBalls>& colour)
+ReplayPicture::ReplayPicture(Run& g, const Balls& start, const std::array<int, kMaxBalls>& colour)
     : g_(g), colour_(colour), before_(g.io.gfx()), base_(g.io.gfx()) {
     // The balls off the table: each put again where it is drawn, in the picture it has.
     for (int i = 0; i < g.b.n; ++i) put(base_, g.geo, g.spr.balls[i], g.b.obx[i], g.b.oby[i]);

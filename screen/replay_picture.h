@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "core/game.h"
 #include "platform/framebuffer.h"
+#include "session/run.h"
 
 namespace screen {
 
@@ -14,7 +14,7 @@ class ReplayPicture {
   public:
     // Takes g's screen as it is now, with the balls drawn where g.b has them drawn;
     // `start` holds the balls as the replayed shot starts. `colour`: each ball's path.
-    ReplayPicture(core::Game& g, const core::Balls& start,
+    ReplayPicture(session::Run& g, const core::Balls& start,
                   const std::array<int, core::kMaxBalls>& colour);
     // The paths on from where the balls were at the last call to where `b` has them.
     void trace(const core::Balls& b);
@@ -25,7 +25,7 @@ class ReplayPicture {
     void restore();
 
   private:
-    core::Game& g_;
+    session::Run& g_;
     std::array<int, core::kMaxBalls> colour_;
     plat::Framebuffer before_, base_;
     std::array<std::array<core::i32, 2>, core::kMaxBalls> last_{};

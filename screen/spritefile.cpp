@@ -14,11 +14,11 @@
 
 namespace screen {
 
-using core::Sprites;
+using session::Sprites;
 
 using core::block_size;
-using core::Game;
 using core::sprite_rects;
+using session::Run;
 
 namespace {
 
@@ -42,7 +42,7 @@ const char* count_word(int n) {
     return n == 10 ? "ten" : n == 9 ? "nine" : "the";
 }
 
-std::string mode_of(const Game& g) {
+std::string mode_of(const Run& g) {
     return std::string(g.io.adapter().name) + " " + std::to_string(g.geo.maxx) + " x " +
            std::to_string(g.geo.maxy);
 }
@@ -56,7 +56,7 @@ plat::Refusal cannot_read(const char* file, const std::string& path, int error) 
 }
 
 // The file is not one for this mode: it needs `bytes` of `blocks` images, `but` ...
-plat::Refusal not_sprite_file(const char* file, const std::string& path, const Game& g,
+plat::Refusal not_sprite_file(const char* file, const std::string& path, const Run& g,
                               unsigned bytes, int blocks, const std::string& but) {
     const std::string needs =
         "it needs " + std::to_string(bytes) + " bytes of " + count_word(blocks) + " images";
@@ -72,7 +72,7 @@ int word(const plat::Image& b, int at) {
 }
 
 // The bytes of all the blocks the program reads, in this mode.
-unsigned sprite_file_size(const Game& g) {
+unsigned sprite_file_size(const Run& g) {
     const int n = std::clamp(g.prog.sprite_blocks, 0, 10);
     const int planes = g.io.gfx().planes();
     const auto rects = sprite_rects(g.geo);
@@ -99,7 +99,7 @@ const char* sprite_file_name(const plat::Adapter& a) {
     return a.kind == plat::AdapterKind::mono ? "mono.dat" : "color.dat";
 }
 
-plat::Result<> load_sprites(Game& g, const std::string& path, const char* file) {
+plat::Result<> load_sprites(Run& g, const std::string& path, const char* file) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return cannot_read(file, path, errno);
     // The blocks need no more than this; a shorter file is read to its end, so that
@@ -114,7 +114,7 @@ plat::Result<> load_sprites(Game& g, const std::string& path, const char* file) 
     return load_sprites(g, std::span<const std::uint8_t>(data), file, path);
 }
 
-plat::Result<> load_sprites(Game& g, std::span<const std::uint8_t> data, const char* file,
+plat::Result<> load_sprites(Run& g, std::span<const std::uint8_t> data, const char* file,
                             const std::string& path) {
     const int n = std::clamp(g.prog.sprite_blocks, 0, 10);
     const int planes = g.io.gfx().planes();

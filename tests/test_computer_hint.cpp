@@ -73,7 +73,7 @@ TEST(ComputerHint, SaysSoAndSearchesOnWhenPressedAgain) {
     const vuzuvivi::Rules rules;
     rig::Game t(vuzuvivi::program(), rules, std::move(backend));
     ASSERT_TRUE(t.io.trace.open((dir / "trace").string()));
-    core::Game& g = t.g;
+    session::Run& g = t.g;
     const std::vector<Ball> balls = cornered();
     for (int i = 0; i < 4; ++i) {
         g.b.bx[i] = g.b.obx[i] = balls[static_cast<std::size_t>(i)].x;

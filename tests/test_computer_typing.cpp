@@ -67,7 +67,7 @@ struct Rig {
     core::Program prog;
     core::Rules rules;
     plat::Platform io;
-    core::Game g;
+    session::Run g;
     plat::Image ball, marker, cell;
 };
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
 #include "core/mapping.h"
 #include "platform/fonts.h"
 #include "screen/display.h"
+#include "session/run.h"
 #include "tests/support/rig.h"
 
 namespace fs = std::filesystem;
@@ -30,14 +30,14 @@ struct Harness {
         prog.practice = practice;
         prog.sprite_blocks = practice ? 9 : 10;
         prog.opening = {{{-247200, 17600}, {370800, 0}, {-247200, -17600}, {247200, 0}}};
-        g = std::make_unique<core::Game>(*io, prog, rules);
+        g = std::make_unique<session::Run>(*io, prog, rules);
         g->dt = 24;
     }
     plat::Framebuffer& fb() { return io->gfx(); }
     std::unique_ptr<plat::Platform> io;
     core::Program prog;
     core::Rules rules;
-    std::unique_ptr<core::Game> g;
+    std::unique_ptr<session::Run> g;
 };
 
 // An image block decoded from its own layout: plane k holds bit k, leftmost in bit 7.
@@ -261,7 +261,7 @@ TEST_F(DisplayVga, LegendAndCredits) {
 }
 
 TEST_F(DisplayVga, BallsAtTheOpeningAndScoreFields) {
-    core::Game& g = *h.g;
+    session::Run& g = *h.g;
     screen::place_balls(g);
     const plat::Framebuffer& fb = h.fb();
     const int centres[4][2] = {{160, 292}, {539, 280}, {160, 268}, {463, 280}};

@@ -94,7 +94,7 @@ int lit(plat::Platform& io, int colour, int* other) {
 
 TEST(RunShot, TheRedrawMovesBallZerosFramesAndLeavesNoTrace) {
     Shot s;
-    core::Game& g = s.t.g;
+    session::Run& g = s.t.g;
     core::Balls& b = g.b;
     b.him = 2;
     s.place(0, -400000, 0);
@@ -141,7 +141,7 @@ TEST(RunShot, EveryRedrawLeavesTheScreenAsItsEraseAndDrawWould) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Shot s;
-        core::Game& g = s.t.g;
+        session::Run& g = s.t.g;
         core::Balls& b = g.b;
         const core::Geometry& geo = g.geo;
         plat::Framebuffer& fb = s.t.io.gfx();

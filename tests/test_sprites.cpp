@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
 #include "core/mapping.h"
 #include "platform/adapter.h"
 #include "screen/display.h"
+#include "session/run.h"
 #include "tests/support/rig.h"
 
 namespace fs = std::filesystem;
@@ -252,7 +252,7 @@ struct Harness {
     explicit Harness(const char* adapter, int blocks = 10) : a(*plat::find_adapter(adapter)) {
         io = std::make_unique<plat::Platform>(rig::headless(), a);
         prog.sprite_blocks = blocks;
-        g = std::make_unique<core::Game>(*io, prog, rules);
+        g = std::make_unique<session::Run>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);
         io->initgraph();
     }
@@ -260,7 +260,7 @@ struct Harness {
     std::unique_ptr<plat::Platform> io;
     core::Program prog;
     core::Rules rules;
-    std::unique_ptr<core::Game> g;
+    std::unique_ptr<session::Run> g;
 };
 
 class SpriteLoad : public ::testing::Test {
@@ -286,7 +286,7 @@ TEST_F(SpriteLoad, ReadsEveryModesOwnFile) {
         Harness h(m.adapter);
         const Bytes f = read_all(data_file(m));
         EXPECT_TRUE(screen::load_sprites(*h.g, data_file(m).string(), m.file)) << m.adapter;
-        const core::Sprites& s = h.g->spr;
+        const session::Sprites& s = h.g->spr;
         ASSERT_NE(s.eraser, nullptr);
         EXPECT_EQ(s.balls[1], &s.block[0]);
         EXPECT_EQ(s.pointball[0], &s.block[1]);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/startup.h"
-#include "core/game.h"
 #include "platform/keyscript.h"
 #include "screen/display.h"
+#include "session/run.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -21,12 +21,12 @@ struct Harness {
         prog.num_min = 30;
         prog.num_max = 500;
         prog.prompt = "PLAYER %d (from 30 to 500) : ";
-        g = std::make_unique<core::Game>(*io, prog, rules);
+        g = std::make_unique<session::Run>(*io, prog, rules);
     }
     std::unique_ptr<plat::Platform> io;
     core::Program prog;
     core::Rules rules;
-    std::unique_ptr<core::Game> g;
+    std::unique_ptr<session::Run> g;
 };
 
 TEST(StartupCalibration, TableRowsAndBounds) {

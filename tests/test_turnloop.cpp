@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/turnloop.h"
-#include "core/game.h"
 #include "platform/keyscript.h"
 #include "screen/display.h"
+#include "session/run.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct CountingRules : core::Rules {
         if (win_after_shot) m.win = 1;
         return {};
     }
-    int ball_setting(core::Game&) const override {
+    int ball_setting(session::Run&) const override {
         ++settings;
         return setting_result;
     }
@@ -44,7 +44,7 @@ struct Harness {
         prog.masse_gate = false;
         prog.reset = reset;
         prog.opening = {{{-247200, 17600}, {370800, 0}, {-247200, -17600}, {247200, 0}}};
-        g = std::make_unique<core::Game>(*io, prog, rules);
+        g = std::make_unique<session::Run>(*io, prog, rules);
         g->m.num = {300, 300};
         EXPECT_TRUE(screen::display_setup(*g));
     }
@@ -52,7 +52,7 @@ struct Harness {
     std::unique_ptr<plat::Platform> io;
     core::Program prog;
     CountingRules rules;
-    std::unique_ptr<core::Game> g;
+    std::unique_ptr<session::Run> g;
 };
 
 // Ball centres of the opening above on 640 x 480.
@@ -93,7 +93,7 @@ TEST(TurnLoop, EveryControlIsReachedAndEscLeavesFromIt) {
 
 TEST(TurnLoop, ClearMatchErasesBallsAndInvertsScoreFields) {
     Harness h("");
-    core::Game& g = *h.g;
+    session::Run& g = *h.g;
     app::match_start(g);
     for (const auto& c : kCentres) EXPECT_NE(h.at(c[0], c[1]), 2);
     const int field0 = h.at(160 + 50, 448 + 1);

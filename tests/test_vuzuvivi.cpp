@@ -34,7 +34,7 @@ struct Table {
     rig::Recording* rec = nullptr;
     plat::Platform io{rig::recording(&rec), *plat::find_adapter("vga")};
     vuzuvivi::Rules rules;
-    core::Game g{io, vuzuvivi::program(), rules};
+    session::Run g{io, vuzuvivi::program(), rules};
     plat::Image cue = solid(21, 21, kColour[0]), white = solid(21, 21, kColour[1]),
                 red = solid(21, 21, kColour[2]), cursor = solid(21, 21, kMarker);
 

@@ -14,19 +14,19 @@ using core::i16;
 namespace {
 
 // An image by XOR centred where ball w is drawn.
-void put_at_ball(core::Game& g, int w, const plat::Image& img) {
+void put_at_ball(session::Run& g, int w, const plat::Image& img) {
     g.io.gfx().putimage(core::sprite_left(g.geo, g.b.scrx[w]), core::sprite_top(g.geo, g.b.scry[w]),
                         img, plat::XOR_PUT);
 }
 
-void marker(core::Game& g, int w) {
+void marker(session::Run& g, int w) {
     put_at_ball(g, w, *g.spr.cursor);
 }
-void ball_image(core::Game& g, int w) {
+void ball_image(session::Run& g, int w) {
     put_at_ball(g, w, *g.spr.balls[w]);
 }
 
-void trace_setting(core::Game& g) {
+void trace_setting(session::Run& g) {
     if (!g.io.trace.on()) return;
     nlohmann::json b = nlohmann::json::array();
     for (int i = 0; i < g.b.n; ++i) b.push_back({g.b.bx[i], g.b.by[i]});
@@ -35,7 +35,7 @@ void trace_setting(core::Game& g) {
 
 }  // namespace
 
-void fix_ball(core::Game& g, int w) {
+void fix_ball(session::Run& g, int w) {
     const core::Geometry& s = g.geo;
     // In floating point, truncated only at the end: not the table mapping, which
     // truncates its division first.
@@ -49,7 +49,7 @@ void fix_ball(core::Game& g, int w) {
     g.b.by[w] = g.b.oby[w] = y;
 }
 
-int settwo(core::Game& g, int w, std::uint16_t ch, int mod) {
+int settwo(session::Run& g, int w, std::uint16_t ch, int mod) {
     const i16 st = controls::shift_held(mod) ? 1 : 12;
     marker(g, w);
     ball_image(g, w);
@@ -77,7 +77,7 @@ int settwo(core::Game& g, int w, std::uint16_t ch, int mod) {
     return 0;
 }
 
-int setting(core::Game& g) {
+int setting(session::Run& g) {
     int w = 0;
     marker(g, w);
     for (;;) {

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "core/game.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "programs/dorva/dorva.h"
 #include "programs/qorin3/qorin3.h"
+#include "session/run.h"
 #include "tests/fuzz/check.h"
 
 namespace {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     opts.keys = keys;
     plat::Platform io(plat::open_backend(opts).value(), *plat::find_adapter("vga"));
     core::Rules rules;
-    core::Game g(io, prog, rules);
+    session::Run g(io, prog, rules);
     app::welcome_screen(io);
     std::array<std::string, plat::TextScreen::kRows + 1> before;
     for (int r = 1; r <= plat::TextScreen::kRows; ++r) before[r] = io.text().line(r);

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
 #include "core/mapping.h"
 #include "programs/qorin3/qorin3.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
 #include "screen/display.h"
+#include "session/run.h"
 #include "tests/fuzz/check.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct Setup {
         plat::BackendOptions opts;
         opts.name = "headless";
         io = std::make_unique<plat::Platform>(plat::open_backend(opts).value(), a);
-        g = std::make_unique<core::Game>(*io, prog, rules);
+        g = std::make_unique<session::Run>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);
         io->initgraph();
     }
@@ -44,7 +44,7 @@ struct Setup {
     const core::Program& prog;
     std::unique_ptr<plat::Platform> io;
     core::Rules rules;
-    std::unique_ptr<core::Game> g;
+    std::unique_ptr<session::Run> g;
 };
 
 std::vector<std::unique_ptr<Setup>>& setups() {
@@ -90,8 +90,8 @@ bool fits_text_screen(const std::string& msg) {
 }
 
 void check(Setup& s, std::span<const std::uint8_t> data, const plat::Result<>& from_file) {
-    core::Game& g = *s.g;
-    g.spr = core::Sprites{};
+    session::Run& g = *s.g;
+    g.spr = session::Sprites{};
     const plat::Result<> r = screen::load_sprites(g, data, s.file, scratch_path());
     const std::string msg = r ? std::string() : r.refusal().screen;
     const std::string line = r ? std::string() : r.refusal().line;
@@ -117,7 +117,7 @@ void check(Setup& s, std::span<const std::uint8_t> data, const plat::Result<>& f
         at += size;
     }
 
-    const core::Sprites& spr = g.spr;
+    const session::Sprites& spr = g.spr;
     if (!why.empty()) {
         FUZZ_CHECK(msg.find(why) != std::string::npos,
                    s.mode + ": '" + msg + "' lacks '" + why + "'");
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::fwrite(data, 1, size, f) == size, path);
     std::fclose(f);
     for (auto& s : setups()) {
-        s->g->spr = core::Sprites{};
+        s->g->spr = session::Sprites{};
         const plat::Result<> from_file = screen::load_sprites(*s->g, path, s->file);
         check(*s, bytes, from_file);
     }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "core/game.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
+#include "session/run.h"
 #include "tests/support/recording.h"
 
 namespace controls_rig {
@@ -75,7 +75,7 @@ struct Rig {
     core::Program prog;
     core::Rules rules;
     plat::Platform io;
-    core::Game g;
+    session::Run g;
     plat::Image cursor, inner, outer, cell_empty, cell_full;
     Pixels base;
 };
@@ -88,7 +88,7 @@ inline int differing(const Pixels& a, const Pixels& b) {
 }
 
 // Cue ball i at the table centre: screen (312, 280) on VGA, (312, 204) on EGA.
-inline void centre_cue(core::Game& g, int i) {
+inline void centre_cue(session::Run& g, int i) {
     g.b.obx[i] = 0;
     g.b.oby[i] = 0;
 }

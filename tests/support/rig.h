@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
 #include "core/mapping.h"
 #include "platform/backend.h"
 #include "platform/keyscript.h"
 #include "platform/platform.h"
+#include "session/run.h"
 
 namespace rig {
 
@@ -65,7 +65,7 @@ inline plat::Image solid(int w, int h, int colour) {
 // Sprites for a game on a VGA screen in graphics mode: 21 x 21 square outlines for
 // the balls (ball 0's two frames in colours 1 and 2, the others in colour 3), and a
 // score field eraser of colour 7.
-inline void sprites(core::Game& g) {
+inline void sprites(session::Run& g) {
     plat::Framebuffer& fb = g.io.gfx();
     for (int k = 0; k < 3; ++k) {
         fb.setcolor(k + 1);
@@ -92,7 +92,7 @@ struct Game {
         g.dt = 0;
     }
     plat::Platform io;
-    core::Game g;
+    session::Run g;
 };
 
 }  // namespace rig

@@ -15,9 +15,9 @@
 
 #include "app/shot.h"
 #include "app/turnloop.h"
-#include "core/game.h"
 #include "core/mapping.h"
 #include "platform/platform.h"
+#include "session/run.h"
 #include "tests/support/recording.h"
 #include "tests/support/rig.h"
 
@@ -36,7 +36,7 @@ struct Table {
     rig::Recording* rec = nullptr;
     plat::Platform io{rig::recording(&rec), *plat::find_adapter("vga")};
     R rules;
-    core::Game g{io, program(), rules};
+    session::Run g{io, program(), rules};
     plat::Image eraser = solid(101, 17, kFieldColour);
     core::Verdict last;  // the verdict of the last shot
 

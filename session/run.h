@@ -1,4 +1,5 @@
-// One running program: its platform services, its constants and rules, and its state.
+// The run: one running program with its platform services, its constants and rules, its
+// sprites, the hooks of what the run adds, and its state.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,11 @@
 #include "core/rules.h"
 #include "core/state.h"
 #include "platform/platform.h"
+#include "session/sprites.h"
 
-namespace core {
+namespace session {
 
-struct Game;
+struct Run;
 
 // What the run adds around the game: keys the shot controls hand on before their own
 // keymap (the instant replay, the take-back), and the shot's start and end as the turn
@@ -22,32 +24,32 @@ class RunHooks {
     // A key read in a shot control, its overlays off the screen: 0 when the key is not
     // taken (it is then what any key is to the control), -1 when it was dealt with and
     // the control goes on, else the command code the control returns at once.
-    virtual int shot_key(Game&, std::uint16_t /*ch*/) { return 0; }
+    virtual int shot_key(Run&, std::uint16_t /*ch*/) { return 0; }
     // The shoot command, before the shot starts.
-    virtual void shot_begins(Game&) {}
+    virtual void shot_begins(Run&) {}
     // The shot's verdict, as soon as it is judged (before the winner's display): the
     // match as it leaves it, and the shot's contact and cushion events.
-    virtual void shot_judged(Game&, const Verdict&, std::span<const ShotEvent>) {}
+    virtual void shot_judged(Run&, const core::Verdict&, std::span<const core::ShotEvent>) {}
     // After the shot and the score display step.
-    virtual void shot_ended(Game&) {}
+    virtual void shot_ended(Run&) {}
     // A new match has been laid out.
-    virtual void match_begins(Game&) {}
+    virtual void match_begins(Run&) {}
     // The ball setting mode has placed the balls.
-    virtual void balls_set(Game&) {}
+    virtual void balls_set(Run&) {}
 };
 
 // The state a shot works on (geo, b, s, m) is the base; the rest is the run's.
-struct Game : State {
-    Game(plat::Platform& io_, const Program& prog_, const Rules& rules_)
+struct Run : core::State {
+    Run(plat::Platform& io_, const core::Program& prog_, const core::Rules& rules_)
         : io(io_), prog(prog_), rules(rules_) {
         b.n = prog_.nballs;
     }
     plat::Platform& io;
-    const Program& prog;
-    const Rules& rules;
+    const core::Program& prog;
+    const core::Rules& rules;
 
     Sprites spr;
-    i16 dt = 0;          // wait in ms before each simulation step
+    core::i16 dt = 0;    // wait in ms before each simulation step
     int gd = 0, gm = 0;  // detected driver and mode
 
     int shots = 0;  // shots made in this run (trace)
@@ -55,7 +57,7 @@ struct Game : State {
     RunHooks* hooks = nullptr;  // none: the game as it is
 
     // The cue ball of the shot to come.
-    int cue() const { return cue_ball(prog, m); }
+    int cue() const { return core::cue_ball(prog, m); }
 };
 
-}  // namespace core
+}  // namespace session
