@@ -10,7 +10,9 @@ namespace plat {
 Result<std::unique_ptr<Backend>> open_backend(const BackendOptions& opts) {
     const std::string program = opts.title.empty() ? "billiard" : opts.title;
     if (opts.name == "headless") return make_headless_backend(opts.keys, program);
-    if (opts.name != "sdl") return failure("unknown backend '" + shown(opts.name, 40) + "'");
+    // "sdl" is the window's name of old, still taken for it.
+    if (opts.name != "window" && opts.name != "sdl")
+        return failure("unknown backend '" + shown(opts.name, 40) + "'");
     // The window's set-up says why it cannot open (no display, no SDL) by throwing
     // from deep inside; here that becomes the refusal.
     try {

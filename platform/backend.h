@@ -1,6 +1,6 @@
 // What a display backend gives the programs: showing the screen, keys, time and the
-// speaker. The window (SDL) and the headless runner are the two backends; they are
-// chosen by name when the program starts.
+// speaker. The window and the headless runner are the two backends; they are chosen by
+// name when the program starts.
 #pragma once
 
 #include <cstdint>
@@ -89,9 +89,9 @@ class Backend {
 };
 
 struct BackendOptions {
-    std::string name = "sdl";  // "sdl" or "headless"
-    KeyScript keys;            // headless: the key script; the window: the --play script
-    bool play = false;         // the window types `keys` (--play)
+    std::string name = "window";  // "window" ("sdl" is its other name) or "headless"
+    KeyScript keys;               // headless: the key script; the window: the --play script
+    bool play = false;            // the window types `keys` (--play)
     bool fullscreen = false;
     int scale = 0;  // 0: the largest whole scale that fits
     bool mute = false;
@@ -102,8 +102,9 @@ struct BackendOptions {
 // for the window, no SDL): status 1.
 Result<std::unique_ptr<Backend>> open_backend(const BackendOptions& opts);
 
-// The window backend: the SDL window (platform/sdl_backend.cpp), or in the page's
-// build the page's canvas (platform/web/web_backend.cpp).
+// The window backend: the SDL window (platform/window/, the library platform_window),
+// in the page's build the page's canvas (platform/web/web_backend.cpp), and in a build
+// without the window a refusal (platform/headless_only/no_window.cpp).
 std::unique_ptr<Backend> make_window_backend(const BackendOptions& opts);
 // The headless backend typing `keys`; F12 pictures are named after `program`
 // (platform/headless_backend.cpp).

@@ -458,7 +458,7 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
         o.backend.name = "headless";
     } else {
         if (keys_opt->count() > 0) return usage_refusal("--keys is only for --headless");
-        o.backend.name = "sdl";
+        o.backend.name = "window";
     }
     if (Result<> ok = check_paths(o); !ok) return ok.refusal();
     if (headless) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,13 +148,54 @@ TEST(Headless, OpenBackendByName) {
     const auto opened = plat::open_backend(opts);
     ASSERT_TRUE(opened);
     EXPECT_NE(*opened, nullptr);
-    for (const char* name : {"vga", "", "Headless"}) {
+    // The names are exact: no other case, no space, no other word for the window.
+    for (const char* name : {"vga", "", "Headless", "Window", "SDL", "sdl2", "window ", "canvas"}) {
         opts.name = name;
         const auto refused = plat::open_backend(opts);
         ASSERT_FALSE(refused) << name;
         EXPECT_EQ(refused.refusal().status, 1) << name;
-        EXPECT_NE(refused.refusal().line.find("unknown backend"), std::string::npos) << name;
+        EXPECT_EQ(refused.refusal().line, "unknown backend '" + std::string(name) + "'") << name;
     }
+}
+
+// "window" is the window's name and "sdl" its name of old, which scripts may still
+// give: both open the one window backend. Here with a display that is not there, where
+// the window refuses in one line (status 1) that names no backend.
+TEST(BackendName, WindowAndSdlAreOneBackend) {
+    // The environment of a desktop whose display is not there, put back at the end.
+    struct SetEnv {
+        std::string name;
+        std::optional<std::string> old;
+        SetEnv(const char* n, const char* value) : name(n) {
+            if (const char* v = std::getenv(n)) old = v;
+            if (value != nullptr)
+                ::setenv(n, value, 1);
+            else
+                ::unsetenv(n);
+        }
+        ~SetEnv() {
+            if (old)
+                ::setenv(name.c_str(), old->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    };
+    const SetEnv display("DISPLAY", ":4242"), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", nullptr);
+    const std::string expected = "no display to open the window on; --headless runs without one";
+    for (const bool play : {false, true}) {
+        for (const char* name : {"window", "sdl"}) {
+            plat::BackendOptions opts;
+            opts.name = name;
+            opts.title = "qorin3";
+            opts.play = play;
+            const auto refused = plat::open_backend(opts);
+            ASSERT_FALSE(refused) << name;
+            EXPECT_EQ(refused.refusal().status, 1) << name;
+            EXPECT_EQ(refused.refusal().line, expected) << name << (play ? " --play" : "");
+        }
+    }
+    EXPECT_EQ(plat::BackendOptions{}.name, "window");  // the default is the window
 }
 
 TEST(Headless, F12TakesAScreenshotAndNeverReachesTheProgram) {

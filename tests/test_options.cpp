@@ -78,7 +78,7 @@ TEST(Options, NoArgumentsOpenTheWindow) {
     const Parsed p = parse({});
     EXPECT_EQ(p.status, -1);
     EXPECT_EQ(p.err, "");
-    EXPECT_EQ(p.opts.backend.name, "sdl");
+    EXPECT_EQ(p.opts.backend.name, "window");
     EXPECT_EQ(p.opts.backend.title, "qorin3");
     EXPECT_EQ(p.opts.backend.scale, 0);
     EXPECT_FALSE(p.opts.backend.fullscreen);
@@ -95,7 +95,7 @@ TEST(Options, WindowForm) {
     const Parsed p = parse({"--adapter", "herc", "--fullscreen", "--scale", "3", "--mute",
                             "--trace", t, "--trace-steps", "--screenshot", s, "--text-screen", x});
     ASSERT_EQ(p.status, -1) << p.line;
-    EXPECT_EQ(p.opts.backend.name, "sdl");
+    EXPECT_EQ(p.opts.backend.name, "window");
     EXPECT_EQ(p.opts.adapter, "herc");
     EXPECT_TRUE(p.opts.backend.fullscreen);
     EXPECT_EQ(p.opts.backend.scale, 3);
@@ -688,7 +688,7 @@ TEST(Options, RecordPlayAndDiagrams) {
     const Parsed w = parse({"--play", rec, "--record", "out.keys", "--diagram", "2:two.png",
                             "--diagram", "12:twelve.png", "--diagram", "2:again.png"});
     ASSERT_EQ(w.status, -1) << w.line;
-    EXPECT_EQ(w.opts.backend.name, "sdl");
+    EXPECT_EQ(w.opts.backend.name, "window");
     EXPECT_TRUE(w.opts.backend.play);
     EXPECT_EQ(w.opts.backend.keys.size(), 10u);
     EXPECT_EQ(w.opts.adapter, "ega");  // from the header

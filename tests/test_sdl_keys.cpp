@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl_keys.h"
+#include "platform/window/keys.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(SdlKeys, PressesGiveTheBiosCodes) {
         {SDL_SCANCODE_F12, 0, 0, 0, false},
     };
     for (const KeyCase& c : cases) {
-        const plat::KeyDown k = plat::sdl::map_keydown(c.sc, c.keycode, c.mod);
+        const plat::KeyDown k = plat::window::map_keydown(c.sc, c.keycode, c.mod);
         EXPECT_EQ(k.code, c.code) << SDL_GetScancodeName(c.sc) << " mod " << std::hex << c.mod;
         EXPECT_EQ(k.text, c.text) << SDL_GetScancodeName(c.sc) << " mod " << std::hex << c.mod;
     }
@@ -128,24 +128,24 @@ TEST(SdlKeys, TheWholeKeypadWithAndWithoutNumLock) {
     };
     for (const PadCase& c : cases) {
         const char* name = SDL_GetScancodeName(c.sc);
-        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, kNum).code, c.digit) << name << " Num Lock";
-        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, 0).code, c.move) << name;
-        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, kShift).code, c.digit) << name << " Shift";
-        EXPECT_EQ(plat::sdl::map_keydown(c.sc, 0, kNum | kShift).code, c.move)
+        EXPECT_EQ(plat::window::map_keydown(c.sc, 0, kNum).code, c.digit) << name << " Num Lock";
+        EXPECT_EQ(plat::window::map_keydown(c.sc, 0, 0).code, c.move) << name;
+        EXPECT_EQ(plat::window::map_keydown(c.sc, 0, kShift).code, c.digit) << name << " Shift";
+        EXPECT_EQ(plat::window::map_keydown(c.sc, 0, kNum | kShift).code, c.move)
             << name << " Num Lock and Shift";
-        EXPECT_FALSE(plat::sdl::map_keydown(c.sc, 0, kNum).text) << name;
+        EXPECT_FALSE(plat::window::map_keydown(c.sc, 0, kNum).text) << name;
     }
 }
 
 TEST(SdlKeys, ShiftByteAndTheFullScreenSwitch) {
-    EXPECT_EQ(plat::sdl::shift_byte(0), 0);
-    EXPECT_EQ(plat::sdl::shift_byte(KMOD_RSHIFT), 1);
-    EXPECT_EQ(plat::sdl::shift_byte(KMOD_LSHIFT), 2);
-    EXPECT_EQ(plat::sdl::shift_byte(KMOD_LSHIFT | KMOD_RSHIFT | KMOD_CTRL), 3);
-    EXPECT_TRUE(plat::sdl::is_fullscreen_toggle(SDL_SCANCODE_RETURN, KMOD_LALT));
-    EXPECT_TRUE(plat::sdl::is_fullscreen_toggle(SDL_SCANCODE_KP_ENTER, KMOD_RALT));
-    EXPECT_FALSE(plat::sdl::is_fullscreen_toggle(SDL_SCANCODE_RETURN, 0));
-    EXPECT_FALSE(plat::sdl::is_fullscreen_toggle(SDL_SCANCODE_TAB, KMOD_LALT));
+    EXPECT_EQ(plat::window::shift_byte(0), 0);
+    EXPECT_EQ(plat::window::shift_byte(KMOD_RSHIFT), 1);
+    EXPECT_EQ(plat::window::shift_byte(KMOD_LSHIFT), 2);
+    EXPECT_EQ(plat::window::shift_byte(KMOD_LSHIFT | KMOD_RSHIFT | KMOD_CTRL), 3);
+    EXPECT_TRUE(plat::window::is_fullscreen_toggle(SDL_SCANCODE_RETURN, KMOD_LALT));
+    EXPECT_TRUE(plat::window::is_fullscreen_toggle(SDL_SCANCODE_KP_ENTER, KMOD_RALT));
+    EXPECT_FALSE(plat::window::is_fullscreen_toggle(SDL_SCANCODE_RETURN, 0));
+    EXPECT_FALSE(plat::window::is_fullscreen_toggle(SDL_SCANCODE_TAB, KMOD_LALT));
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_audio.h"
+#include "platform/window/audio.h"
 
 namespace {
 
-using plat::sdl::SquareWave;
-using plat::sdl::ToneChange;
+using plat::window::SquareWave;
+using plat::window::ToneChange;
 
 // The samples as + (high), - (low) and 0 (silent); the level must be the same both ways.
 std::string shape(const std::vector<std::int16_t>& s) {

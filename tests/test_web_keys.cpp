@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sdl_keys.h"
 #include "platform/web_keys.h"
+#include "platform/window/keys.h"
 
 using plat::web::EventMods;
 using plat::web::map_key_event;
@@ -145,7 +145,7 @@ TEST(WebKeys, PlacedKeysGiveTheWindowsCodes) {
             if (ctrl) mod |= KMOD_LCTRL;
             if (alt) mod |= KMOD_LALT;
             if (num) mod |= KMOD_NUM;
-            const plat::KeyDown w = plat::sdl::map_keydown(p.sc, 0, mod);
+            const plat::KeyDown w = plat::window::map_keydown(p.sc, 0, mod);
             ASSERT_FALSE(w.text) << p.code;
             // The browser types the keypad's digit where Num Lock (turned around by
             // Shift) says so, and names the key otherwise.

@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto r = o.backend.keys.reader(); !r.done(); r.pop()) got.push_back(r.peek());
         FUZZ_CHECK(same_keys(got, want), "keys of '" + o.keys_path + "'");
     } else {
-        FUZZ_CHECK(o.backend.name == "sdl", o.backend.name);
+        FUZZ_CHECK(o.backend.name == "window", o.backend.name);
         FUZZ_CHECK(o.keys_path.empty() && o.backend.keys.size() == 0, "keys in a window run");
     }
     return 0;

@@ -30,4 +30,31 @@ if [ -n "$found" ]; then
     echo "$found"
     exit 1
 fi
-echo "guard: no include climbs out of its folder by .. or names an absolute path"
+
+# The window's library (platform/window/, platform_window) is the one part of platform/
+# that sees SDL and the X display; the rest is plain C++ and reaches the window through
+# platform/backend.h alone. Only that folder and the tests include its headers.
+window_lib='(SDL[A-Za-z0-9_]*|SDL2/[^>"]*|X11/[^>"]*)\.h[>"]'
+window_own='platform/window/[^>"]*[>"]'
+if [ "$(grep -cE "$directive$window_lib" <<<$'#include <SDL.h>\n#include "SDL_keycode.h"\n#include <SDL2/SDL.h>\n#include <X11/Xlib.h>')" -ne 4 ] ||
+   grep -qE "$directive$window_lib" <<<$'#include "platform/sdl_keys.h"\n#include "platform/window/keys.h"' ||
+   [ "$(grep -cE "$directive$window_own" <<<$'#include "platform/window/keys.h"\n#include <platform/window/view.h>')" -ne 2 ]; then
+    echo "guard: the window include patterns themselves are wrong"
+    exit 1
+fi
+found=$(find platform -path platform/window -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) \
+            -print | xargs -r grep -nE "$directive$window_lib" || true)
+if [ -n "$found" ]; then
+    echo "guard: SDL or X11 seen by platform/ outside its window library (platform/window/):"
+    echo "$found"
+    exit 1
+fi
+found=$(find . \( -path ./.git -o -name 'build*' -o -name node_modules -o -path ./platform/window \
+               -o -path ./tests \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
+        xargs -r grep -nE "$directive$window_own" || true)
+if [ -n "$found" ]; then
+    echo "guard: a header of the window's library included outside it and the tests:"
+    echo "$found"
+    exit 1
+fi
+echo "guard: no include climbs out of its folder by .. or names an absolute path; only the window's library sees SDL"

@@ -8,7 +8,7 @@
 
 #include "platform/pc_keys.h"
 
-namespace plat::sdl {
+namespace plat::window {
 
 // A key press: SDL scancode, SDL keycode and the modifier state of the event.
 KeyDown map_keydown(int scancode, int keycode, unsigned mod);
@@ -19,4 +19,4 @@ bool is_fullscreen_toggle(int scancode, unsigned mod);
 // Whether the press is a modifier or lock key alone.
 bool is_modifier(int scancode);
 
-}  // namespace plat::sdl
+}  // namespace plat::window

@@ -1,6 +1,6 @@
 // The window: an SDL renderer with one streaming texture of the screen's own size,
 // stretched to 4:3 and letterboxed in whatever size the window has.
-#include "platform/sdl_view.h"
+#include "platform/window/view.h"
 
 #include <SDL.h>
 
@@ -13,10 +13,10 @@
 
 #include "platform/quiet_stderr.h"
 #include "platform/render.h"
-#include "platform/sdl_calls.h"
-#include "platform/sdl_x11.h"
+#include "platform/window/sdl_calls.h"
+#include "platform/window/x11.h"
 
-namespace plat::sdl {
+namespace plat::window {
 namespace {
 
 std::uint32_t argb(const Rgb& c) {
@@ -246,4 +246,4 @@ void View::set_title(const std::string& text) {
     if (win_) SDL_SetWindowTitle(win_, text.empty() ? opts_.title.c_str() : text.c_str());
 }
 
-}  // namespace plat::sdl
+}  // namespace plat::window

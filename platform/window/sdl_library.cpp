@@ -1,11 +1,11 @@
-#include "platform/sdl_library.h"
+#include "platform/window/sdl_library.h"
 
 #include <dlfcn.h>
 
 #include <stdexcept>
 #include <string>
 
-namespace plat {
+namespace plat::window {
 namespace {
 
 SdlLibrary open_sdl() {
@@ -27,4 +27,4 @@ const SdlLibrary& sdl_library() {
     return api;
 }
 
-}  // namespace plat
+}  // namespace plat::window

@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace plat::sdl {
+namespace plat::window {
 
 // Put the handlers in place; for a window on X11, once it is open. `program` names the
 // line.
 void watch_x11_display(const std::string& program);
 
-}  // namespace plat::sdl
+}  // namespace plat::window

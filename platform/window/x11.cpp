@@ -1,6 +1,6 @@
 // Xlib's error handlers, reached through the library SDL has loaded: nothing is linked
 // against X here, and a run without the window never loads it.
-#include "platform/sdl_x11.h"
+#include "platform/window/x11.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -9,7 +9,7 @@
 
 #include "platform/signals.h"
 
-namespace plat::sdl {
+namespace plat::window {
 
 namespace {
 
@@ -61,4 +61,4 @@ void watch_x11_display(const std::string& program) {
     set_error(on_error);
 }
 
-}  // namespace plat::sdl
+}  // namespace plat::window

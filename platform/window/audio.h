@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace plat::sdl {
+namespace plat::window {
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,4 +68,4 @@ class Speaker {
     SquareWave wave_{48000};
 };
 
-}  // namespace plat::sdl
+}  // namespace plat::window

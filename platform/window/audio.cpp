@@ -1,5 +1,5 @@
 // The speaker's square wave on the SDL sound device.
-#include "platform/sdl_audio.h"
+#include "platform/window/audio.h"
 
 #include <SDL.h>
 
@@ -10,9 +10,9 @@
 
 #include "platform/quiet_stderr.h"
 #include "platform/refusal.h"
-#include "platform/sdl_calls.h"
+#include "platform/window/sdl_calls.h"
 
-namespace plat::sdl {
+namespace plat::window {
 namespace {
 
 constexpr int kRate = 48000;
@@ -140,4 +140,4 @@ void Speaker::fill(std::int16_t* out, int n) {
     pos_ += n;
 }
 
-}  // namespace plat::sdl
+}  // namespace plat::window

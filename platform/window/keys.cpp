@@ -1,10 +1,10 @@
 // Key presses of the window turned into the codes a BIOS keyboard read gives: SDL's
 // scancodes named as PC keys, mapped by platform/pc_keys.
-#include "platform/sdl_keys.h"
+#include "platform/window/keys.h"
 
 #include <SDL.h>
 
-namespace plat::sdl {
+namespace plat::window {
 namespace {
 
 struct Named {
@@ -92,4 +92,4 @@ bool is_modifier(int scancode) {
     }
 }
 
-}  // namespace plat::sdl
+}  // namespace plat::window

@@ -1,5 +1,7 @@
 // The window backend: the screen in an SDL window, the keyboard, the clock, waits
 // paced on the game's own timeline, and the speaker on the sound device.
+#include "platform/backend.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,22 +11,22 @@
 #include <deque>
 #include <thread>
 
-#include "platform/backend.h"
 #include "platform/keys.h"
 #include "platform/local_time.h"
 #include "platform/screenshot.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_calls.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_view.h"
 #include "platform/signals.h"
+#include "platform/window/audio.h"
+#include "platform/window/keys.h"
+#include "platform/window/view.h"
+// The SDL calls through the library opened on first use: after every other header.
+#include "platform/window/sdl_calls.h"
 
 namespace plat {
 namespace {
 
-using sdl::Clock;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
+using window::Clock;
 
 constexpr std::size_t kKeyBuffer = 15;        // what a PC keyboard buffer holds
 constexpr auto kFrame = microseconds(16667);  // at most ~60 pictures a second
@@ -247,21 +249,21 @@ class SdlBackend final : public Backend {
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Keysym& k = ev.key.keysym;
-                if (sdl::is_modifier(k.scancode)) break;
+                if (window::is_modifier(k.scancode)) break;
                 if (k.scancode == SDL_SCANCODE_F12) {  // the backend's own key
                     if (!ev.key.repeat) screenshot();
                     text_expected_ = false;
                     break;
                 }
-                if (sdl::is_fullscreen_toggle(k.scancode, k.mod)) {
+                if (window::is_fullscreen_toggle(k.scancode, k.mod)) {
                     if (!ev.key.repeat) view_.toggle_fullscreen();
                     text_expected_ = false;
                     break;
                 }
                 any_key_ = true;
-                const KeyDown d = sdl::map_keydown(k.scancode, k.sym, k.mod);
+                const KeyDown d = window::map_keydown(k.scancode, k.sym, k.mod);
                 text_expected_ = d.text;
-                text_shift_ = sdl::shift_byte(k.mod);
+                text_shift_ = window::shift_byte(k.mod);
                 push_key(d.code, text_shift_);
                 break;
             }
@@ -289,8 +291,8 @@ class SdlBackend final : public Backend {
         }
     }
 
-    sdl::View view_;
-    sdl::Speaker speaker_;
+    window::View view_;
+    window::Speaker speaker_;
     std::string program_;
     const Screen* screen_ = nullptr;
     Clock::time_point notice_until_{};

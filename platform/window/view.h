@@ -14,7 +14,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
-namespace plat::sdl {
+namespace plat::window {
 
 class View {
   public:
@@ -59,4 +59,4 @@ class View {
     ShownScreen shown_;  // what the window shows
 };
 
-}  // namespace plat::sdl
+}  // namespace plat::window

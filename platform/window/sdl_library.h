@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-namespace plat {
+namespace plat::window {
 
 // Every SDL function the window backend calls.
 #define PLAT_SDL_FUNCTIONS(X)     \
@@ -66,4 +66,4 @@ struct SdlLibrary {
 // std::runtime_error where the library or one of them is missing.
 const SdlLibrary& sdl_library();
 
-}  // namespace plat
+}  // namespace plat::window
