@@ -1,6 +1,7 @@
 #include "app/instant_replay.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/shot.h"
 #include "physics/physics.h"
@@ -15,11 +16,20 @@ constexpr int kSlow = 4;  // Shift+F3: every step waits four times as long
 
 class ReplayObserver final : public physics::ShotObserver {
   public:
-    ReplayObserver(session::Run& g, screen::ReplayPicture& pic, int pace)
-        : g_(g), pic_(pic), pace_(pace) {}
+    ReplayObserver(session::Run& g, int pace) : g_(g), pace_(pace) {}
 
-    bool ended() const { return ended_; }
+    // The replay's picture, taken once the shot is launched, and the screen put back
+    // however the replay ends, also when the window is closed during it.
+    ~ReplayObserver() override {
+        if (!pic_) return;
+        pic_->restore();
+        g_.io.trace_tones = true;
+    }
 
+    void launched(const core::State& st) override {
+        pic_.emplace(g_, st.b, path_colours(g_));
+        g_.io.trace_tones = false;
+    }
     void step_wait() override { g_.io.delay((g_.dt + g_.prog.step_extra_ms) * pace_); }
     void drop_key() override {
         if (!g_.io.kbhit()) return;
@@ -29,28 +39,19 @@ class ReplayObserver final : public physics::ShotObserver {
     void redraw(const core::State&, int, const physics::Drawn&) override { moved_ = true; }
     void click() override { app::click(g_.io); }
     void step_done(const core::State& st, int) override {
-        pic_.trace(st.b);
-        if (moved_) pic_.show(st.b);
+        pic_->trace(st.b);
+        if (moved_) pic_->show(st.b);
         moved_ = false;
     }
+    // A key ends the replay once the step it came in is shown.
+    bool stop(const core::State&, std::span<const core::ShotEvent>, int) override { return ended_; }
 
   private:
     session::Run& g_;
-    screen::ReplayPicture& pic_;
+    std::optional<screen::ReplayPicture> pic_;
     int pace_;
     bool moved_ = false;
     bool ended_ = false;
-};
-
-// Puts the screen and the tones' tracing back however the replay ends, also when the
-// window is closed during it.
-struct Restore {
-    session::Run& g;
-    screen::ReplayPicture& pic;
-    ~Restore() {
-        pic.restore();
-        g.io.trace_tones = true;
-    }
 };
 
 }  // namespace
@@ -67,16 +68,8 @@ std::array<int, core::kMaxBalls> path_colours(const session::Run& g) {
 void instant_replay(session::Run& g, const core::State& launch, int n, bool slow) {
     if (g.io.trace.on()) g.io.trace.write({{"ev", "replay"}, {"n", n}});
     core::State st = launch;
-    physics::shot_start(st.b);
-    physics::launch(st, g.prog);
-    screen::ReplayPicture pic(g, st.b, path_colours(g));
-    ReplayObserver obs(g, pic, slow ? kSlow : 1);
-    g.io.trace_tones = false;
-    const Restore restore{g, pic};
-    physics::ShotResult out;
-    physics::Roll roll{st, &obs, out};
-    while (!obs.ended() && physics::step(roll)) {
-    }
+    ReplayObserver obs(g, slow ? kSlow : 1);
+    physics::shoot(st, g.prog, obs);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// The physics alone, reporting to no one: ball-steps per second and whole shots per
-// second, over a fixed set of shots from every part of the table.
+// The physics alone, through its one door and reporting to no one: ball-steps per
+// second and whole shots per second, over a fixed set of shots from every part of the
+// table.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -50,42 +51,32 @@ struct Bench {
             starts.push_back(st);
         }
     }
-    // Ready for shot n: its balls and settings, the shot start and the launch.
-    void begin(std::size_t n) {
+    // Shot n's balls and settings.
+    void set(std::size_t n) {
         const Start& st = starts[n % starts.size()];
         g.b = st.b;
         g.s = st.s;
         g.m = st.m;
-        physics::shot_start(g.b);
-        physics::launch(g, prog);
-        roll.time = 0;
-        roll.step = 0;
     }
-    // One step of every ball; false once the shot has ended.
-    bool step() { return physics::step(roll); }
 
     core::Program prog;
     core::State g;
     std::vector<Start> starts;
-    physics::ShotResult out;
-    physics::Roll roll{g, nullptr, out};  // reporting to no one
 };
 
+// A whole shot an iteration, counted in ball-steps.
 void BallSteps(benchmark::State& state) {
     Bench bench;
     std::size_t shot = 0;
-    long long steps = 0;
-    bench.begin(shot);
+    long long ball_steps = 0;
     for (auto _ : state) {
-        if (!bench.step()) {
-            bench.out.events.clear();
-            bench.begin(++shot);
-        }
-        ++steps;
+        bench.set(shot++);
+        ball_steps +=
+            static_cast<long long>(physics::shoot(bench.g, bench.prog).steps) * bench.g.b.n;
     }
-    state.SetItemsProcessed(steps * bench.g.b.n);
+    state.SetItemsProcessed(ball_steps);
     state.counters["ball_steps_per_s"] =
-        benchmark::Counter(static_cast<double>(steps * bench.g.b.n), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(ball_steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BallSteps);
 
@@ -94,10 +85,7 @@ void WholeShots(benchmark::State& state) {
     std::size_t shot = 0;
     long long steps = 0;
     for (auto _ : state) {
-        const Start& st = bench.starts[shot++ % bench.starts.size()];
-        bench.g.b = st.b;
-        bench.g.s = st.s;
-        bench.g.m = st.m;
+        bench.set(shot++);
         steps += physics::shoot(bench.g, bench.prog).steps;
     }
     state.SetItemsProcessed(static_cast<long long>(shot));

@@ -1,6 +1,7 @@
-// A candidate shot through the physics' one door, reported to no one, and judged by
-// the program's rules (the practice table's hint by its own judge). A shot whose
-// judging can no longer change stops there, unless it must run to rest.
+// A candidate shot through the physics' one door, told nothing but asked after each
+// step whether to stop, and judged by the program's rules (the practice table's hint by
+// its own judge). A shot whose judging can no longer change stops there, unless it must
+// run to rest.
 #include "computer/simulate.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 
 #include "computer/practice.h"
-#include "controls/limits.h"
 #include "physics/physics.h"
 
 namespace computer {
@@ -117,44 +117,64 @@ Position position_of(const core::Program& prog, const core::Rules& rules, const 
     return pos;
 }
 
+namespace {
+
+// Follows the cue ball after every step and says stop once the shot's value is
+// settled, when it need not run to rest.
+class Candidate final : public physics::ShotObserver {
+  public:
+    Candidate(const Position& pos, const core::Balls& start, Run run, Approach& approach)
+        : pos_(pos), run_(run), approach_(approach), follow_(start, pos.cue()) {}
+
+    bool stop(const core::State& st, std::span<const core::ShotEvent> events, int) override {
+        follow(st.b, events);
+        const std::size_t n = events.size();
+        // The events the judging was last asked about. A settled shot stays settled, so
+        // asking again only after every new event of the first few, and then only once
+        // their number has doubled, stops it at most a few steps late and keeps the
+        // asking in proportion: two balls held against a cushion meet in every step.
+        if (run_ == Run::settle && n != looked_ && (n <= 16 || n >= 2 * looked_)) {
+            looked_ = n;
+            return decided(pos_, st.m, events);
+        }
+        return false;
+    }
+    // The cue ball's way through the events not yet followed, the balls as the step
+    // that made them left them.
+    void follow(const core::Balls& b, std::span<const core::ShotEvent> events) {
+        const std::size_t n = events.size();
+        if (n == followed_ || approach_.met) return;
+        follow_.events(b, events.subspan(followed_), approach_);
+        followed_ = n;
+    }
+    void end(const core::Balls& b) const { follow_.end(b, approach_); }
+
+  private:
+    const Position& pos_;
+    Run run_;
+    Approach& approach_;
+    Follow follow_;
+    std::size_t followed_ = 0, looked_ = 0;
+};
+
+}  // namespace
+
 Outcome simulate(const Position& pos, const Setting& set, Run run) {
     Outcome out;
     core::State st = pos.st;
     st.s = settled(pos.controls, set);
-    physics::ShotResult shot;
-    physics::shot_start(st.b);
-    physics::launch(st, *pos.prog);
-    physics::Roll roll{st, nullptr, shot};  // reported to no one
-    Follow follow(st.b, pos.cue());
-    std::size_t followed = 0;
-    // The events the judging was last asked about. A settled shot stays settled, so
-    // asking again only after every new event of the first few, and then only once
-    // their number has doubled, stops it at most a few steps late and keeps the asking
-    // in proportion: two balls held against a cushion meet in every step.
-    std::size_t looked = 0;
-    bool rolling = true;
-    while (rolling) {
-        rolling = physics::step(roll);
-        out.ball_steps += st.b.n;
-        const std::size_t n = shot.events.size();
-        if (n != followed && !out.approach.met) {
-            follow.events(st.b, std::span(shot.events).subspan(followed), out.approach);
-            followed = n;
-        }
-        if (rolling && run == Run::settle && n != looked && (n <= 16 || n >= 2 * looked)) {
-            looked = n;
-            if (decided(pos, st.m, shot.events)) break;
-        }
-    }
-    follow.end(st.b, out.approach);
+    // The cue ball is followed from where it stands: the shot start and the launch
+    // leave the balls' places as they are.
+    Candidate candidate(pos, st.b, run, out.approach);
+    const physics::ShotResult shot =
+        physics::shoot(st, *pos.prog, candidate, physics::Told::stop_only);
+    out.ball_steps = std::int64_t{shot.steps} * st.b.n;
+    // The last step's events, when it ended the shot: the balls are where it left them.
+    candidate.follow(st.b, shot.events);
+    candidate.end(st.b);
     out.value = value_of(pos, st.m, shot.events, &out.gain, &out.point);
-    if (!rolling) {
+    if (shot.end != physics::ShotEnd::stopped) {
         out.at_rest = true;
-        // The end of the shot: the spin marker back to the panel's centre.
-        st.s.sp = 0;
-        st.s.ro = 0;
-        st.s.sx = controls::spin_centre_x(st.geo);
-        st.s.sy = controls::spin_centre_y(st.geo);
         out.after = position_of(*pos.prog, *pos.rules, st, pos.goal);
     }
     return out;

@@ -7,6 +7,7 @@
 // any number of threads at once.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "core/program.h"
@@ -46,40 +47,52 @@ class ShotObserver {
     virtual void click() {}
     // Every ball has made step `step`.
     virtual void step_done(const core::State&, int /*step*/) {}
+    // After each step that leaves a ball moving: whether the shot ends here, the balls
+    // as this step left them (a key that ends a shot shown again, a verdict that can no
+    // longer change). `events` are the shot's so far. A shot stopped is not at rest: no
+    // `rest` follows, and the spin marker stays where it was.
+    virtual bool stop(const core::State&, std::span<const core::ShotEvent> /*events*/,
+                      int /*step*/) {
+        return false;
+    }
     // The balls are at rest after `steps` steps; the spin marker is not back yet.
     virtual void rest(const core::State&, int /*steps*/) {}
+};
+
+// How a shot ended.
+enum class ShotEnd {
+    rested,   // every ball at rest
+    stopped,  // the observer said stop
+    forced,   // still moving in the last step the step counter allows: every ball stopped
 };
 
 // What a shot gives back besides the state it leaves.
 struct ShotResult {
     std::vector<core::ShotEvent> events;  // every contact and cushion, in order
-    int steps = 0;                        // steps until the balls were at rest
+    int steps = 0;                        // steps made, the last one included
+    ShotEnd end = ShotEnd::rested;
+};
+
+// What an observer is told of a shot.
+enum class Told {
+    all,        // every point above
+    stop_only,  // only `stop`: the silent shot's pace, with a say in where it ends
 };
 
 // The shoot command's physics: shot start, launch, the steps until every ball is at
-// rest, and the spin marker back to the panel's centre. `st` is left as the shot
-// leaves it; judging the events is the rules' part.
-ShotResult shoot(core::State& st, const core::Program& prog, ShotObserver& obs);
+// rest (or the observer stops it), and then, unless stopped, the spin marker back to
+// the panel's centre. `st` is left as the shot leaves it; judging the events is the
+// rules' part.
+ShotResult shoot(core::State& st, const core::Program& prog, ShotObserver& obs,
+                 Told told = Told::all);
 // The same reported to no one.
 ShotResult shoot(core::State& st, const core::Program& prog);
 
-// The parts of a shot, for whoever runs one step by step.
+// The shot's first parts, for the tests of the launch.
 //
 // Zero every ball's motion and marks, and the step parity.
 void shot_start(core::Balls& b);
 // The cue ball's velocity and spins from the shot settings.
 void launch(core::State& st, const core::Program& prog);
-
-// A shot under way: its state, where it reports to (no one for a silent shot), its
-// events so far, and its step counter.
-struct Roll {
-    core::State& st;
-    ShotObserver* obs;
-    ShotResult& out;
-    core::i16 time = 0;  // the shot's own 16-bit step counter, which wraps
-    int step = 0;        // the steps made, from 1 in the first
-};
-// One step of every ball; false once the shot has ended.
-bool step(Roll& r);
 
 }  // namespace physics

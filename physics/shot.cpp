@@ -1,5 +1,6 @@
-// The shot: shot start, launch, the step loop until every ball is at rest and the
-// spin marker back to its centre; and the redraw of a moving ball.
+// The shot: shot start, launch, the step loop until every ball is at rest (or the
+// observer stops it) and the spin marker back to its centre; and the redraw of a
+// moving ball.
 #include "core/mapping.h"
 #include "physics/physics.h"
 #include "physics/step.h"
@@ -59,7 +60,9 @@ bool step(Roll& r) {
 
 namespace {
 
-ShotResult run(core::State& st, const core::Program& prog, ShotObserver* obs) {
+// The one loop of a shot. `obs` hears every point of it, `asked` only whether to stop;
+// either may be null.
+ShotResult run(core::State& st, const core::Program& prog, ShotObserver* obs, ShotObserver* asked) {
     ShotResult out;
     shot_start(st.b);
     if (obs) obs->shot_start(st);
@@ -67,9 +70,20 @@ ShotResult run(core::State& st, const core::Program& prog, ShotObserver* obs) {
     if (obs) obs->launched(st);
 
     Roll r{st, obs, out};
+    bool stopped = false;
     while (step(r)) {
+        if (asked && asked->stop(st, out.events, r.step)) {
+            stopped = true;
+            break;
+        }
     }
     out.steps = r.step;
+    if (stopped) {
+        out.end = ShotEnd::stopped;
+        return out;
+    }
+    // A shot that ended with a ball still moving was ended by the step counter.
+    out.end = st.b.flagmove != 0 ? ShotEnd::forced : ShotEnd::rested;
     if (obs) obs->rest(st, r.step);
 
     st.s.sp = 0;
@@ -81,12 +95,12 @@ ShotResult run(core::State& st, const core::Program& prog, ShotObserver* obs) {
 
 }  // namespace
 
-ShotResult shoot(core::State& st, const core::Program& prog, ShotObserver& obs) {
-    return run(st, prog, &obs);
+ShotResult shoot(core::State& st, const core::Program& prog, ShotObserver& obs, Told told) {
+    return run(st, prog, told == Told::all ? &obs : nullptr, &obs);
 }
 
 ShotResult shoot(core::State& st, const core::Program& prog) {
-    return run(st, prog, nullptr);
+    return run(st, prog, nullptr, nullptr);
 }
 
 }  // namespace physics

@@ -7,6 +7,18 @@
 
 namespace physics {
 
+// A shot under way: its state, where it reports to (no one for a silent shot), its
+// events so far, and its step counter.
+struct Roll {
+    core::State& st;
+    ShotObserver* obs;
+    ShotResult& out;
+    core::i16 time = 0;  // the shot's own 16-bit step counter, which wraps
+    int step = 0;        // the steps made, from 1 in the first
+};
+// One step of every ball; false once the shot has ended.
+bool step(Roll& r);
+
 // Ball i's step: contact search and handling, friction, the redraw of a moving ball
 // when the step parity `her` is 0, the count of moving balls, the spin decay.
 void move(Roll& r, int i);

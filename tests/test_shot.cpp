@@ -2,6 +2,7 @@
 // the points it reports at, the redraw's state, and a short shot step by step.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,6 +31,7 @@ TEST(ShotLoop, NothingMovingRunsThirtyStepsReportingEach) {
         t.g.s.sx = t.g.s.sy = 1;
         const physics::ShotResult r = t.shoot();
         EXPECT_EQ(r.steps, 30);
+        EXPECT_EQ(r.end, physics::ShotEnd::rested);
         EXPECT_TRUE(r.events.empty());
         EXPECT_EQ(t.rec.shot_starts, 1);
         EXPECT_EQ(t.rec.launches, 1);
@@ -162,6 +164,72 @@ TEST(ShotSteps, AShortShotStepByStep) {
     for (int i = 1; i < 4; ++i) EXPECT_EQ(t.state(i)[2], 0) << i;
 }
 
+// The short shot above, with an observer that says stop after step `at`: the shot ends
+// there with ball 0 as that step left it, not at rest, so no rest is reported and the
+// spin marker stays where it was. Told only of the stop, the observer hears nothing
+// else and the shot ends the same. Stop is asked after every step that goes on.
+TEST(ShotLoop, AnObserverThatSaysStopEndsTheShotAtThatStep) {
+    struct Stopper : physics_test::Recorder {
+        int at = 0;
+        std::vector<int> asked;
+        bool stop(const core::State&, std::span<const core::ShotEvent>, int step) override {
+            asked.push_back(step);
+            return step == at;
+        }
+    };
+    const std::vector<std::vector<core::i32>> ball0 = {
+        {12000, -746, 11955, 0, 0, 0, -28},
+        {23955, -746, 11910, 0, 0, 0, -56},
+        {35865, -746, 11866, 0, 0, 0, -82},
+    };
+    for (physics::Told told : {physics::Told::all, physics::Told::stop_only}) {
+        for (int at = 1; at <= 3; ++at) {
+            SCOPED_TRACE(testing::Message() << "stop after step " << at << ", told "
+                                            << (told == physics::Told::all ? "all" : "stop"));
+            Table t;
+            t.place(0, 0, -746);
+            t.place(1, -300000, 100000);
+            t.place(2, 300000, 150000);
+            t.place(3, -300000, -150000);
+            t.g.s.cx = 412;
+            t.g.s.cy = 280;
+            t.g.s.fx = 12000;
+            t.g.s.sx = t.g.s.sy = 1;  // the spin marker where the panel's centre is not
+            Stopper obs;
+            obs.at = at;
+            const physics::ShotResult r = physics::shoot(t.g, t.prog, obs, told);
+            EXPECT_EQ(r.end, physics::ShotEnd::stopped);
+            EXPECT_EQ(r.steps, at);
+            EXPECT_TRUE(r.events.empty());
+            EXPECT_EQ(t.state(0), ball0[at - 1]);
+            EXPECT_EQ(obs.asked.size(), static_cast<std::size_t>(at));
+            EXPECT_EQ(obs.asked.back(), at);
+            EXPECT_EQ(obs.rests, 0);
+            EXPECT_EQ(t.g.s.sx, 1);
+            EXPECT_EQ(t.g.s.sy, 1);
+            const int heard = told == physics::Told::all ? at : 0;
+            EXPECT_EQ(obs.waits, heard);
+            EXPECT_EQ(obs.drops, heard);
+            EXPECT_EQ(obs.steps_done.size(), static_cast<std::size_t>(heard));
+            EXPECT_EQ(obs.launches, told == physics::Told::all ? 1 : 0);
+        }
+    }
+    // Never saying stop: asked after steps 1 to 29 of a still shot, not after step 30,
+    // which ends it.
+    Table t;
+    still_shot(t);
+    Stopper obs;
+    const physics::ShotResult r = physics::shoot(t.g, t.prog, obs, physics::Told::stop_only);
+    EXPECT_EQ(r.end, physics::ShotEnd::rested);
+    EXPECT_EQ(r.steps, 30);
+    std::vector<int> steps(29);
+    for (int s = 0; s < 29; ++s) steps[s] = s + 1;
+    EXPECT_EQ(obs.asked, steps);
+    EXPECT_EQ(obs.rests, 0);  // told nothing but the stop
+    EXPECT_EQ(t.g.s.sx, 505);
+    EXPECT_EQ(t.g.s.sy, 59);
+}
+
 // A shot found by the random soak: cue ball 0 on the bottom contact line, ball 1
 // touching it from above; both spin towards the cushion and feed each other
 // rolling spin at every contact, so the balls never come to rest. The 16-bit step
@@ -179,7 +247,9 @@ TEST(ShotLoop, AShotThatNeverRestsEndsWhenTheStepCounterComesRound) {
     t.g.s.fx = 116;
     t.g.s.sp = 18;
     t.g.s.ro = 17;
-    EXPECT_EQ(physics::shoot(t.g, t.prog).steps, 65566);
+    const physics::ShotResult r = physics::shoot(t.g, t.prog);
+    EXPECT_EQ(r.steps, 65566);
+    EXPECT_EQ(r.end, physics::ShotEnd::forced);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(t.g.b.dx[i], 0);
         EXPECT_EQ(t.g.b.dy[i], 0);

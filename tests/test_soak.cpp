@@ -89,7 +89,8 @@ std::string describe(const Table& t) {
     return o.str();
 }
 
-// Records the first step that ends with a ball off the playing area.
+// Records the first step that ends with a ball off the playing area, and stops the
+// shot after step kStepCap.
 struct Watch : physics::ShotObserver {
     int outside = 0;
     void step_done(const core::State& st, int step) override {
@@ -99,20 +100,18 @@ struct Watch : physics::ShotObserver {
                 b.by[i] > core::kHalfY)
                 outside = step;
     }
+    bool stop(const core::State&, std::span<const core::ShotEvent>, int step) override {
+        return step >= kStepCap;
+    }
 };
 
 // The shot reported to no screen. Returns the steps run, or -1 when the cap was
 // reached; `outside` gets the first step that ended with a ball off the playing area.
 int run_shot(Table& t, int* outside) {
-    physics::shot_start(t.g.b);
-    physics::launch(t.g, t.prog);
     Watch watch;
-    physics::ShotResult out;
-    physics::Roll r{t.g, &watch, out};
-    bool more = true;
-    while (more && r.step < kStepCap) more = physics::step(r);
+    const physics::ShotResult out = physics::shoot(t.g, t.prog, watch);
     *outside = watch.outside;
-    return more ? -1 : r.step;
+    return out.end == physics::ShotEnd::stopped ? -1 : out.steps;
 }
 
 int shots_wanted(int fallback) {
