@@ -43,6 +43,18 @@ computer::Position position_of(const Run& g, computer::Goal goal) {
     return computer::position_of(g.prog, g.rules, g, goal);
 }
 
+computer::Goal search_goal(core::HintAim aim) {
+    switch (aim) {
+        case core::HintAim::point:
+            return computer::Goal::point;
+        case core::HintAim::cushion_point:
+            return computer::Goal::cushion_point;
+        case core::HintAim::match:
+            break;
+    }
+    return computer::Goal::match;
+}
+
 // A hint's press: how often it was asked for at this position before (0 for the first
 // press; -1: the computer's own turn), and the key asked with.
 struct HintPress {
@@ -104,13 +116,16 @@ void computer_turn(Run& g, Opponent& o) {
     play(g, o, position_of(g, computer::Goal::match), computer::level(o.level));
 }
 
+computer::Position hint_position(const Run& g, bool cushions) {
+    // What the key asks for is the rules' to say.
+    const core::HintGoal goal = g.rules.hint_goal(cushions);
+    computer::Position pos = position_of(g, search_goal(goal.aim));
+    if (goal.finish) pos.st.m.finish[static_cast<std::size_t>(g.m.order)] = 1;
+    return pos;
+}
+
 void hint(Run& g, Opponent& o, bool cushions) {
-    computer::Goal goal = computer::Goal::match;
-    if (g.prog.practice) goal = cushions ? computer::Goal::cushion_point : computer::Goal::point;
-    computer::Position pos = position_of(g, goal);
-    // In the four-ball match the cushions asked for are those of its finish phase.
-    if (cushions && g.prog.finish_by_cushions)
-        pos.st.m.finish[static_cast<std::size_t>(g.m.order)] = 1;
+    const computer::Position pos = hint_position(g, cushions);
     // Asked again at the same position, it searches on.
     const std::uint64_t at = computer::mix(computer::hint_key(pos), cushions);
     o.hint_again = o.hint_again >= 0 && at == o.hint_at ? o.hint_again + 1 : 0;

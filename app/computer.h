@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "computer/pool.h"
+#include "computer/simulate.h"
 #include "session/run.h"
 
 namespace app {
@@ -33,6 +34,9 @@ void computer_turn(session::Run& g, Opponent& o);
 // says so and types the safest shot it found; pressed again at the same position it
 // searches on with the next seed and a larger budget.
 void hint(session::Run& g, Opponent& o, bool cushions);
+// The position that hint searches from: the game as it stands, with the goal and the
+// match the program's rules give the key.
+computer::Position hint_position(const session::Run& g, bool cushions);
 
 // The run's hooks with the computer player's around them: F2 and Shift+F2 in the
 // shot controls, and the computer's turns at the start of a match and after a shot.

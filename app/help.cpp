@@ -1,4 +1,4 @@
-// The keys part of --help, from what the program's constants say it has.
+// The keys part of --help, from what the program's constants and rules say it has.
 #include <string>
 
 #include "app/run.h"
@@ -8,7 +8,7 @@ namespace app {
 using core::Program;
 using core::ResetKind;
 
-std::string keys_help(const Program& prog) {
+std::string keys_help(const Program& prog, const core::Rules& rules) {
     const bool setting = prog.reset == ResetKind::ball_setting;
     std::string s = "Keys:\n";
     auto row = [&s](const char* keys, const std::string& what) {
@@ -33,8 +33,9 @@ std::string keys_help(const Program& prog) {
         row("r, Del", "a new match with the same handicaps");
     }
     row("F2", "a hint: the computer sets up the shot it would play for you");
+    const bool same_hint = rules.hint_goal(true) == rules.hint_goal(false);
     row("Shift+F2", "the same, with three cushions before the second red" +
-                        std::string(prog.finish_by_cushions || setting ? "" : " (as F2 here)"));
+                        std::string(same_hint ? " (as F2 here)" : ""));
     row("F3, Shift+F3", "the last shot again, its paths traced; with Shift at a quarter pace");
     if (setting) row("F4", "take the last shot back (up to 100 shots)");
     row("F5", prog.practice ? "the session's shots, points and best run, until a key"

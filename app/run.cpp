@@ -211,8 +211,9 @@ int run_program(int argc, char** argv, const Program& prog, const Rules& rules) 
     plat::open_standard_streams();
     plat::catch_signals();
     try {
-        const plat::Result<plat::Options> opts = plat::parse_options(
-            argc, argv, prog.name, BILLIARD_VERSION, prog.about, keys_help(prog), !prog.practice);
+        const plat::Result<plat::Options> opts =
+            plat::parse_options(argc, argv, prog.name, BILLIARD_VERSION, prog.about,
+                                keys_help(prog, rules), !prog.practice);
         if (!opts) {
             plat::print_refusal(prog.name, opts.refusal());
             return opts.refusal().status;

@@ -10,7 +10,7 @@
 namespace app {
 
 // The keys the program answers to, for --help.
-std::string keys_help(const core::Program& prog);
+std::string keys_help(const core::Program& prog, const core::Rules& rules);
 
 int run_program(int argc, char** argv, const core::Program& prog, const core::Rules& rules);
 

@@ -1,7 +1,7 @@
 #include "app/shot_diagram.h"
 
 #include <cctype>
-#include <set>
+#include <optional>
 
 #include "app/instant_replay.h"
 #include "physics/physics.h"
@@ -47,8 +47,7 @@ std::string counted(int n, const std::string& noun) {
 
 }  // namespace
 
-std::string outcome_caption(const session::Run& g, const core::Match& before,
-                            const core::Match& after, const core::Verdict& v,
+std::string outcome_caption(const session::Run& g, const core::Verdict& v,
                             std::span<const core::ShotEvent> events) {
     using Kind = core::ShotEvent::Kind;
     if (!v.judged) {
@@ -56,25 +55,13 @@ std::string outcome_caption(const session::Run& g, const core::Match& before,
         for (const core::ShotEvent& e : events) (e.kind == Kind::contact ? contacts : cushions)++;
         return counted(contacts, "BALL CONTACT") + ", " + counted(cushions, "CUSHION CONTACT");
     }
-    const int p = v.shooter;
     std::string t = v.point ? "POINT" : v.foul ? "FOUL" : v.miss ? "MISS" : "NO POINT";
-    if (v.point && before.score[p] - after.score[p] == 20) t += ", BANK SHOT";
+    if (v.point && v.bank) t += ", BANK SHOT";
     if (v.win) t += ", MATCH WON";
-    if (g.prog.nballs == 3) {  // the three-ball game is the three-cushion game
-        // The shooter's cushions (a corner counting two) until his ball has met both
-        // of the others.
-        int cushions = 0;
-        std::set<int> met;
-        for (const core::ShotEvent& e : events) {
-            if (e.kind == Kind::cushion && e.ball == p) cushions += e.corner ? 2 : 1;
-            if (e.kind == Kind::contact && (e.ball == p || e.other == p))
-                met.insert(e.ball == p ? e.other : e.ball);
-            if (static_cast<int>(met.size()) == g.prog.nballs - 1) break;
-        }
-        t += static_cast<int>(met.size()) == g.prog.nballs - 1
-                 ? ", " + counted(cushions, "CUSHION") + " BEFORE THE SECOND BALL"
+    if (const std::optional<core::SecondBall> second = g.rules.second_ball(v.shooter, events))
+        t += second->reached
+                 ? ", " + counted(second->cushions, "CUSHION") + " BEFORE THE SECOND BALL"
                  : ", THE SECOND BALL NOT REACHED";
-    }
     return t;
 }
 
@@ -89,8 +76,7 @@ plat::Result<> write_diagram(const session::Run& g, const core::State& launch, i
     screen::Diagram& d = follow.d;
     std::string title = upper(g.prog.name) + "  SHOT " + std::to_string(n);
     if (v.judged) title += "  PLAYER " + std::to_string(v.shooter + 1);
-    d.caption = {title, screen::settings_caption(launch.s),
-                 outcome_caption(g, launch.m, after, v, r.events)};
+    d.caption = {title, screen::settings_caption(launch.s), outcome_caption(g, v, r.events)};
 
     const plat::Adapter& a = g.io.adapter();
     plat::Framebuffer fb;

@@ -14,10 +14,9 @@
 namespace app {
 
 // What a shot came to, in a caption's words: point, foul, miss, no point, a bank shot,
-// the match won; in the three-cushion game the shooter's cushions before the second
-// ball; on the practice table the contacts and cushions.
-std::string outcome_caption(const session::Run& g, const core::Match& before,
-                            const core::Match& after, const core::Verdict& v,
+// the match won; where the rules count every point by the cushions before the second
+// ball, the shooter's cushions before it; with no match kept the contacts and cushions.
+std::string outcome_caption(const session::Run& g, const core::Verdict& v,
                             std::span<const core::ShotEvent> events);
 
 // Draw shot `n`, launched from `launch`, into the PNG at `path`.

@@ -24,9 +24,11 @@ struct Program {
     const char* missing_mono = "";    // message when mono.dat is missing
     const char* missing_color = "";   // message when color.dat is missing
     int sprite_blocks = 10;           // how many blocks of the sprite file are read
-    bool practice = false;            // one player: cue ball 0, full-strength launch,
-                                      // practice legend
-    bool masse_gate = true;           // massé only from handicap 200
+    bool practice = false;            // one player: cue ball 0, no match, practice legend
+    // The shooter's handicap weakens his side spin, roll and massé curve; else every
+    // launch is at full strength, whatever the handicap.
+    bool handicap_weakens_launch = true;
+    bool masse_gate = true;  // massé only from handicap 200
     ResetKind reset = ResetKind::new_match;
     std::array<std::array<i32, 2>, 4> opening{};  // opening position (x, y) per ball
     // The field names of the trace's "shot" and "panel" events for the finish flags.
@@ -34,9 +36,6 @@ struct Program {
     const char* finish_label = "";  // what a player's score field shows in his finish phase
     int win_tones = 0;              // rising tones of the win display
     bool win_invert_first = false;  // the winner's field is inverted before the tones
-    // Its finish phase asks for three cushions before the second red (the hint with
-    // Shift+F2 asks for the same).
-    bool finish_by_cushions = false;
     // The figures of a match its rules add to the points, innings and runs: the bank
     // shots (a point that counts two), or the fouls, the misses and the finish phase.
     bool figures_banks = false;

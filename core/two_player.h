@@ -32,6 +32,9 @@ class TwoPlayerRules : public Rules {
     // decided, and a player whose count has come down to 0 or below enters his finish
     // phase.
     Verdict judge(Match& m, std::span<const ShotEvent> events) const final;
+    // The hint looks for the shot the match's rules count best, with Shift+F2 too
+    // unless the program asks its cushions for something more.
+    HintGoal hint_goal(bool) const override { return {HintAim::match, false}; }
 
   protected:
     virtual i16 starting_score(i16 num) const = 0;

@@ -33,7 +33,8 @@ void normal_shot(core::State& st, const core::Program& prog, int o) {
     b.dy[o] = trunc32(static_cast<ext>(wrap32(static_cast<i64>(f100) * ay)) / sq * 100);
 
     const ext num = st.m.num[o];
-    const bool full_spin = prog.practice || st.m.num[o] >= 300;
+    const bool full_strength = !prog.handicap_weakens_launch;
+    const bool full_spin = full_strength || st.m.num[o] >= 300;
     if (full_spin) {
         b.spn[o] = trunc32(static_cast<ext>(wrap32(static_cast<i64>(s.sp) * 16000)) /
                            static_cast<ext>(4.2));
@@ -44,7 +45,7 @@ void normal_shot(core::State& st, const core::Program& prog, int o) {
 
     const ext force_term =
         static_cast<ext>(s.fx) * static_cast<ext>(0.3) / 24000 + static_cast<ext>(0.55);
-    const ext roll = prog.practice ? force_term + static_cast<ext>(0.35)
+    const ext roll = full_strength ? force_term + static_cast<ext>(0.35)
                                    : num / 500 * force_term + static_cast<ext>(0.35);
     const ext k = roll * s.ro * 16000 / (static_cast<ext>(st.geo.ratio) * 4);
     b.rlx[o] = trunc32(k * static_cast<ext>(sub32(b.by[o], cyy)) / sq);
@@ -70,9 +71,10 @@ void masse_shot(core::State& st, const core::Program& prog, int o) {
                       f);
 
     const ext m = static_cast<ext>(s.fx) * 10 / 16000;
-    const ext h = prog.practice ? static_cast<ext>(1)
-                                : static_cast<ext>(st.m.num[o]) * static_cast<ext>(0.7) / 500 +
-                                      static_cast<ext>(0.3);
+    const ext h =
+        prog.handicap_weakens_launch
+            ? static_cast<ext>(st.m.num[o]) * static_cast<ext>(0.7) / 500 + static_cast<ext>(0.3)
+            : static_cast<ext>(1);
     b.rlx[o] = trunc32(static_cast<ext>(sub32(scyy, b.by[o])) * m * h);
     b.rly[o] = trunc32(static_cast<ext>(sub32(b.bx[o], scxx)) * m * h);
 }

@@ -11,6 +11,8 @@
 #include "app/shot_diagram.h"
 #include "core/mapping.h"
 #include "platform/adapter.h"
+#include "programs/dorva/dorva.h"
+#include "programs/qorin3/qorin3.h"
 #include "screen/diagram.h"
 #include "tests/support/rig.h"
 
@@ -199,37 +201,54 @@ TEST(Diagram, TwoContactsAtOnePointShowBothNumbers) {
 }
 
 // The outcome caption counts in words that agree with their number: "1 CUSHION
-// CONTACT", "2 CUSHION CONTACTS", "0 CUSHIONS".
+// CONTACT", "2 CUSHION CONTACTS", "0 CUSHIONS". With no match kept it counts contacts
+// and cushions; a judged shot says its verdict, and in the three-cushion game the
+// shooter's cushions before his ball met the second ball.
 TEST(Diagram, OutcomeCaptionCountsAgreeWithTheirNouns) {
     using core::contact_event;
     using core::cushion_event;
+    const core::Rules practice;
+    const dorva::Rules three_cushion;
+    const qorin3::Rules four_ball;
     struct Case {
-        int nballs;
-        bool judged;  // a point by player 1 (ball 0) when judged
+        const core::Rules* rules;
+        core::Verdict v;  // of player 1 (ball 0)
         std::vector<core::ShotEvent> events;
         const char* caption;
     };
+    core::Verdict point, bank_win, no_point, foul;
+    point.judged = point.point = true;
+    bank_win = point;
+    bank_win.bank = bank_win.win = true;
+    no_point.judged = true;
+    foul.judged = foul.foul = true;
     const core::ShotEvent c01 = contact_event(5, 0, 1, true), c02 = contact_event(9, 0, 2, true);
+    const core::ShotEvent c21 = contact_event(7, 2, 1, true);
     const core::ShotEvent cush = cushion_event(3, 0, false), corner = cushion_event(4, 0, true);
+    const core::ShotEvent red_cushion = cushion_event(6, 2, false);
     const Case cases[] = {
-        {4, false, {}, "0 BALL CONTACTS, 0 CUSHION CONTACTS"},
-        {4, false, {c01, cush}, "1 BALL CONTACT, 1 CUSHION CONTACT"},
-        {4, false, {cush, c01, cush, c02, cush}, "2 BALL CONTACTS, 3 CUSHION CONTACTS"},
-        {3, true, {cush, c01, c02}, "POINT, 1 CUSHION BEFORE THE SECOND BALL"},
-        {3, true, {corner, c01, cush, c02}, "POINT, 3 CUSHIONS BEFORE THE SECOND BALL"},
-        {3, true, {c01, c02}, "POINT, 0 CUSHIONS BEFORE THE SECOND BALL"},
+        {&practice, {}, {}, "0 BALL CONTACTS, 0 CUSHION CONTACTS"},
+        {&practice, {}, {c01, cush}, "1 BALL CONTACT, 1 CUSHION CONTACT"},
+        {&practice, {}, {cush, c01, cush, c02, cush}, "2 BALL CONTACTS, 3 CUSHION CONTACTS"},
+        {&three_cushion, point, {cush, c01, c02}, "POINT, 1 CUSHION BEFORE THE SECOND BALL"},
+        {&three_cushion,
+         point,
+         {corner, c01, cush, c02},
+         "POINT, 3 CUSHIONS BEFORE THE SECOND BALL"},
+        {&three_cushion, point, {c01, c02}, "POINT, 0 CUSHIONS BEFORE THE SECOND BALL"},
+        // The red's own contact and cushion, and the cushion after the second ball, are
+        // not the shooter's cushions before it.
+        {&three_cushion,
+         bank_win,
+         {cush, c02, c21, red_cushion, corner, c01, cush},
+         "POINT, BANK SHOT, MATCH WON, 3 CUSHIONS BEFORE THE SECOND BALL"},
+        {&three_cushion, no_point, {cush, c02, cush}, "NO POINT, THE SECOND BALL NOT REACHED"},
+        {&four_ball, point, {cush, c02, contact_event(9, 0, 3, true)}, "POINT"},
+        {&four_ball, foul, {c01}, "FOUL"},
     };
+    const core::Program prog;
     for (const Case& c : cases) {
-        core::Program prog;
-        prog.nballs = c.nballs;
-        core::Rules rules;
-        rig::Game t(prog, rules);
-        core::Match before, after;
-        before.score = {60, 60};
-        after.score = {50, 60};
-        core::Verdict v;
-        v.judged = c.judged;
-        v.point = c.judged;
-        EXPECT_EQ(app::outcome_caption(t.g, before, after, v, c.events), c.caption);
+        rig::Game t(prog, *c.rules);
+        EXPECT_EQ(app::outcome_caption(t.g, c.v, c.events), c.caption);
     }
 }

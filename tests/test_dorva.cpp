@@ -96,6 +96,7 @@ TEST_P(DorvaShot, Judged) {
     EXPECT_EQ(v.passes, c.next != c.order);
     EXPECT_EQ(v.point, c.score < 60);
     EXPECT_EQ(v.miss, c.score == 70);
+    EXPECT_EQ(v.bank, c.score == 40) << "a bank shot counts 20";
     EXPECT_FALSE(v.foul) << "three-cushion has no foul";
 }
 

@@ -2,6 +2,7 @@
 // derived from the handicap that runs down, and a bank shot to finish.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "core/program.h"
@@ -17,13 +18,15 @@ core::i16 starting_score(core::i16 num);
 
 // The counters of one shot of player o, as its contacts and cushions come.
 struct ShotCount {
-    core::i16 colli = 0;     // ball contacts of the shot, any two balls
-    core::i16 red = 0;       // contacts of the shooter's ball with the red
-    core::i16 white = 0;     // contacts of the shooter's ball with the other cue ball
-    core::i16 cushionr = 0;  // cushions of the shooter's ball, a corner counting 2
-    core::i16 ga = 0;        // 1 when the first ball contact came after a cushion
-    core::i16 end = 0;       // 1 once the shot is judged
-    core::i16 score = 0;     // the shooter's count, moved as they come
+    core::i16 colli = 0;            // ball contacts of the shot, any two balls
+    core::i16 red = 0;              // contacts of the shooter's ball with the red
+    core::i16 white = 0;            // contacts of the shooter's ball with the other cue ball
+    core::i16 cushionr = 0;         // cushions of the shooter's ball, a corner counting 2
+    core::i16 ga = 0;               // 1 when the first ball contact came after a cushion
+    core::i16 end = 0;              // 1 once the shot is judged
+    core::i16 judged_cushions = 0;  // cushionr when it was judged: the cushions before
+                                    // the second ball
+    core::i16 score = 0;            // the shooter's count, moved as they come
 };
 
 // The counters of the shot of player o, whose count stood at `score`: once his ball
@@ -37,6 +40,9 @@ struct Rules final : core::TwoPlayerRules {
     // The shot is judged once the cue ball has met both other balls: nothing after
     // that counts.
     bool settled(const core::Match& m, std::span<const core::ShotEvent> events) const override;
+    // Every point is counted by the shooter's cushions before the second ball.
+    std::optional<core::SecondBall> second_ball(
+        int shooter, std::span<const core::ShotEvent> events) const override;
 
   protected:
     core::i16 starting_score(core::i16 num) const override { return dorva::starting_score(num); }

@@ -18,6 +18,7 @@ const core::Program& program() {
         .missing_color = " \n\n\n        There isn't  color.dat  file .",
         .sprite_blocks = 10,
         .practice = false,
+        .handicap_weakens_launch = true,
         .masse_gate = true,
         .reset = core::ResetKind::new_match,
         // The red beside player 1's ball, player 2's ball on the long axis.

@@ -25,6 +25,7 @@ void contact(ShotCount& c, int o, int i, int j) {
     }
     if (wrap16(static_cast<core::i64>(c.red) * c.white) != 0) {
         c.end = 1;
+        c.judged_cushions = c.cushionr;
         if (c.cushionr >= 3) add16(c.score, c.ga == 1 ? -20 : -10);
     }
 }
@@ -53,11 +54,19 @@ bool Rules::count(core::Match& m, std::span<const ShotEvent> events) const {
     return c.colli != 0;  // a ball was touched
 }
 
+std::optional<core::SecondBall> Rules::second_ball(int shooter,
+                                                   std::span<const ShotEvent> events) const {
+    const ShotCount c = count_shot(shooter, 0, events);
+    return core::SecondBall{c.end == 1, c.judged_cushions};
+}
+
 void Rules::decide(const core::Match& m, std::span<const ShotEvent>, core::Verdict& v) const {
     const int o = m.order;
     v.point = true;
-    // In the finish phase an ordinary point passes the turn; a bank shot wins.
-    if (m.finish[o] == 1) (m.oscore[o] == m.score[o] + 10 ? v.passes : v.win) = true;
+    // A point of 20, not 10: a bank shot. In the finish phase an ordinary point passes
+    // the turn; a bank shot wins.
+    v.bank = m.oscore[o] != m.score[o] + 10;
+    if (m.finish[o] == 1) (v.bank ? v.win : v.passes) = true;
 }
 
 }  // namespace dorva

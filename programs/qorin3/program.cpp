@@ -24,6 +24,7 @@ const core::Program& program() {
         .missing_color = " \n\n\n         There isn't  color.dat  file .",
         .sprite_blocks = 10,
         .practice = false,
+        .handicap_weakens_launch = true,
         .masse_gate = true,
         .reset = core::ResetKind::new_match,
         .opening = {{{x0, y0}, {x1, y1}, {x2, y2}, {x3, y3}}},
@@ -31,7 +32,6 @@ const core::Program& program() {
         .finish_label = "3 CUSHION",
         .win_tones = 26,
         .win_invert_first = true,
-        .finish_by_cushions = true,
         .figures_fouls = true,
         // The computer's levels: points per inning at handicap 500 (HACKING.md).
         .level_averages = {75, 110, 155, 230, 290, 420, 530, 720, 890, 1250, 5100},

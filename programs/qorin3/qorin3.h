@@ -34,6 +34,11 @@ ShotCount count_shot(int p, core::i16 score, std::span<const core::ShotEvent> ev
 struct Rules final : core::TwoPlayerRules {
     // Nothing counts once the other cue ball has been touched.
     bool settled(const core::Match& m, std::span<const core::ShotEvent> events) const override;
+    // Shift+F2 asks for the point of the finish phase: three cushions before the
+    // second red.
+    core::HintGoal hint_goal(bool cushions) const override {
+        return {core::HintAim::match, cushions};
+    }
 
   protected:
     core::i16 starting_score(core::i16 num) const override { return num; }

@@ -18,6 +18,7 @@ const core::Program& program() {
         .missing_color = " \n\n\n         There isn't  color.dat  file .",
         .sprite_blocks = 9,  // no score field
         .practice = true,
+        .handicap_weakens_launch = false,  // no handicap
         .masse_gate = false,
         .reset = core::ResetKind::ball_setting,
         // All four on one line: the cue ball, the two reds, the other white.

@@ -48,6 +48,7 @@ struct Table {
     explicit Table(int nballs = 4, bool practice = false) {
         prog.nballs = nballs;
         prog.practice = practice;
+        prog.handicap_weakens_launch = !practice;
         prog.step_extra_ms = nballs == 3 ? 2 : 0;
         g.b.n = nballs;
         g.geo = rig::vga_geometry();
