@@ -25,9 +25,15 @@ for case in qorin3:30:2:5 dorva:100:2:6 dorva:100:4:7; do
     IFS=: read -r prog num level seed <<<"$case"
     name=$prog-$level
     printf '"%s" Enter "%s" Enter\n' "$num" "$num" >"$name.keys"
-    traced "$name" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed"
-    traced "$name.again" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed"
-    cmp -s "$name.jsonl" "$name.again.jsonl" || fail "$name: the same seed gave another run"
+    # dorva at level 2 is recorded as it plays: its record searched again (below) is the
+    # same seed's second run.
+    extra=()
+    [ "$name" = dorva-2 ] && extra=(--record rec.keys)
+    traced "$name" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed" "${extra[@]}"
+    if [ "$name" != dorva-2 ]; then
+        traced "$name.again" "$prog" --keys "$name.keys" --computer both --level "$level" --seed "$seed"
+        cmp -s "$name.jsonl" "$name.again.jsonl" || fail "$name: the same seed gave another run"
+    fi
     # The keys the computer typed, typed by a script.
     "$py" - "$name.jsonl" "$name.keys" "$name.typed.keys" "$level" <<'PY' || fail "$name: the trace"
 import json, sys
@@ -157,7 +163,6 @@ done
 echo "ok: F2 and Shift+F2 set up a shot that scores, typed through the controls"
 
 # --- a record of a run against the computer replays ---
-traced rec dorva --keys dorva-2.keys --computer both --level 2 --seed 6 --record rec.keys
 head -1 rec.keys | grep -Eq '^#record v2 program=dorva adapter=vga computer=both level=2 seed=6 ' ||
     fail "rec: header $(head -1 rec.keys)"
 traced rec.again dorva --keys rec.keys --search-again
