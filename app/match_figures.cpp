@@ -36,7 +36,7 @@ MatchFigures count_shot(MatchFigures f, const core::Verdict& v, int points, bool
     p.points += points;
     p.run += points;
     p.high_run = std::max(p.high_run, p.run);
-    if (points >= 2) ++p.banks;
+    if (v.bank) ++p.banks;
     if (v.foul) ++p.fouls;
     if (v.miss) ++p.misses;
     for (int q = 0; q < 2; ++q)

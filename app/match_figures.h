@@ -22,7 +22,7 @@ struct PlayerFigures {
     int high_run = 0;      // most points in one inning
     int run = 0;           // points of his inning in play
     int shots = 0;         // shots he played
-    int banks = 0;         // points that were bank shots (the count went down by 20)
+    int banks = 0;         // points that were bank shots, as the rules judged them
     int fouls = 0;         // his count went up: the other cue ball touched
     int misses = 0;        // 10 added: the shot touched nothing it had to
     int finish_shots = 0;  // shots he played in his finish phase

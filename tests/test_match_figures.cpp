@@ -30,6 +30,7 @@ Verdict verdict_of(const Shot& s) {
     v.foul = s.kind == 'f';
     v.miss = s.kind == 'm';
     v.win = s.kind == 'w';
+    v.bank = v.point && s.points == 2;
     v.passes = !v.point || (s.finish && !v.win);
     return v;
 }
