@@ -42,7 +42,7 @@ void turn_loop(Run& g) {
                 flag = controls::force(g, *g.spr.fcursor1, *g.spr.fcursor2);
                 break;
             case controls::MASSE:
-                flag = controls::maccei(g, g.spr.masor);
+                flag = controls::masse(g, g.spr.masor);
                 break;
             case controls::SHOOT:
                 if (g.hooks) g.hooks->shot_begins(g);
@@ -61,7 +61,7 @@ void turn_loop(Run& g) {
                 }
                 break;
             default:  // aiming; also any code no control gives
-                flag = controls::cursr(g, *g.spr.cursor);
+                flag = controls::aim(g, *g.spr.cursor);
                 break;
         }
     }

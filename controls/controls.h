@@ -9,13 +9,13 @@
 namespace controls {
 
 // "D : DIRECTION": the aiming cursor and its dotted guide.
-int cursr(session::Run& g, const plat::Image& cursor);
+int aim(session::Run& g, const plat::Image& cursor);
 // "F : FORCE": the force gauge.
 int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcursor2);
 // "S : SPIN": the spin marker over the cue ball's face.
 int spin(session::Run& g, const plat::Image& cursor);
 // "G : MASCEI": the two massé markers.
-int maccei(session::Run& g, const std::array<const plat::Image*, 2>& masor);
+int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor);
 
 // A key read by a control, offered to the run first (session::RunHooks::shot_key): 0 when
 // the control is to treat it as its own.

@@ -48,7 +48,7 @@ struct Rig {
         for (;;) {
             switch (flag) {
                 case controls::AIM:
-                    flag = controls::cursr(g, ball);
+                    flag = controls::aim(g, ball);
                     break;
                 case controls::FORCE:
                     flag = controls::force(g, cell, cell);
@@ -57,7 +57,7 @@ struct Rig {
                     flag = controls::spin(g, ball);
                     break;
                 case controls::MASSE:
-                    flag = controls::maccei(g, masor);
+                    flag = controls::masse(g, masor);
                     break;
                 default:
                     return flag;

@@ -24,7 +24,7 @@ struct MasseRig : Rig {
         g.m.num = {300, 300};
         masor = {&inner, &outer};
     }
-    int run() { return controls::maccei(g, masor); }
+    int run() { return controls::masse(g, masor); }
     // The picture with the inner marker at (ix, iy) and the outer one at (ox, oy).
     Pixels picture(int ix, int iy, int ox, int oy) {
         plat::Framebuffer f = io.gfx();
@@ -37,7 +37,7 @@ struct MasseRig : Rig {
     std::array<const plat::Image*, 2> masor{};
 };
 
-TEST(MacceiGate, BelowTwoHundredGoesToAimingAtOnce) {
+TEST(MasseGate, BelowTwoHundredGoesToAimingAtOnce) {
     struct Gate {
         bool practice;
         int num, order;
@@ -76,7 +76,7 @@ TEST(MacceiGate, BelowTwoHundredGoesToAimingAtOnce) {
     }
 }
 
-TEST(MacceiSession, StartsOnTheBallAndStoresBothMarkers) {
+TEST(MasseSession, StartsOnTheBallAndStoresBothMarkers) {
     for (const char* adapter : {"vga", "ega"}) {
         MasseRig rig(adapter);
         const int mby = std::string(adapter) == "vga" ? 280 : 204;
@@ -94,7 +94,7 @@ TEST(MacceiSession, StartsOnTheBallAndStoresBothMarkers) {
     }
 }
 
-TEST(MacceiSession, ShiftPicksTheMarkerOnlyWhenAKeyArrives) {
+TEST(MasseSession, ShiftPicksTheMarkerOnlyWhenAKeyArrives) {
     MasseRig rig;
     // Shift with an ignored key: the inner marker becomes active, nothing moves; then
     // 1-pixel steps of the inner marker, then 2-pixel steps of the outer one.
@@ -120,7 +120,7 @@ TEST(MacceiSession, ShiftPicksTheMarkerOnlyWhenAKeyArrives) {
     EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
 }
 
-TEST(MacceiLimits, InnerMarkerStaysOnTheBallsOutline) {
+TEST(MasseLimits, InnerMarkerStaysOnTheBallsOutline) {
     MasseRig rig;
     // Ten 1-pixel steps reach dx = 10 = rr (exactly on the outline, allowed); the
     // eleventh, and a step up from there (100/100 + 1/100 > 1), are undone.
@@ -134,7 +134,7 @@ TEST(MacceiLimits, InnerMarkerStaysOnTheBallsOutline) {
     EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
 }
 
-TEST(MacceiLimits, OuterMarkerStaysInABoxOfTenRadiiPerAxis) {
+TEST(MasseLimits, OuterMarkerStaysInABoxOfTenRadiiPerAxis) {
     struct Box {
         const char* adapter;
         std::uint16_t dir;
@@ -164,7 +164,7 @@ TEST(MacceiLimits, OuterMarkerStaysInABoxOfTenRadiiPerAxis) {
     }
 }
 
-TEST(MacceiReentry, AfterForceTheMarkersStayAfterAimingOrSpinTheyStartAfresh) {
+TEST(MasseReentry, AfterForceTheMarkersStayAfterAimingOrSpinTheyStartAfresh) {
     MasseRig rig;
     rig.type({S(Right), S(Right), {Up}, {0x2146}});
     EXPECT_EQ(rig.run(), 5);
@@ -192,7 +192,7 @@ TEST(MacceiReentry, AfterForceTheMarkersStayAfterAimingOrSpinTheyStartAfresh) {
         if (which == 0)
             controls::spin(rig.g, rig.cursor);
         else
-            controls::cursr(rig.g, rig.cursor);
+            controls::aim(rig.g, rig.cursor);
         EXPECT_EQ(rig.g.s.macci, 0);
         rig.restore_base();
         rig.be->seen.clear();
@@ -207,7 +207,7 @@ TEST(MacceiReentry, AfterForceTheMarkersStayAfterAimingOrSpinTheyStartAfresh) {
     }
 }
 
-TEST(MacceiReentry, StoredMarkersOffTheMovedBallFallBackToTheFreshPlaces) {
+TEST(MasseReentry, StoredMarkersOffTheMovedBallFallBackToTheFreshPlaces) {
     struct Fallback {
         int scx, scy, lcx, lcy;  // stored, relative to the ball centre (312, 280)
         int want_scx, want_scy, want_lcx, want_lcy;

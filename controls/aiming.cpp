@@ -50,7 +50,7 @@ void guide_to(plat::Framebuffer& fb, int cbx, int cby, int x, int y) {
 
 }  // namespace
 
-int cursr(session::Run& g, const plat::Image& cursor) {
+int aim(session::Run& g, const plat::Image& cursor) {
     core::ShotSettings& s = g.s;
     const core::Geometry& geo = g.geo;
     plat::Framebuffer& fb = g.io.gfx();

@@ -41,7 +41,7 @@ void limit(const core::Geometry& geo, Markers& m, i16 mbx, i16 mby) {
 
 }  // namespace
 
-int maccei(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
+int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
     core::ShotSettings& s = g.s;
     const core::Geometry& geo = g.geo;
 

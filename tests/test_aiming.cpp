@@ -27,9 +27,9 @@ void PrintTo(const GuideCase& c, std::ostream* os) {
     *os << c.name << " (" << c.lxi << ", " << c.lyi << ") to (" << c.lxf << ", " << c.lyf << ")";
 }
 
-class CursrGuide : public ::testing::TestWithParam<GuideCase> {};
+class AimingGuide : public ::testing::TestWithParam<GuideCase> {};
 
-TEST_P(CursrGuide, DotsFourPixelsApartUpToTheEndRowOrColumn) {
+TEST_P(AimingGuide, DotsFourPixelsApartUpToTheEndRowOrColumn) {
     const GuideCase c = GetParam();
     Rig rig;
     plat::Framebuffer& fb = rig.io.gfx();
@@ -59,7 +59,7 @@ TEST_P(CursrGuide, DotsFourPixelsApartUpToTheEndRowOrColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CursrLines, CursrGuide,
+    AimingLines, AimingGuide,
     ::testing::Values(
         // 200 right, 5 below: length 200, steps (400, 10); stops when 1 pixel from the row.
         GuideCase{"FiveBelow", 100, 200, 300, 205, 40, 256, 203},
@@ -97,7 +97,7 @@ Pixels aiming_picture(Rig& rig, int cbx, int cby, int x, int y) {
     return f.pixels();
 }
 
-TEST(CursrSession, DrawsGuideAndCursorWhileWaitingAndRestoresTheScreen) {
+TEST(AimingSession, DrawsGuideAndCursorWhileWaitingAndRestoresTheScreen) {
     Rig rig;
     centre_cue(rig.g, 0);
     rig.g.s.macci = 1;
@@ -106,7 +106,7 @@ TEST(CursrSession, DrawsGuideAndCursorWhileWaitingAndRestoresTheScreen) {
     const Pixels want2 = aiming_picture(rig, 312, 280, 328, 250);
     const Pixels want3 = aiming_picture(rig, 312, 280, 328, 251);
 
-    EXPECT_EQ(controls::cursr(rig.g, rig.cursor), 1);
+    EXPECT_EQ(controls::aim(rig.g, rig.cursor), 1);
     EXPECT_EQ(rig.g.s.macci, 0);
     EXPECT_EQ(rig.g.s.cx, 328);
     EXPECT_EQ(rig.g.s.cy, 251);
@@ -119,7 +119,7 @@ TEST(CursrSession, DrawsGuideAndCursorWhileWaitingAndRestoresTheScreen) {
     EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
 }
 
-TEST(CursrSession, CursorOnTheBallCentreDrawsNoDotAndAimsAtTheCentre) {
+TEST(AimingSession, CursorOnTheBallCentreDrawsNoDotAndAimsAtTheCentre) {
     Rig rig;
     centre_cue(rig.g, 0);
     rig.g.s.x = 312;
@@ -127,13 +127,13 @@ TEST(CursrSession, CursorOnTheBallCentreDrawsNoDotAndAimsAtTheCentre) {
     rig.type({{Tab}});
     plat::Framebuffer f = rig.io.gfx();
     f.putimage(302, 270, rig.cursor, plat::XOR_PUT);
-    EXPECT_EQ(controls::cursr(rig.g, rig.cursor), 4);
+    EXPECT_EQ(controls::aim(rig.g, rig.cursor), 4);
     EXPECT_EQ(differing(rig.be->seen[0], f.pixels()), 0);
     EXPECT_EQ(rig.g.s.cx, 312);
     EXPECT_EQ(rig.g.s.cy, 280);
 }
 
-TEST(CursrSession, GuideStartsAtTheShootersBallOrBallZeroInPractice) {
+TEST(AimingSession, GuideStartsAtTheShootersBallOrBallZeroInPractice) {
     for (const bool practice : {false, true}) {
         Rig rig;
         rig.prog.practice = practice;
@@ -145,7 +145,7 @@ TEST(CursrSession, GuideStartsAtTheShootersBallOrBallZeroInPractice) {
         rig.type({{Esc}});
         const Pixels want = practice ? aiming_picture(rig, 189, 280, 340, 250)
                                      : aiming_picture(rig, 312, 280, 340, 250);
-        controls::cursr(rig.g, rig.cursor);
+        controls::aim(rig.g, rig.cursor);
         EXPECT_EQ(differing(rig.be->seen[0], want), 0) << practice;
     }
 }
@@ -156,7 +156,7 @@ struct LimitCase {
     int want_x, want_y;
 };
 
-TEST(CursrLimits, AStepOffTheSurfaceIsUndone) {
+TEST(AimingLimits, AStepOffTheSurfaceIsUndone) {
     // VGA surface: x 24..600, y 141..420.
     const LimitCase cases[] = {
         {29, 250, {{Left}}, 29, 250},  // recx + 5
@@ -181,30 +181,30 @@ TEST(CursrLimits, AStepOffTheSurfaceIsUndone) {
         rig.g.s.y = static_cast<core::i16>(c.y);
         for (const K& k : c.keys) rig.type({k});
         rig.type({{Enter}});
-        EXPECT_EQ(controls::cursr(rig.g, rig.cursor), 4);
+        EXPECT_EQ(controls::aim(rig.g, rig.cursor), 4);
         EXPECT_EQ(rig.g.s.cx, c.want_x) << c.x << "," << c.y;
         EXPECT_EQ(rig.g.s.cy, c.want_y) << c.x << "," << c.y;
         EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
     }
 }
 
-TEST(CursrSession, EveryCommandKeyStoresTheAimPoint) {
+TEST(AimingSession, EveryCommandKeyStoresTheAimPoint) {
     for (const std::uint16_t ch : {Esc, PgDn, PgUp, Enter, Home, Del, Ins}) {
         Rig rig;
         centre_cue(rig.g, 0);
         rig.type({{Right}, {ch}});
-        EXPECT_NE(controls::cursr(rig.g, rig.cursor), 0);
+        EXPECT_NE(controls::aim(rig.g, rig.cursor), 0);
         EXPECT_EQ(rig.g.s.cx, 352);
         EXPECT_EQ(rig.g.s.cy, 250);
     }
 }
 
-TEST(CursrSession, DReentersWithoutMovingAndTheScreenComesBackAfterManyMoves) {
+TEST(AimingSession, DReentersWithoutMovingAndTheScreenComesBackAfterManyMoves) {
     Rig rig;
     centre_cue(rig.g, 0);
     // Sweep the cursor across the cue ball so that dots fall under both sprites.
     rig.type({{Left}, {Left}, {Down}, {Down}, S(Left), {Down}, {Left}, {0x2044}});
-    EXPECT_EQ(controls::cursr(rig.g, rig.cursor), 2);
+    EXPECT_EQ(controls::aim(rig.g, rig.cursor), 2);
     EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
     const int x = rig.g.s.x, y = rig.g.s.y;
     EXPECT_EQ(x, 340 - 36 - 1);
@@ -212,7 +212,7 @@ TEST(CursrSession, DReentersWithoutMovingAndTheScreenComesBackAfterManyMoves) {
     const Pixels want = aiming_picture(rig, 312, 280, x, y);
     rig.be->seen.clear();
     rig.type({{Esc}});
-    EXPECT_EQ(controls::cursr(rig.g, rig.cursor), 1);
+    EXPECT_EQ(controls::aim(rig.g, rig.cursor), 1);
     EXPECT_EQ(differing(rig.be->seen[0], want), 0);
     EXPECT_EQ(rig.g.s.cx, x);
     EXPECT_EQ(rig.g.s.cy, y);
