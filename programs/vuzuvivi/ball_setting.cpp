@@ -35,7 +35,7 @@ void trace_setting(session::Run& g) {
 
 }  // namespace
 
-void fix_ball(session::Run& g, int w) {
+void fix_ball_from_screen(session::Run& g, int w) {
     const core::Geometry& s = g.geo;
     // In floating point, truncated only at the end: not the table mapping, which
     // truncates its division first.
@@ -49,14 +49,14 @@ void fix_ball(session::Run& g, int w) {
     g.b.by[w] = g.b.oby[w] = y;
 }
 
-int settwo(session::Run& g, int w, std::uint16_t ch, int mod) {
+int ball_setting_key(session::Run& g, int w, std::uint16_t ch, int mod) {
     const i16 st = controls::shift_held(mod) ? 1 : 12;
     marker(g, w);
     ball_image(g, w);
     const int rt = controls::key(&g.b.scrx[w], &g.b.scry[w], ch, st);
     if (rt != 0) {
         ball_image(g, w);
-        fix_ball(g, w);
+        fix_ball_from_screen(g, w);
         return rt;  // the marker goes with the setting mode
     }
     // The centre stays on the playing surface: a step over its edge is undone.
@@ -77,20 +77,20 @@ int settwo(session::Run& g, int w, std::uint16_t ch, int mod) {
     return 0;
 }
 
-int setting(session::Run& g) {
+int ball_setting_mode(session::Run& g) {
     int w = 0;
     marker(g, w);
     for (;;) {
         const std::uint16_t ch = g.io.bioskey_read();
         const int mod = g.io.bioskey_shift();
         if (ch == plat::key::Space) {
-            fix_ball(g, w);
+            fix_ball_from_screen(g, w);
             marker(g, w);
             w = (w + 1) % 4;
             marker(g, w);
             continue;
         }
-        const int rt = settwo(g, w, ch, mod);
+        const int rt = ball_setting_key(g, w, ch, mod);
         if (rt != 0) {
             trace_setting(g);
             return rt;
