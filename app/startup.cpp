@@ -18,12 +18,12 @@ using session::Run;
 
 namespace {
 
-// Where the last result of `process` goes, so that no pass can be dropped.
-volatile i32 process_sink = 0;
+// Where the last result of `calibration_pass` goes, so that no pass can be dropped.
+volatile i32 calibration_sink = 0;
 
 }  // namespace
 
-void process() {
+void calibration_pass() {
     i32 sum = 0;
     for (i32 i = 1; i <= 620; ++i) {
         sum = wrap32(static_cast<i64>(sum) + i);
@@ -31,7 +31,7 @@ void process() {
         // Each pass must really run: the compiler may not assume it knows `sum` here.
         asm volatile("" : "+r"(sum));
     }
-    process_sink = sum;
+    calibration_sink = sum;
 }
 
 i16 calibration_dt(int sd) {
@@ -53,7 +53,7 @@ i16 calibration_dt(int sd) {
 
 i16 calibrate(plat::Platform& io) {
     const plat::TimeOfDay start = io.gettime();
-    for (int k = 0; k < 51; ++k) process();
+    for (int k = 0; k < 51; ++k) calibration_pass();
     const plat::TimeOfDay end = io.gettime();
     // Only seconds and hundredths count: the minute is not carried.
     const int sd = (end.sec - start.sec) * 100 + (end.hund - start.hund);

@@ -8,11 +8,12 @@
 
 namespace app {
 
-// A fixed amount of 32-bit arithmetic that is only there to be timed.
-void process();
+// One pass of the speed calibration: a fixed amount of 32-bit arithmetic that is only
+// there to be timed.
+void calibration_pass();
 // The wait per step for a measured time `sd` in hundredths of a second.
 core::i16 calibration_dt(int sd);
-// Time 51 calls of `process` and give the wait per step.
+// Time 51 calls of `calibration_pass` and give the wait per step.
 core::i16 calibrate(plat::Platform& io);
 
 // The number a typed line starts with, as a decimal literal read into a double the

@@ -59,7 +59,7 @@ TEST(StartupCalibration, StillClockGivesTheFastMachinesWait) {
 TEST(StartupCalibration, ProcessReallyWorks) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int r = 0; r < 100; ++r)
-        for (int k = 0; k < 51; ++k) app::process();
+        for (int k = 0; k < 51; ++k) app::calibration_pass();
     const auto took = std::chrono::steady_clock::now() - t0;
     EXPECT_GT(took, std::chrono::milliseconds(1));
 }
