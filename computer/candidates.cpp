@@ -22,7 +22,7 @@ std::vector<Setting> edge_aims(const core::Geometry& geo) {
     return out;
 }
 
-Setting sample(const Controls& c, const std::vector<Setting>& aims, std::uint64_t seed,
+Setting sample(const ControlSnapshot& c, const std::vector<Setting>& aims, std::uint64_t seed,
                std::uint64_t k, int masse_per_mille) {
     Rng r(mix(seed, k));
     const core::Geometry& geo = c.geo;
@@ -59,7 +59,7 @@ Setting sample(const Controls& c, const std::vector<Setting>& aims, std::uint64_
     return s;
 }
 
-std::vector<Setting> neighbours(const Controls& c, const Setting& set) {
+std::vector<Setting> neighbours(const ControlSnapshot& c, const Setting& set) {
     std::vector<Setting> out;
     auto add = [&](Setting s) {
         if (reachable(c, s)) out.push_back(s);

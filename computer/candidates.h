@@ -17,12 +17,12 @@ std::vector<Setting> edge_aims(const core::Geometry& geo);
 // round the edge in golden-ratio steps, a force and a spin marker place drawn at
 // random; or, for about `masse_per_mille` samples in a thousand where the massé
 // control opens, the two massé markers and a force drawn at random.
-Setting sample(const Controls& c, const std::vector<Setting>& aims, std::uint64_t seed,
+Setting sample(const ControlSnapshot& c, const std::vector<Setting>& aims, std::uint64_t seed,
                std::uint64_t k, int masse_per_mille);
 
 // The settings one step off `set` that the controls reach: the aim point a pixel off
 // on each axis, the gauge a cell off, the spin marker a pixel off on each axis (for
 // a massé: the inner marker a pixel off, the outer one a step of two pixels off).
-std::vector<Setting> neighbours(const Controls& c, const Setting& set);
+std::vector<Setting> neighbours(const ControlSnapshot& c, const Setting& set);
 
 }  // namespace computer

@@ -8,9 +8,10 @@ namespace computer {
 
 using core::i16;
 
-Controls controls_of(const core::Geometry& geo, const core::ShotSettings& s, const core::Balls& b,
-                     const core::Program& prog, const core::Match& m, int cue) {
-    Controls c;
+ControlSnapshot controls_of(const core::Geometry& geo, const core::ShotSettings& s,
+                            const core::Balls& b, const core::Program& prog, const core::Match& m,
+                            int cue) {
+    ControlSnapshot c;
     c.geo = geo;
     c.s = s;
     c.mbx = core::wrap16(core::screen_x(geo, b.obx[cue]));
@@ -19,7 +20,7 @@ Controls controls_of(const core::Geometry& geo, const core::ShotSettings& s, con
     return c;
 }
 
-core::ShotSettings settled(const Controls& from, const Setting& set) {
+core::ShotSettings settled(const ControlSnapshot& from, const Setting& set) {
     core::ShotSettings s = from.s;
     s.px = set.px;
     s.fx = controls::gauge_force(set.px);
@@ -44,7 +45,7 @@ core::ShotSettings settled(const Controls& from, const Setting& set) {
     return s;
 }
 
-bool reachable(const Controls& from, const Setting& set) {
+bool reachable(const ControlSnapshot& from, const Setting& set) {
     const core::Geometry& geo = from.geo;
     if (set.px < 0 || set.px > 310 || set.px % 10 != 0) return false;
     if (!set.masse)

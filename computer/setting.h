@@ -18,8 +18,9 @@ struct Setting {
     bool operator==(const Setting&) const = default;
 };
 
-// Where the controls stand before the keys are typed, and what they need to know.
-struct Controls {
+// A snapshot of the shot controls before the keys are typed: where they stand, and
+// what they need to know to say where a key takes them.
+struct ControlSnapshot {
     core::Geometry geo;
     core::ShotSettings s;        // cursor, gauge, spin marker, massé markers as they are
     core::i16 mbx = 0, mby = 0;  // the cue ball's centre on the screen
@@ -28,14 +29,15 @@ struct Controls {
 
 // The controls of the game as it stands: the cue ball's drawn position on the screen
 // and the massé gate of its player.
-Controls controls_of(const core::Geometry& geo, const core::ShotSettings& s, const core::Balls& b,
-                     const core::Program& prog, const core::Match& m, int cue);
+ControlSnapshot controls_of(const core::Geometry& geo, const core::ShotSettings& s,
+                            const core::Balls& b, const core::Program& prog, const core::Match& m,
+                            int cue);
 
 // The shot settings the launch reads once `set` has been typed: aim point, force,
 // spin offsets, the massé flag and markers; the rest as in `from`.
-core::ShotSettings settled(const Controls& from, const Setting& set);
+core::ShotSettings settled(const ControlSnapshot& from, const Setting& set);
 
 // Whether every value of `set` is one the controls reach from `from`.
-bool reachable(const Controls& from, const Setting& set);
+bool reachable(const ControlSnapshot& from, const Setting& set);
 
 }  // namespace computer

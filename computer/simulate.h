@@ -24,7 +24,7 @@ struct Position {
     const core::Program* prog = nullptr;
     const core::Rules* rules = nullptr;
     core::State st;  // the balls at rest, the shot settings, the match (m.order to shoot)
-    Controls controls;
+    ControlSnapshot controls;
     Goal goal = Goal::match;
     int cue() const { return core::cue_ball(*prog, st.m); }
 };

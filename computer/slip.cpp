@@ -54,7 +54,7 @@ int Difficulty::d256() const {
     return static_cast<int>(d);
 }
 
-Difficulty difficulty(const Controls& c, const Setting& set, const Approach& a) {
+Difficulty difficulty(const ControlSnapshot& c, const Setting& set, const Approach& a) {
     Difficulty d;
     constexpr int64_t kLength = 2 * core::kHalfX;
     d.distance = 256 + static_cast<int>(256 * std::min<int64_t>(a.path, 4 * kLength) / kLength);
@@ -77,7 +77,7 @@ Setting slipped(const Position& pos, const Setting& set, const Hand& h, int d256
                 std::uint64_t seed) {
     if (h.perfect()) return set;
     Rng r(seed);
-    const Controls& c = pos.controls;
+    const ControlSnapshot& c = pos.controls;
     const core::Geometry& geo = c.geo;
     // The spreads at this difficulty, in sixteenths of a step (of a 65536th of a radian
     // for the direction).

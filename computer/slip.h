@@ -39,7 +39,7 @@ struct Difficulty {
 
 // The difficulty of `set` from where the controls stand, with the way its cue ball
 // went to its first ball (simulated as intended).
-Difficulty difficulty(const Controls& c, const Setting& set, const Approach& a);
+Difficulty difficulty(const ControlSnapshot& c, const Setting& set, const Approach& a);
 
 // The shot the hand plays when it means `set` at difficulty d256, for the draw `seed`:
 // always one the controls reach from pos.controls.

@@ -44,7 +44,7 @@ int coarse(int from, int to, int step, int lo, int hi) {
     return n;
 }
 
-void aim(Plan& p, const Controls& c, const Setting& set) {
+void aim(Plan& p, const ControlSnapshot& c, const Setting& set) {
     const core::Geometry& geo = c.geo;
     const int nx = coarse(c.s.x, set.ax, 12, geo.recx, geo.recxf);
     const int ny = coarse(c.s.y, set.ay, 12, geo.recy, geo.recyf);
@@ -77,7 +77,7 @@ void spin_phase(Plan& p, int& x, int& y, int tx, int ty) {
     y = ty;
 }
 
-void spin(Plan& p, const Controls& c, const Setting& set) {
+void spin(Plan& p, const ControlSnapshot& c, const Setting& set) {
     const int mx = controls::spin_centre_x(c.geo), my = controls::spin_centre_y(c.geo);
     int x = c.s.sx - mx, y = c.s.sy - my;
     const Leg lx = leg(x, set.sx - mx), ly = leg(y, set.sy - my);
@@ -85,7 +85,7 @@ void spin(Plan& p, const Controls& c, const Setting& set) {
     spin_phase(p, x, y, lx.out, ly.out);
 }
 
-void masse(Plan& p, const Controls& c, const Setting& set) {
+void masse(Plan& p, const ControlSnapshot& c, const Setting& set) {
     const controls::MasseStart m = controls::masse_start(c.geo, c.mbx, c.mby);
     p.x(set.scx - m.ix, kShift);  // the inner marker, with Shift, a pixel a key
     p.y(set.scy - m.iy, kShift);
@@ -95,7 +95,7 @@ void masse(Plan& p, const Controls& c, const Setting& set) {
 
 }  // namespace
 
-std::vector<plat::KeyRead> keys_for(const Controls& from, const Setting& set, bool shoot) {
+std::vector<plat::KeyRead> keys_for(const ControlSnapshot& from, const Setting& set, bool shoot) {
     Plan p;
     if (!set.masse) aim(p, from, set);
     p.add(plat::ascii_key('f'), 1);

@@ -13,7 +13,7 @@ namespace computer {
 // The keys that take the controls from `from` to `set`, typed into the aiming cursor:
 // the cursor's coarse steps, then its fine ones; F and the force gauge; S and the spin
 // marker (when it must move), or G and the massé markers; and Tab when `shoot`.
-std::vector<plat::KeyRead> keys_for(const Controls& from, const Setting& set, bool shoot);
+std::vector<plat::KeyRead> keys_for(const ControlSnapshot& from, const Setting& set, bool shoot);
 
 // The keys in key-script syntax, a run of one key written KEY*N.
 std::string script_text(const std::vector<plat::KeyRead>& keys);

@@ -20,7 +20,7 @@
 
 namespace {
 
-using computer::Controls;
+using computer::ControlSnapshot;
 using computer::Setting;
 using core::i16;
 
@@ -86,7 +86,7 @@ void type_and_check(const char* adapter, const core::ShotSettings& start, core::
     probe.g.s = start;
     probe.g.b.obx[0] = cue_x;
     probe.g.b.oby[0] = cue_y;
-    const Controls from =
+    const ControlSnapshot from =
         computer::controls_of(probe.g.geo, start, probe.g.b, probe.prog, probe.g.m, 0);
     ASSERT_TRUE(computer::reachable(from, set)) << what;
     const std::vector<plat::KeyRead> keys = computer::keys_for(from, set, false);
@@ -210,7 +210,7 @@ TEST_P(Typing, MasseMarkersReachTheirLimits) {
         Rig probe(GetParam(), {});
         probe.g.b.obx[0] = bx;
         probe.g.b.oby[0] = by;
-        const Controls from =
+        const ControlSnapshot from =
             computer::controls_of(geo, fresh_controls(geo), probe.g.b, probe.prog, probe.g.m, 0);
         const controls::MasseStart m = controls::masse_start(geo, from.mbx, from.mby);
         int reach = 0;
@@ -269,7 +269,8 @@ TEST_P(Typing, RandomSettingsFromRandomControls) {
         Rig probe(GetParam(), {});
         probe.g.b.obx[0] = bx;
         probe.g.b.oby[0] = by;
-        const Controls from = computer::controls_of(geo, st, probe.g.b, probe.prog, probe.g.m, 0);
+        const ControlSnapshot from =
+            computer::controls_of(geo, st, probe.g.b, probe.prog, probe.g.m, 0);
         Setting s;
         s.px = static_cast<i16>(10 * in(0, 31));
         if (n % 3 == 2) {
@@ -325,8 +326,8 @@ TEST(TypingGate, MasseIsNotReachableBelowTheGate) {
     rig.prog.masse_gate = true;
     rig.g.m.num = {199, 200};
     const core::ShotSettings st = fresh_controls(rig.g.geo);
-    const Controls c0 = computer::controls_of(rig.g.geo, st, rig.g.b, rig.prog, rig.g.m, 0);
-    const Controls c1 = computer::controls_of(rig.g.geo, st, rig.g.b, rig.prog, rig.g.m, 1);
+    const ControlSnapshot c0 = computer::controls_of(rig.g.geo, st, rig.g.b, rig.prog, rig.g.m, 0);
+    const ControlSnapshot c1 = computer::controls_of(rig.g.geo, st, rig.g.b, rig.prog, rig.g.m, 1);
     Setting s;
     s.masse = true;
     const controls::MasseStart m0 = controls::masse_start(rig.g.geo, c0.mbx, c0.mby);
