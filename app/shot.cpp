@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "screen/display.h"
-#include "screen/panel.h"
+#include "screen/score_panel.h"
 
 namespace app {
 
@@ -129,7 +129,7 @@ void show_verdict(session::Run& g, const core::Verdict& v) {
     if (v.win) screen::win_fanfare(g, v.shooter);
     trace_judged(g);
     if (v.win) screen::blink_win(g, v.shooter);
-    trace_panel(g, screen::score_panel(g, v));
+    trace_panel(g, screen::show_scores(g, v));
 }
 
 core::Verdict shoot(session::Run& g) {

@@ -120,7 +120,7 @@ void ShotBook::take_back(Run& g) {
     s.sy = l.st.s.sy;
     s.sp = l.st.s.sp;
     s.ro = l.st.s.ro;
-    screen::show_gauge(g);
+    screen::show_force_level(g);
     if (g.io.trace.on()) {
         nlohmann::json b = nlohmann::json::array();
         for (int i = 0; i < g.b.n; ++i) b.push_back({g.b.bx[i], g.b.by[i]});

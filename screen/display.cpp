@@ -84,7 +84,7 @@ plat::Result<> display_setup(Run& g) {
     draw_table(g);
     draw_legend(g);
     draw_spin_panel(g);
-    draw_gauge(g);
+    draw_force_gauge(g);
     return {};
 }
 

@@ -41,10 +41,10 @@ plat::Result<> load_sprites(session::Run& g, std::span<const std::uint8_t> data,
 void draw_table(session::Run& g);  // rails, cushions, diamonds
 // The same on any screen of that geometry; `mono` for the monochrome modes' rail.
 void draw_table(plat::Framebuffer& fb, const core::Geometry& geo, bool mono);
-void draw_legend(session::Run& g);      // the key legend and credit lines
-void draw_spin_panel(session::Run& g);  // the cue ball face, cross-hairs; marker at its centre
-void draw_gauge(session::Run& g);       // the force gauge at level 150
-void show_gauge(session::Run& g);       // the gauge's cells for the level g.s.px
+void draw_legend(session::Run& g);       // the key legend and credit lines
+void draw_spin_panel(session::Run& g);   // the cue ball face, cross-hairs; marker at its centre
+void draw_force_gauge(session::Run& g);  // the force gauge at level 150
+void show_force_level(session::Run& g);  // the gauge's cells for the level g.s.px
 
 // Score field of player p with `text` in it (the drawing colour).
 void score_field(session::Run& g, int p, const char* text);

@@ -33,7 +33,7 @@ void draw_spin_panel(Run& g) {
     g.s.sy = cy;
 }
 
-void show_gauge(Run& g) {
+void show_force_level(Run& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
     const i32 y = gauge_top(geo);
@@ -42,9 +42,9 @@ void show_gauge(Run& g) {
                     plat::COPY_PUT);
 }
 
-void draw_gauge(Run& g) {
+void draw_force_gauge(Run& g) {
     g.s.px = 150;
-    show_gauge(g);
+    show_force_level(g);
     g.s.fx = trunc32(static_cast<ext>(150) * 24000 / 300);
     g.io.delay(2);
 }

@@ -14,7 +14,7 @@ namespace screen {
 // count, or with the program's finish label while the player is in his finish
 // phase. A player whose finish phase begins with this shot hears the 500 Hz tone
 // first, his field blank. Returns the two texts shown.
-std::array<std::string, 2> score_panel(session::Run& g, const core::Verdict& v);
+std::array<std::string, 2> show_scores(session::Run& g, const core::Verdict& v);
 
 // `count` rising tones of 50 ms each at 50, 150, 250 ... Hz, then silence.
 void rising_tones(session::Run& g, int count);

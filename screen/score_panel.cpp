@@ -1,4 +1,4 @@
-#include "screen/panel.h"
+#include "screen/score_panel.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ using core::Verdict;
 
 using session::Run;
 
-std::array<std::string, 2> score_panel(Run& g, const Verdict& v) {
+std::array<std::string, 2> show_scores(Run& g, const Verdict& v) {
     auto& fb = g.io.gfx();
     std::array<std::string, 2> text;
     for (int p = 0; p < 2; ++p) {
