@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kPaceMs = 50;               // twenty keys a second
 constexpr std::int64_t kSlice = 400'000;  // ball-steps between two looks at the window
-constexpr std::uint16_t kHint = plat::key::F2, kHintCushions = 0x5500;  // F2, Shift+F2
 
 nlohmann::json setting_json(const Geometry& geo, const computer::Setting& s) {
     if (s.masse)
@@ -135,8 +134,8 @@ void hint(Run& g, Opponent& o, bool cushions) {
 }
 
 int ComputerHooks::shot_key(Run& g, std::uint16_t ch) {
-    if (ch == kHint || ch == kHintCushions) {
-        hint(g, o_, ch == kHintCushions);
+    if (ch == plat::key::F2 || ch == plat::key::ShiftF(2)) {
+        hint(g, o_, ch == plat::key::ShiftF(2));
         return core::AIM;  // the hint's keys begin in the aiming cursor
     }
     return next_.shot_key(g, ch);

@@ -15,8 +15,6 @@ using session::Run;
 
 namespace {
 
-constexpr std::uint16_t kShowFigures = plat::key::F(5);
-
 // "a,b": a field of the two players in the record's #stats line.
 template <class Get>
 std::string both(const MatchFigures& f, Get get) {
@@ -83,7 +81,7 @@ struct KeptScreen {
 }  // namespace
 
 int MatchBook::shot_key(Run& g, std::uint16_t ch) {
-    if (ch == kShowFigures) {
+    if (ch == plat::key::F(5)) {  // the match's figures
         show(g);
         return -1;
     }
