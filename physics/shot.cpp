@@ -71,10 +71,17 @@ ShotResult run(core::State& st, const core::Program& prog, ShotObserver* obs, Sh
 
     Roll r{st, obs, out};
     bool stopped = false;
-    while (step(r)) {
-        if (asked && asked->stop(st, out.events, r.step)) {
-            stopped = true;
-            break;
+    // The silent shot's loop asks nothing: with the question inside it, the physics
+    // alone of the headless benchmark ran about 5 % slower.
+    if (asked == nullptr) {
+        while (step(r)) {
+        }
+    } else {
+        while (step(r)) {
+            if (asked->stop(st, out.events, r.step)) {
+                stopped = true;
+                break;
+            }
         }
     }
     out.steps = r.step;
