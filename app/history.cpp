@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/line_file.h"
+#include "session/line_file.h"
 
 namespace app {
 
@@ -201,7 +201,7 @@ int print_stats(const char* program, const std::string& path, bool json_lines, s
     std::map<Who, Overall> overall;
     long matches = 0, skipped = 0;
     const plat::Result<> read =
-        plat::read_lines("the history", path, kMaxLine, [&](const plat::FileLine& l) {
+        session::read_lines("the history", path, kMaxLine, [&](const session::FileLine& l) {
             if (l.text.empty()) return;  // a blank line says nothing
             plat::Result<HistoryMatch, std::string> h =
                 l.cut ? plat::Result<HistoryMatch, std::string>(std::string("a line too long"))

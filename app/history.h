@@ -1,5 +1,5 @@
 // The history of matches: one line of JSON for each match won, added to a file that any
-// number of runs share (platform/line_file.h); and --stats, the history as a table or
+// number of runs share (session/line_file.h); and --stats, the history as a table or
 // as JSON Lines with each player's overall figures. The line's fields are in HACKING.md.
 #pragma once
 

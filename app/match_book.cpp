@@ -6,8 +6,8 @@
 
 #include "computer/practice.h"
 #include "platform/keys.h"
-#include "platform/line_file.h"
 #include "screen/figures_box.h"
+#include "session/line_file.h"
 
 namespace app {
 
@@ -155,8 +155,9 @@ void MatchBook::match_ends(Run& g, MatchEnd how) {
         h.record = ec ? set_.record_path : abs.lexically_normal().string();
     }
     plat::Result<> added;
-    if (set_.make_folders) added = plat::make_folders_of("the history", set_.history_path);
-    if (added) added = plat::append_line("the history", set_.history_path, history_line(h, g.prog));
+    if (set_.make_folders) added = session::make_folders_of("the history", set_.history_path);
+    if (added)
+        added = session::append_line("the history", set_.history_path, history_line(h, g.prog));
     if (!added) {
         plat::print_refusal(g.prog.name, added.refusal());
         history_failed_ = true;

@@ -20,11 +20,12 @@
 #include "app/turnloop.h"
 #include "computer/rng.h"
 #include "computer/search.h"
-#include "platform/line_file.h"
-#include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "screen/display.h"
+#include "session/console.h"
+#include "session/line_file.h"
+#include "session/options.h"
 #include "session/run.h"
 
 namespace app {
@@ -36,7 +37,7 @@ using session::Run;
 namespace {
 
 // The run's end: its final files written, and the status it ends with.
-int end_run(plat::Platform& io, const char* program, int status, bool hold, int signal = 0) {
+int end_run(session::Console& io, const char* program, int status, bool hold, int signal = 0) {
     const plat::Result<> done = io.finish(status, hold, signal);
     // A signal that ends the hold of a start-up message ends the run as signals do.
     if (done && hold && plat::caught_signal() != 0)
@@ -54,7 +55,7 @@ std::string what_failed(const std::exception& e) {
 
 // A write failed: the run ends at once, its end event in the trace if the trace can
 // still take it.
-int end_at_once(plat::Platform& io, const char* program, const plat::Refusal& why) {
+int end_at_once(session::Console& io, const char* program, const plat::Refusal& why) {
     plat::print_refusal(program, why);
     if (const plat::Result<> ended = io.end_at_once(why); !ended)
         plat::print_refusal(program, ended.refusal());
@@ -70,23 +71,23 @@ std::uint64_t clock_seed() {
 
 // No output may be the sprite file the display reads: the one it finds, nor the one
 // of that name in the current folder, which it would read first once there.
-plat::Result<> sprite_file_apart(const plat::Options& opts) {
+plat::Result<> sprite_file_apart(const session::Options& opts) {
     const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
     if (!adapter) adapter = &plat::default_adapter();
     const char* file = screen::sprite_file_name(*adapter);
     if (!file) return {};
-    if (plat::Result<> ok = plat::check_read_file(opts, "the sprite file", file); !ok) return ok;
+    if (plat::Result<> ok = session::check_read_file(opts, "the sprite file", file); !ok) return ok;
     if (const auto found = screen::find_sprite_file(file, *adapter))
-        return plat::check_read_file(opts, "the sprite file", *found);
+        return session::check_read_file(opts, "the sprite file", *found);
     return {};
 }
 
 // Where the run adds its won matches: --history, else in the window (not playing a
 // record) the user's data folder; "" for nowhere.
-std::string history_path(const plat::Options& opts) {
+std::string history_path(const session::Options& opts) {
     if (!opts.history_path.empty()) return opts.history_path;
     if (opts.backend.name == "headless" || opts.backend.play) return {};
-    return plat::user_data_file("history.jsonl");
+    return session::user_data_file("history.jsonl");
 }
 
 // The match in play ends with the run; a write that fails then is said, and gives the
@@ -100,7 +101,7 @@ void end_matches(MatchBook& matches, Run& g, int* status) {
     }
 }
 
-int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
+int run(const session::Options& opts, const Program& prog, const Rules& rules) {
     const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
     if (!adapter) adapter = &plat::default_adapter();
     plat::Result<std::unique_ptr<plat::Backend>> backend = plat::open_backend(opts.backend);
@@ -108,7 +109,7 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
         plat::print_refusal(prog.name, backend.refusal());
         return backend.refusal().status;
     }
-    plat::Platform io(std::move(*backend), *adapter);
+    session::Console io(std::move(*backend), *adapter);
     if (!opts.trace_path.empty()) {
         const plat::Result<> opened = io.trace.open(opts.trace_path);
         if (!opened) {
@@ -128,12 +129,12 @@ int run(const plat::Options& opts, const Program& prog, const Rules& rules) {
     opponent.search_again = opts.search_again;
     if (!opts.record_path.empty()) {
         const std::string seed = std::to_string(opponent.seed);
-        const plat::RecordHeader header{
+        const session::RecordHeader header{
             prog.name,
             adapter->name,
             opts.computer.empty() ? "none" : opts.computer,
             std::to_string(level),
-            opts.seed_given ? seed : std::string(plat::kClockSeed) + seed,
+            opts.seed_given ? seed : std::string(session::kClockSeed) + seed,
             BILLIARD_VERSION};
         if (const plat::Result<> r = io.record.open(opts.record_path, header); !r)
             return end_at_once(io, prog.name, r.refusal());
@@ -211,9 +212,9 @@ int run_program(int argc, char** argv, const Program& prog, const Rules& rules) 
     plat::open_standard_streams();
     plat::catch_signals();
     try {
-        const plat::Result<plat::Options> opts =
-            plat::parse_options(argc, argv, prog.name, BILLIARD_VERSION, prog.about,
-                                keys_help(prog, rules), !prog.practice);
+        const plat::Result<session::Options> opts =
+            session::parse_options(argc, argv, prog.name, BILLIARD_VERSION, prog.about,
+                                   keys_help(prog, rules), !prog.practice);
         if (!opts) {
             plat::print_refusal(prog.name, opts.refusal());
             return opts.refusal().status;
@@ -225,7 +226,7 @@ int run_program(int argc, char** argv, const Program& prog, const Rules& rules) 
         }
         if (opts->stats) {
             const std::string path = opts->history_path.empty()
-                                         ? plat::user_data_file("history.jsonl")
+                                         ? session::user_data_file("history.jsonl")
                                          : opts->history_path;
             if (path.empty()) {
                 plat::print_refusal(prog.name,

@@ -93,7 +93,7 @@ void RunObserver::cushion(const core::State&, const core::ShotEvent& e) {
     g_.io.trace.write({{"ev", "cushion"}, {"t", e.step}, {"ball", e.ball}, {"corner", e.corner}});
 }
 
-void click(plat::Platform& io) {
+void click(session::Console& io) {
     for (int hz : {200, 170, 140, 110}) {
         io.sound(hz);
         io.delay(2);

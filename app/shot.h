@@ -30,7 +30,7 @@ class RunObserver final : public physics::ShotObserver {
 };
 
 // The click of a hard contact: four short falling tones.
-void click(plat::Platform& io);
+void click(session::Console& io);
 
 // What the run shows of a verdict: the winner's tones and inverted field, the "judged"
 // event, the blinking "WIN !" until a key, the score display step and its "panel" event. Nothing

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/decimal.h"
+#include "session/decimal.h"
 
 namespace app {
 
@@ -51,7 +51,7 @@ i16 calibration_dt(int sd) {
     return 24;  // also a negative time, read across a change of the minute
 }
 
-i16 calibrate(plat::Platform& io) {
+i16 calibrate(session::Console& io) {
     const plat::TimeOfDay start = io.gettime();
     for (int k = 0; k < 51; ++k) calibration_pass();
     const plat::TimeOfDay end = io.gettime();
@@ -126,13 +126,13 @@ int parse_number(std::string_view text) {
     if (negative) lit.push_back('-');
     lit.append(text.substr(mant, end - mant));
     double v = 0;
-    if (!plat::read_decimal(lit, &v)) return 0;
+    if (!session::read_decimal(lit, &v)) return 0;
     if (v >= 32767.0) return 32767;
     if (v <= -32768.0) return -32768;
     return static_cast<int>(v);  // truncated toward zero
 }
 
-void welcome_screen(plat::Platform& io) {
+void welcome_screen(session::Console& io) {
     io.clrscr();
     io.gotoxy(10, 5);
     io.print("WELCOME TO THE WORLD OF VUZUVIVIS !");
@@ -160,7 +160,7 @@ constexpr std::size_t kEntryMax = 24;
 }  // namespace
 
 i16 handicap_entry(Run& g, int p) {
-    plat::Platform& io = g.io;
+    session::Console& io = g.io;
     const std::string prompt = prompt_for(g.prog.prompt, p);
     while (true) {
         io.gotoxy(25, 10 + 2 * p);

@@ -9,7 +9,7 @@
 
 #include "controls/limits.h"
 #include "platform/keys.h"
-#include "platform/record.h"
+#include "session/record.h"
 
 namespace computer {
 
@@ -118,7 +118,7 @@ std::string script_text(const std::vector<plat::KeyRead>& keys) {
         while (j < keys.size() && keys[j].code == keys[i].code && keys[j].shift == keys[i].shift)
             ++j;
         if (!out.empty()) out += ' ';
-        out += plat::key_token({keys[i].code, keys[i].shift, false, 0});
+        out += session::key_token({keys[i].code, keys[i].shift, false, 0});
         if (j - i > 1) out += '*' + std::to_string(j - i);
         i = j;
     }

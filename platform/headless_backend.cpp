@@ -44,7 +44,7 @@ class HeadlessBackend final : public Backend {
                 static_cast<int>(hund / 100 % 60), static_cast<int>(hund % 100)};
     }
 
-    // The speaker is not played: the Platform writes every tone into the trace.
+    // The speaker is not played: the run's console writes every tone into the trace.
     void sound(int) override {}
 
     // Nobody is looking: the message stays in the text screen file.

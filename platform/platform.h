@@ -1,5 +1,7 @@
-// The services the game is written against: the text screen, graphics, keyboard,
-// time of day, waits and the speaker, over one backend.
+// The machine the game runs on, over one backend: the adapter and its graphics mode,
+// the text screen, the keyboard, time of day, waits and the speaker, and notes for the
+// person at the screen. What the run makes of them (its trace, its record, its end
+// files, the computer's own keys) is session::Console's.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +12,7 @@
 #include "platform/adapter.h"
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
-#include "platform/record.h"
-#include "platform/refusal.h"
 #include "platform/textscreen.h"
-#include "platform/trace.h"
 
 namespace plat {
 
@@ -26,7 +25,6 @@ class Platform {
   public:
     // `adapter` is what the adapter detection will report.
     Platform(std::unique_ptr<Backend> backend, const Adapter& adapter);
-    ~Platform();
 
     // --- graphics ---
     void detectgraph(int* gd, int* gm) const;
@@ -37,6 +35,8 @@ class Platform {
     bool graphics() const { return screen_.graphics; }
     Framebuffer& gfx() { return screen_.fb; }
     const Adapter& adapter() const { return adapter_; }
+    // What is on the screen, text or graphics, as the screenshot takes it.
+    const Screen& screen() const { return screen_; }
 
     // --- text screen ---
     TextScreen& text() { return screen_.text; }
@@ -44,42 +44,27 @@ class Platform {
     void gotoxy(int col, int row) { screen_.text.gotoxy(col, row); }
     void clreol() { screen_.text.clreol(); }
     void print(const std::string& s) { screen_.text.put(s); }
-    // One line typed with echo, ended by Enter. At most `max` characters are kept:
-    // printable ASCII is echoed and kept, Backspace removes the last one (and its
-    // echo), any other key and any character past the limit is ignored.
-    std::string read_line(std::size_t max);
 
     // --- keyboard ---
-    std::uint16_t bioskey_read();                 // blocking
-    int bioskey_shift() const { return shift_; }  // shift byte of the last key read
-    bool kbhit();
-
-    // --- the game's own keys: the computer's turn and the hint ---
-    // The next blocking reads take `keys`, one every `pace_ms` milliseconds, in place of
-    // the keyboard, which is read and dropped meanwhile (Esc and the close request end
-    // the run); the key-waiting test finds no key until the game's turn ends: at the
-    // first blocking read after the last of them, or at end_own().
-    void own_keys(std::vector<KeyRead> keys, int pace_ms);
-    void end_own();
-    bool own() const { return own_; }
-    // The keys the computer or the hint typed in the run a key script recorded, next in
-    // it: taken out of the script, to be typed again by own_keys. False when the next
-    // key of the script is not one of them.
-    bool recorded_own_keys(std::vector<KeyRead>* keys) { return backend_->computer_keys(keys); }
-    // While the game thinks: the keyboard read and dropped, Esc and the close request
-    // ending the run.
-    void think() { backend_->unattended(0, true); }
+    // The next key, blocking. Throws Quit, and Interrupted once a signal has come.
+    KeyRead read_key();
+    // Whether a key is waiting to be read (does not take it).
+    bool key_waiting();
+    // The keys marked as typed by the computer or the hint (~) next in a key script
+    // being typed: taken out of it. False when the script's next key is not one.
+    bool take_marked_keys(std::vector<KeyRead>* keys) { return backend_->computer_keys(keys); }
+    // Whether the last key read came from a key script.
+    bool scripted_key() const { return backend_->scripted_key(); }
 
     // --- time and sound ---
-    void delay(int ms);
-    void sound(int hz);
-    void nosound();
-    // Whether the tones go into the trace (not while a shot is only shown again).
-    bool trace_tones = true;
-    TimeOfDay gettime();
-
-    // Whether the last key read from the backend came from a key script.
-    bool scripted_key() const { return backend_->scripted_key(); }
+    // Wait `ms` milliseconds (at least 0).
+    void wait(int ms);
+    // Wait `ms` milliseconds with the keyboard read and dropped; Esc (with `esc_ends`)
+    // and the close request end the run.
+    void wait_keys_dropped(int ms, bool esc_ends) { backend_->unattended(ms, esc_ends); }
+    // A square wave at `hz` from now on, silence for 0.
+    void sound(int hz) { backend_->sound(hz); }
+    TimeOfDay gettime() { return backend_->time_of_day(); }
 
     // --- the person at the screen ---
     // A short note in the window's title.
@@ -91,38 +76,14 @@ class Platform {
         backend_->notice(note);
         return true;
     }
-
-    // --- the run's end ---
-    Trace trace;
-    Recorder record;               // --record: every key read, as a key script
-    std::string screenshot_path;   // --screenshot
-    std::string text_screen_path;  // --text-screen
-    // Write the screenshot, the text screen and the rest of the record, then the final
-    // "end" event (with the status the run ends with, and the signal that ended it, if
-    // one did). Keeps a start-up message shown first when `hold` is set. Stops at the
-    // first write that fails, with its refusal; the end event then says its status.
-    Result<> finish(int status, bool hold, int signal = 0);
-    // A write has failed (`why`): the run ends at once, without its final screens. The
-    // rest of the record and the end event (the refusal's status, and the signal that
-    // cut the write short, if one did) go where they can still be written; the refusal
-    // of a write that fails now too.
-    Result<> end_at_once(const Refusal& why);
+    // A start-up message is on the text screen: keep it shown until a key or the close
+    // request.
+    void hold_message() { backend_->hold_message(); }
 
   private:
-    void end_tone();
-    void last_words(int status) noexcept;
     std::unique_ptr<Backend> backend_;
     const Adapter& adapter_;
     Screen screen_;
-    int shift_ = 0;
-    bool own_ = false;  // the game's own turn: its keys, not the keyboard's
-    std::vector<KeyRead> own_keys_;
-    std::size_t own_next_ = 0;
-    int own_pace_ = 0;
-    bool hit_ = false;         // the last key-waiting test found a key
-    std::int64_t waited_ = 0;  // milliseconds waited since the last key was read
-    int tone_hz_ = 0;          // sounding tone, 0 when silent
-    long long tone_ms_ = 0;    // how long it has sounded, in waited milliseconds
 };
 
 }  // namespace plat

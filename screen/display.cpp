@@ -30,9 +30,9 @@ void trace_display(Run& g) {
                       {"gm", g.gm},
                       {"maxx", geo.maxx},
                       {"maxy", geo.maxy},
-                      {"ratio", plat::Trace::number(geo.ratio)},
+                      {"ratio", session::Trace::number(geo.ratio)},
                       {"rr", geo.rr},
-                      {"rry", plat::Trace::number(geo.rry)},
+                      {"rry", session::Trace::number(geo.rry)},
                       {"recx", geo.recx},
                       {"recxf", geo.recxf},
                       {"recy", geo.recy},
@@ -47,7 +47,7 @@ i16 colour_correction(i16 dt) {
 }
 
 plat::Result<> display_setup(Run& g) {
-    plat::Platform& io = g.io;
+    session::Console& io = g.io;
     // The message on the text screen, and the refusal that ends the program.
     const auto refuse = [&](plat::Refusal r) -> plat::Result<> {
         io.print(r.screen);

@@ -8,7 +8,7 @@
 #include "core/program.h"
 #include "core/rules.h"
 #include "core/state.h"
-#include "platform/platform.h"
+#include "session/console.h"
 #include "session/sprites.h"
 
 namespace session {
@@ -40,11 +40,11 @@ class RunHooks {
 
 // The state a shot works on (geo, b, s, m) is the base; the rest is the run's.
 struct Run : core::State {
-    Run(plat::Platform& io_, const core::Program& prog_, const core::Rules& rules_)
+    Run(session::Console& io_, const core::Program& prog_, const core::Rules& rules_)
         : io(io_), prog(prog_), rules(rules_) {
         b.n = prog_.nballs;
     }
-    plat::Platform& io;
+    session::Console& io;
     const core::Program& prog;
     const core::Rules& rules;
 

@@ -15,7 +15,7 @@
 #include "core/mapping.h"
 #include "platform/keys.h"
 #include "platform/keyscript.h"
-#include "platform/platform.h"
+#include "session/console.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -66,7 +66,7 @@ struct Rig {
     }
     core::Program prog;
     core::Rules rules;
-    plat::Platform io;
+    session::Console io;
     session::Run g;
     plat::Image ball, marker, cell;
 };

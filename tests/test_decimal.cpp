@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/decimal.h"
+#include "session/decimal.h"
 
 namespace {
 
@@ -58,15 +58,15 @@ TEST(Decimal, EdgeValuesAsToChars) {
         std::ldexp(1.0, 90),
     };
     for (const double d : doubles) {
-        EXPECT_EQ(plat::detail::shortest_by_printf(d), by_to_chars(d)) << d;
-        EXPECT_EQ(plat::detail::shortest_by_printf(-d), by_to_chars(-d)) << d;
+        EXPECT_EQ(session::detail::shortest_by_printf(d), by_to_chars(d)) << d;
+        EXPECT_EQ(session::detail::shortest_by_printf(-d), by_to_chars(-d)) << d;
     }
     const std::vector<float> floats = {
         0.0f,   1.0f,      0.1f,    7.038531e-26f, 16777216.0f, 1e10f, 3.4e38f, 1.17549435e-38f,
         1e-45f, 0.333333f, 1024.0f, 8e-5f,         123456.7f};
     for (const float f : floats) {
-        EXPECT_EQ(plat::detail::shortest_by_printf(f), by_to_chars(f)) << f;
-        EXPECT_EQ(plat::detail::shortest_by_printf(-f), by_to_chars(-f)) << f;
+        EXPECT_EQ(session::detail::shortest_by_printf(f), by_to_chars(f)) << f;
+        EXPECT_EQ(session::detail::shortest_by_printf(-f), by_to_chars(-f)) << f;
     }
 }
 
@@ -78,37 +78,37 @@ TEST(Decimal, RandomValuesAsToChars) {
     for (int i = 0; i < 200000; ++i) {
         const double d = std::bit_cast<double>(rng());
         if (!std::isfinite(d)) continue;
-        ASSERT_EQ(plat::detail::shortest_by_printf(d), by_to_chars(d)) << d;
+        ASSERT_EQ(session::detail::shortest_by_printf(d), by_to_chars(d)) << d;
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
         if (!std::isfinite(f)) continue;
-        ASSERT_EQ(plat::detail::shortest_by_printf(f), by_to_chars(f)) << f;
+        ASSERT_EQ(session::detail::shortest_by_printf(f), by_to_chars(f)) << f;
         ++checked;
     }
     for (int e = -1074; e <= 1023; ++e) {
         const double d = std::ldexp(1.0, e);
-        ASSERT_EQ(plat::detail::shortest_by_printf(d), by_to_chars(d)) << e;
+        ASSERT_EQ(session::detail::shortest_by_printf(d), by_to_chars(d)) << e;
     }
     for (int e = -149; e <= 127; ++e) {
         const float f = std::ldexp(1.0f, e);
-        ASSERT_EQ(plat::detail::shortest_by_printf(f), by_to_chars(f)) << e;
+        ASSERT_EQ(session::detail::shortest_by_printf(f), by_to_chars(f)) << e;
     }
     EXPECT_GT(checked, 100000);
 }
 
 TEST(Decimal, ReadsTheNumberAtTheFront) {
     double d = 7;
-    EXPECT_TRUE(plat::read_decimal("2.5e1xyz", &d));
+    EXPECT_TRUE(session::read_decimal("2.5e1xyz", &d));
     EXPECT_EQ(d, 25.0);
-    EXPECT_TRUE(plat::read_decimal("-0.125", &d));
+    EXPECT_TRUE(session::read_decimal("-0.125", &d));
     EXPECT_EQ(d, -0.125);
     d = 7;
-    EXPECT_FALSE(plat::read_decimal("+1", &d));
-    EXPECT_FALSE(plat::read_decimal(" 1", &d));
-    EXPECT_FALSE(plat::read_decimal("x", &d));
-    EXPECT_FALSE(plat::read_decimal("1e999", &d));
+    EXPECT_FALSE(session::read_decimal("+1", &d));
+    EXPECT_FALSE(session::read_decimal(" 1", &d));
+    EXPECT_FALSE(session::read_decimal("x", &d));
+    EXPECT_FALSE(session::read_decimal("1e999", &d));
     EXPECT_EQ(d, 7.0);
     float f = 0;
-    EXPECT_TRUE(plat::read_decimal("7.038531e-26", &f));
+    EXPECT_TRUE(session::read_decimal("7.038531e-26", &f));
     EXPECT_EQ(f, 7.038531e-26f);
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 struct Harness {
     explicit Harness(const char* adapter, bool practice = false) {
-        io = std::make_unique<plat::Platform>(rig::headless(), *plat::find_adapter(adapter));
+        io = std::make_unique<session::Console>(rig::headless(), *plat::find_adapter(adapter));
         prog.name = "test";
         prog.refused_tail = "            are not available for testing.";
         prog.missing_mono = " \n\n\n         There isn't  mono.dat  file . ";
@@ -34,7 +34,7 @@ struct Harness {
         g->dt = 24;
     }
     plat::Framebuffer& fb() { return io->gfx(); }
-    std::unique_ptr<plat::Platform> io;
+    std::unique_ptr<session::Console> io;
     core::Program prog;
     core::Rules rules;
     std::unique_ptr<session::Run> g;

@@ -13,8 +13,8 @@
 
 #include "app/startup.h"
 #include "platform/backend.h"
-#include "platform/record.h"
-#include "platform/trace.h"
+#include "session/record.h"
+#include "session/trace.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -87,10 +87,10 @@ TEST(FuzzFindings, TraceNumberReadsBackAsADoubleToo) {
         (std::filesystem::temp_directory_path() / ("findings_" + std::to_string(::getpid())))
             .string();
     {
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open(path));
         for (const auto& c : cases)
-            t.write({{"v", plat::Trace::number(std::bit_cast<float>(c.bits))}});
+            t.write({{"v", session::Trace::number(std::bit_cast<float>(c.bits))}});
     }
     std::ifstream in(path);
     std::string line;
@@ -109,12 +109,12 @@ TEST(FuzzFindings, TraceNumberReadsBackAsADoubleToo) {
 // NAME= that the reader refuses.
 TEST(FuzzFindings, RecordHeaderWithoutAFieldWritesBack) {
     const auto lines =
-        plat::read_record_lines("#record v1 program=qorin3 adapter=vEnter\nUp*1 ga ");
+        session::read_record_lines("#record v1 program=qorin3 adapter=vEnter\nUp*1 ga ");
     ASSERT_TRUE(lines && lines->header);
     EXPECT_EQ(lines->header->version, "");
-    const std::string again = plat::record_header_line(*lines->header);
+    const std::string again = session::record_header_line(*lines->header);
     EXPECT_EQ(again, "#record v1 program=qorin3 adapter=vEnter computer=none level=3 seed=0");
-    const auto back = plat::read_record_lines(again);
+    const auto back = session::read_record_lines(again);
     ASSERT_TRUE(back && back->header) << back.refusal().what;
     EXPECT_EQ(back->header->adapter, "vEnter");
 }

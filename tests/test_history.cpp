@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/history.h"
-#include "platform/line_file.h"
 #include "programs/dorva/dorva.h"
 #include "programs/qorin3/qorin3.h"
+#include "session/line_file.h"
 #include "tests/io_fixture.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST(LineFile, ManyWritersAtOnceLeaveWholeLines) {
             // Lines longer than a pipe's atomic write, each its writer's letter.
             const std::string line(8000 + w, static_cast<char>('a' + w));
             for (int k = 0; k < kLines; ++k)
-                if (!plat::append_line("the history", path, line)) ::_exit(1);
+                if (!session::append_line("the history", path, line)) ::_exit(1);
             ::_exit(0);
         }
         kids.push_back(pid);
@@ -146,7 +146,7 @@ TEST(LineFile, ManyWritersAtOnceLeaveWholeLines) {
     }
     std::array<int, kWriters> seen{};
     long lines = 0;
-    ASSERT_TRUE(plat::read_lines("the history", path, 1 << 20, [&](const plat::FileLine& l) {
+    ASSERT_TRUE(session::read_lines("the history", path, 1 << 20, [&](const session::FileLine& l) {
         ++lines;
         ASSERT_FALSE(l.text.empty());
         const int w = l.text[0] - 'a';
@@ -165,7 +165,7 @@ TEST(LineFile, AFailedWriteLeavesTheFileAsItWas) {
     {
         // Room for a part of the line only: the part is taken back out.
         io_fixture::FileSizeLimit limit(16);
-        const plat::Result<> r = plat::append_line("the history", path, "a line much too long");
+        const plat::Result<> r = session::append_line("the history", path, "a line much too long");
         ASSERT_FALSE(r);
         EXPECT_EQ(r.refusal().status, plat::kStatusFailed);
         EXPECT_NE(r.refusal().line.find("cannot write the history '"), std::string::npos);
@@ -173,19 +173,19 @@ TEST(LineFile, AFailedWriteLeavesTheFileAsItWas) {
     EXPECT_EQ(slurp(path), "first\n");
     const auto full = io_fixture::full_device(dir.path);
     if (!full.empty()) {
-        const plat::Result<> r = plat::append_line("the history", full, "line");
+        const plat::Result<> r = session::append_line("the history", full, "line");
         ASSERT_FALSE(r);
         EXPECT_NE(r.refusal().line.find("No space left on device"), std::string::npos);
     }
-    EXPECT_FALSE(plat::append_line("the history", dir.path, "line"));  // a folder
-    EXPECT_FALSE(plat::append_line("the history", (dir / "none/h.jsonl").string(), "line"));
+    EXPECT_FALSE(session::append_line("the history", dir.path, "line"));  // a folder
+    EXPECT_FALSE(session::append_line("the history", (dir / "none/h.jsonl").string(), "line"));
 }
 
 TEST(LineFile, ALineCutShortStaysALineApart) {
     TempDir dir;
     const std::string path = dir / "h.jsonl";
     put(path, "whole\ncut sho");
-    ASSERT_TRUE(plat::append_line("the history", path, "next"));
+    ASSERT_TRUE(session::append_line("the history", path, "next"));
     EXPECT_EQ(slurp(path), "whole\ncut sho\nnext\n");
 }
 
@@ -194,9 +194,9 @@ TEST(LineFile, LinesAreHandedOverWholeOrCutAtTheirLimit) {
     const std::string path = dir / "h.jsonl";
     const std::string big(200000, 'b');  // across several reads
     put(path, "one\n\n" + big + "\nlast, no newline");
-    std::vector<plat::FileLine> got;
+    std::vector<session::FileLine> got;
     std::vector<std::string> text;
-    ASSERT_TRUE(plat::read_lines("the history", path, 1000, [&](const plat::FileLine& l) {
+    ASSERT_TRUE(session::read_lines("the history", path, 1000, [&](const session::FileLine& l) {
         got.push_back(l);
         text.emplace_back(l.text);
     }));
@@ -208,10 +208,10 @@ TEST(LineFile, LinesAreHandedOverWholeOrCutAtTheirLimit) {
     EXPECT_FALSE(got[3].cut);
     EXPECT_EQ(text[3], "last, no newline");
     EXPECT_EQ(got[3].number, 4);
-    const plat::Result<> none = plat::read_lines("the history", dir / "none", 10, [](auto&) {});
+    const plat::Result<> none = session::read_lines("the history", dir / "none", 10, [](auto&) {});
     ASSERT_FALSE(none);
     EXPECT_NE(none.refusal().line.find("No such file or directory"), std::string::npos);
-    EXPECT_FALSE(plat::read_lines("the history", "/dev/zero", 10, [](auto&) {}));
+    EXPECT_FALSE(session::read_lines("the history", "/dev/zero", 10, [](auto&) {}));
 }
 
 TEST(LineFile, TheUserDataFolder) {
@@ -220,17 +220,18 @@ TEST(LineFile, TheUserDataFolder) {
     const std::string old_xdg = xdg ? xdg : "", old_home = home ? home : "";
     ::setenv("XDG_DATA_HOME", "/x/data", 1);
     ::setenv("HOME", "/x/home", 1);
-    EXPECT_EQ(plat::user_data_file("history.jsonl"), "/x/data/billiard/history.jsonl");
+    EXPECT_EQ(session::user_data_file("history.jsonl"), "/x/data/billiard/history.jsonl");
     ::setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: not taken
-    EXPECT_EQ(plat::user_data_file("history.jsonl"), "/x/home/.local/share/billiard/history.jsonl");
+    EXPECT_EQ(session::user_data_file("history.jsonl"),
+              "/x/home/.local/share/billiard/history.jsonl");
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("HOME");
-    EXPECT_EQ(plat::user_data_file("history.jsonl"), "");
+    EXPECT_EQ(session::user_data_file("history.jsonl"), "");
     if (xdg) ::setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
     if (home) ::setenv("HOME", old_home.c_str(), 1);
     TempDir dir;
     const std::string deep = (dir / "a/b/c/history.jsonl").string();
-    ASSERT_TRUE(plat::make_folders_of("the history", deep));
+    ASSERT_TRUE(session::make_folders_of("the history", deep));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "session/options.h"
 #include "tests/io_fixture.h"
 #include "tests/support/rig.h"
 
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 struct Parsed {
     int status;  // -1: a run; 0: --help or --version shown; else the refusal's status
-    plat::Options opts;
+    session::Options opts;
     std::string line;  // the refusal's line
     std::string out, err;
 };
@@ -39,8 +39,8 @@ Parsed parse(std::vector<std::string> args, bool two_player = true) {
     Parsed p;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    auto r = plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3", {},
-                                 {}, two_player);
+    auto r = session::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3",
+                                    {}, {}, two_player);
     p.out = ::testing::internal::GetCapturedStdout();
     p.err = ::testing::internal::GetCapturedStderr();
     if (!r) {
@@ -215,7 +215,7 @@ TEST(Options, HelpOntoAFullDiskIsAFailure) {
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         const auto r =
-            plat::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3");
+            session::parse_options(static_cast<int>(args.size()), argv.data(), "qorin3", "1.2.3");
         std::fflush(stdout);
         std::clearerr(stdout);
         ::dup2(saved, STDOUT_FILENO);

@@ -13,8 +13,8 @@
 
 #include "app/shot.h"
 #include "core/mapping.h"
-#include "platform/platform.h"
 #include "programs/qorin3/qorin3.h"
+#include "session/console.h"
 #include "tests/support/rules_table.h"
 
 namespace {

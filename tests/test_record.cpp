@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/keyscript.h"
-#include "platform/record.h"
+#include "session/record.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ struct TempDir {
     ~TempDir() { fs::remove_all(dir); }
 };
 
-plat::RecordHeader header(const char* program, const char* adapter) {
-    plat::RecordHeader h;
+session::RecordHeader header(const char* program, const char* adapter) {
+    session::RecordHeader h;
     h.program = program;
     h.adapter = adapter;
     return h;
@@ -43,18 +43,18 @@ plat::RecordHeader header(const char* program, const char* adapter) {
 }  // namespace
 
 TEST(RecordLines, HeaderReadsBack) {
-    plat::RecordHeader h;
+    session::RecordHeader h;
     h.program = "dorva";
     h.adapter = "herc";
     h.computer = "both";
     h.level = "5";
     h.seed = "123456789";
     h.version = "1.0.0";
-    const std::string line = plat::record_header_line(h);
+    const std::string line = session::record_header_line(h);
     EXPECT_EQ(line,
               "#record v2 program=dorva adapter=herc computer=both level=5 seed=123456789 "
               "version=1.0.0");
-    const auto got = plat::read_record_lines(line + "\nEnter\n");
+    const auto got = session::read_record_lines(line + "\nEnter\n");
     ASSERT_TRUE(got) << got.refusal().what;
     ASSERT_TRUE(got->header.has_value());
     EXPECT_EQ(got->header->program, "dorva");
@@ -65,10 +65,10 @@ TEST(RecordLines, HeaderReadsBack) {
     EXPECT_EQ(got->header->version, "1.0.0");
     EXPECT_EQ(got->header->format, 2);
     // A record of the format before, without the computer's keys, is read as such.
-    const auto v1 = plat::read_record_lines("#record v1 program=dorva adapter=herc\n");
+    const auto v1 = session::read_record_lines("#record v1 program=dorva adapter=herc\n");
     ASSERT_TRUE(v1) << v1.refusal().what;
     EXPECT_EQ(v1->header->format, 1);
-    EXPECT_EQ(plat::record_header_line(*v1->header),
+    EXPECT_EQ(session::record_header_line(*v1->header),
               "#record v1 program=dorva adapter=herc computer=none level=3 seed=0");
     // To the key-script reader the header is a comment.
     const auto keys = plat::parse_keyscript(line + "\nEnter\n");
@@ -77,7 +77,7 @@ TEST(RecordLines, HeaderReadsBack) {
 }
 
 TEST(RecordLines, HashesAndComments) {
-    const auto got = plat::read_record_lines(
+    const auto got = session::read_record_lines(
         "Tab\r\n#hash 1 0123456789abcdef\r\n# hash 2 is a comment\n#hashes too\n"
         "  #hash 9 0000000000000000\n#hash\t3\tFFFFFFFFFFFFFFFF");
     ASSERT_TRUE(got) << got.refusal().what << " " << got.refusal().token;
@@ -111,7 +111,7 @@ TEST(RecordLines, ErrorsNameTheirLineAndToken) {
         {"#hash 2 0123456789abcdef\n#hash 2 0123456789abcdef", 2, "2"},
     };
     for (const auto& c : cases) {
-        const auto r = plat::read_record_lines(c.text);
+        const auto r = session::read_record_lines(c.text);
         ASSERT_FALSE(r) << c.text;
         const plat::ScriptError& err = r.refusal();
         EXPECT_EQ(err.line, c.line) << c.text;
@@ -133,7 +133,7 @@ TEST(RecordLines, WordsAfterTheDirectivesAreComments) {
              "Tab\n#hash -1 0123456789abcdef\n",
              "Tab\n#hash x 0123456789abcdef\n",
          }) {
-        const auto got = plat::read_record_lines(text);
+        const auto got = session::read_record_lines(text);
         ASSERT_TRUE(got) << text << ": " << got.refusal().what;
         EXPECT_FALSE(got->header.has_value()) << text;
         EXPECT_TRUE(got->hashes.empty()) << text;
@@ -144,7 +144,7 @@ TEST(RecordLines, WordsAfterTheDirectivesAreComments) {
 }
 
 TEST(RecordLines, AByteOrderMarkBeforeTheHeader) {
-    const auto got = plat::read_record_lines(
+    const auto got = session::read_record_lines(
         "\xEF\xBB\xBF#record v1 program=dorva adapter=ega\nTab\n#hash 1 0000000000000007\n");
     ASSERT_TRUE(got) << got.refusal().what;
     ASSERT_TRUE(got->header.has_value());
@@ -176,7 +176,7 @@ TEST(RecordLines, ALastLineCutShort) {
         {"#record v1 program=qorin3 adapter=vga", 0, head.size() - 1, 0},
     };
     for (const auto& c : cases) {
-        const auto got = plat::read_record_lines(c.text);
+        const auto got = session::read_record_lines(c.text);
         ASSERT_TRUE(got) << c.text << ": " << got.refusal().what;
         EXPECT_EQ(got->cut_line, c.cut_line) << c.text;
         EXPECT_EQ(got->whole, c.whole) << c.text;
@@ -185,20 +185,20 @@ TEST(RecordLines, ALastLineCutShort) {
 }
 
 TEST(RecordLines, NotesOfACutRecordAndAnotherVersion) {
-    plat::RecordLines lines;
-    EXPECT_TRUE(plat::record_notes("a.rec", lines, "1.0.0").empty());  // no record
-    lines.header = plat::RecordHeader{};
+    session::RecordLines lines;
+    EXPECT_TRUE(session::record_notes("a.rec", lines, "1.0.0").empty());  // no record
+    lines.header = session::RecordHeader{};
     lines.header->version = "1.0.0";
-    EXPECT_TRUE(plat::record_notes("a.rec", lines, "1.0.0").empty());
+    EXPECT_TRUE(session::record_notes("a.rec", lines, "1.0.0").empty());
     lines.header->version = "";  // a header without a version says nothing of it
-    EXPECT_TRUE(plat::record_notes("a.rec", lines, "1.0.0").empty());
+    EXPECT_TRUE(session::record_notes("a.rec", lines, "1.0.0").empty());
     lines.header->version = "0.9.1";
     lines.cut_line = 12;
     const std::vector<std::string> want = {
         "a.rec: line 12 is cut short: the record plays up to line 11",
         "a.rec was recorded by version 0.9.1, this is version 1.0.0: it plays on while its "
         "shots match their hashes"};
-    EXPECT_EQ(plat::record_notes("a.rec", lines, "1.0.0"), want);
+    EXPECT_EQ(session::record_notes("a.rec", lines, "1.0.0"), want);
 }
 
 TEST(RecordKeys, EveryKeyReadsBackAsItself) {
@@ -208,7 +208,7 @@ TEST(RecordKeys, EveryKeyReadsBackAsItself) {
                 const bool busy = marks & 1, computer = marks & 2;
                 const plat::ScriptKey k{static_cast<std::uint16_t>(code), shift, busy,
                                         busy ? static_cast<std::int64_t>(code) * 7 : 0, computer};
-                const std::string t = plat::key_token(k);
+                const std::string t = session::key_token(k);
                 const auto back = plat::parse_keyscript(t);
                 ASSERT_TRUE(back) << t << ": " << back.refusal().what;
                 ASSERT_EQ(back->size(), 1u) << t;
@@ -243,14 +243,14 @@ TEST(RecordKeys, ReadableTokens) {
         {{0x2166, 0, false, 0, true}, "~f"},
         {{0x5500, 2, false, 0, true}, "~S-F2"},
     };
-    for (const auto& c : cases) EXPECT_EQ(plat::key_token(c.k), c.token);
+    for (const auto& c : cases) EXPECT_EQ(session::key_token(c.k), c.token);
 }
 
 TEST(Recorder, WholeLinesAtEveryShot) {
     TempDir t;
     const fs::path p = t.dir / "run.keys";
-    plat::Recorder r;
-    plat::RecordHeader h;
+    session::Recorder r;
+    session::RecordHeader h;
     h.program = "qorin3";
     h.adapter = "vga";
     h.version = "1.0.0";
@@ -276,7 +276,7 @@ TEST(Recorder, WholeLinesAtEveryShot) {
     const std::string all = shot1 + "#hash 2 0000000000000001\nEsc\n#stats match=1 end=run_end\n";
     EXPECT_EQ(slurp(p), all);
     // A #stats line is a comment to both readers of a record.
-    const auto lines = plat::read_record_lines(all);
+    const auto lines = session::read_record_lines(all);
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->hashes.size(), 2u);
     const auto keys = plat::parse_keyscript(all);
@@ -288,7 +288,7 @@ TEST(Recorder, WholeLinesAtEveryShot) {
 TEST(Recorder, LongTurnsWrap) {
     TempDir t;
     const fs::path p = t.dir / "run.keys";
-    plat::Recorder r;
+    session::Recorder r;
     ASSERT_TRUE(r.open(p.string(), header("vuzuvivi", "ega")).ok());
     for (int i = 0; i < 200; ++i) r.key({0x2064, 0, true, i});
     ASSERT_TRUE(r.close().ok());
@@ -311,7 +311,7 @@ TEST(Recorder, LongTurnsWrap) {
 TEST(Recorder, RepeatsAreBoundedAsAScriptReadsThem) {
     TempDir t;
     const fs::path p = t.dir / "run.keys";
-    plat::Recorder r;
+    session::Recorder r;
     ASSERT_TRUE(r.open(p.string(), header("vuzuvivi", "vga")).ok());
     for (int i = 0; i < 2 * plat::kMaxRepeat + 1; ++i) ASSERT_TRUE(r.key({0x4800, 0, false, 0}));
     ASSERT_TRUE(r.shot(1, 2).ok());
@@ -329,7 +329,7 @@ TEST(Recorder, RepeatsAreBoundedAsAScriptReadsThem) {
 TEST(Recorder, ALongTurnIsWrittenAsItGoes) {
     TempDir t;
     const fs::path p = t.dir / "run.keys";
-    plat::Recorder r;
+    session::Recorder r;
     ASSERT_TRUE(r.open(p.string(), header("vuzuvivi", "vga")).ok());
     const std::size_t head = slurp(p).size();
     const int keys = 100000;  // "Left Right ", 11 bytes a pair: over 64 KiB
@@ -343,7 +343,7 @@ TEST(Recorder, ALongTurnIsWrittenAsItGoes) {
     EXPECT_GT(so_far.size(), head);
     EXPECT_EQ(so_far.back(), '\n');
     EXPECT_EQ(all.substr(0, so_far.size()), so_far);
-    EXPECT_LT(all.size() - so_far.size(), plat::Recorder::kKeepBytes + 200);  // at most kept
+    EXPECT_LT(all.size() - so_far.size(), session::Recorder::kKeepBytes + 200);  // at most kept
     const auto back = plat::KeyScript::parse(all);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->size(), static_cast<std::uint64_t>(keys));
@@ -360,7 +360,7 @@ TEST(Recorder, AFailedWriteLeavesWholeLines) {
     struct rlimit small = old;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    plat::Recorder r;
+    session::Recorder r;
     plat::Result<> res = r.open(p.string(), header("qorin3", "vga"));
     for (int shot = 1; res.ok() && shot <= 100; ++shot) {
         for (int i = 0; i < 7; ++i) res = r.key({0x2064, 0, true, shot * 10 + i});
@@ -377,7 +377,7 @@ TEST(Recorder, AFailedWriteLeavesWholeLines) {
     ASSERT_GT(text.size(), 500u);
     EXPECT_LE(text.size(), 1000u);
     EXPECT_EQ(text.back(), '\n');
-    const auto lines = plat::read_record_lines(text);
+    const auto lines = session::read_record_lines(text);
     ASSERT_TRUE(lines) << lines.refusal().what;
     EXPECT_EQ(lines->cut_line, 0);
     EXPECT_FALSE(lines->hashes.empty());
@@ -394,7 +394,7 @@ TEST(Recorder, RefusalsSayWhy) {
         {"/dev/full", "No space left on device"},
     };
     for (const auto& c : cases) {
-        plat::Recorder r;
+        session::Recorder r;
         const plat::Result<> res = r.open(c.path.string(), header("qorin3", "vga"));
         ASSERT_FALSE(res.ok()) << c.path;
         EXPECT_EQ(res.refusal().status, 1);

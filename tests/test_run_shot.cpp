@@ -80,7 +80,7 @@ TEST(RunShot, OneWaitingKeyIsDroppedPerStep) {
 }
 
 // Pixels of `colour` on the screen; `other` gets those of any other colour but 0.
-int lit(plat::Platform& io, int colour, int* other) {
+int lit(session::Console& io, int colour, int* other) {
     int n = 0;
     *other = 0;
     for (auto p : io.gfx().pixels()) {

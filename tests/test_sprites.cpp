@@ -250,14 +250,14 @@ TEST(SpriteColours, EveryPictureShowsOnTheClothInFourColours) {
 
 struct Harness {
     explicit Harness(const char* adapter, int blocks = 10) : a(*plat::find_adapter(adapter)) {
-        io = std::make_unique<plat::Platform>(rig::headless(), a);
+        io = std::make_unique<session::Console>(rig::headless(), a);
         prog.sprite_blocks = blocks;
         g = std::make_unique<session::Run>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);
         io->initgraph();
     }
     const plat::Adapter& a;
-    std::unique_ptr<plat::Platform> io;
+    std::unique_ptr<session::Console> io;
     core::Program prog;
     core::Rules rules;
     std::unique_ptr<session::Run> g;

@@ -15,7 +15,7 @@ namespace {
 
 struct Harness {
     explicit Harness(const std::string& script, bool entry = true) {
-        io = std::make_unique<plat::Platform>(rig::headless(script), *plat::find_adapter("vga"));
+        io = std::make_unique<session::Console>(rig::headless(script), *plat::find_adapter("vga"));
         prog.name = "test";
         prog.handicap_entry = entry;
         prog.num_min = 30;
@@ -23,7 +23,7 @@ struct Harness {
         prog.prompt = "PLAYER %d (from 30 to 500) : ";
         g = std::make_unique<session::Run>(*io, prog, rules);
     }
-    std::unique_ptr<plat::Platform> io;
+    std::unique_ptr<session::Console> io;
     core::Program prog;
     core::Rules rules;
     std::unique_ptr<session::Run> g;

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/trace.h"
+#include "session/console.h"
+#include "session/trace.h"
 #include "tests/io_fixture.h"
 #include "tests/support/rig.h"
 
@@ -30,22 +30,23 @@ const std::string kLineRest = "{\"ev\":\"rest\",\"n\":2}\n";
 TEST(TraceWriter, LinesReachTheFileWholeAtTheirPoints) {
     struct Case {
         const char* what;
-        std::function<void(plat::Trace&)> before;  // the file must still be empty after it
-        std::function<void(plat::Trace&)> then;
+        std::function<void(session::Trace&)> before;  // the file must still be empty after it
+        std::function<void(session::Trace&)> then;
         std::string want;
     };
     const Case cases[] = {
-        {"a rest event", [](plat::Trace& t) { t.write(kA); },
-         [](plat::Trace& t) { t.write(kRest); }, kLineA + kLineRest},
-        {"a flush", [](plat::Trace& t) { t.write(kA); }, [](plat::Trace& t) { t.flush(); }, kLineA},
-        {"the close", [](plat::Trace& t) { t.write(kA); },
-         [](plat::Trace& t) { ASSERT_TRUE(t.close()); }, kLineA},
+        {"a rest event", [](session::Trace& t) { t.write(kA); },
+         [](session::Trace& t) { t.write(kRest); }, kLineA + kLineRest},
+        {"a flush", [](session::Trace& t) { t.write(kA); }, [](session::Trace& t) { t.flush(); },
+         kLineA},
+        {"the close", [](session::Trace& t) { t.write(kA); },
+         [](session::Trace& t) { ASSERT_TRUE(t.close()); }, kLineA},
         {"lines a twentieth of a second old at a wait",
-         [](plat::Trace& t) {
+         [](session::Trace& t) {
              t.write(kA);
              t.flush_if_stale();  // fresh: kept
          },
-         [](plat::Trace& t) {
+         [](session::Trace& t) {
              std::this_thread::sleep_for(std::chrono::milliseconds(60));
              t.flush_if_stale();
          },
@@ -54,7 +55,7 @@ TEST(TraceWriter, LinesReachTheFileWholeAtTheirPoints) {
     for (const Case& c : cases) {
         TempDir dir;
         const auto path = dir / "t.jsonl";
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open(path.string())) << c.what;
         c.before(t);
         EXPECT_EQ(slurp(path), "") << c.what;
@@ -66,7 +67,7 @@ TEST(TraceWriter, LinesReachTheFileWholeAtTheirPoints) {
 TEST(TraceWriter, SixtyFourKibibytesGoOutAsWholeLines) {
     TempDir dir;
     const auto path = dir / "t.jsonl";
-    plat::Trace t;
+    session::Trace t;
     ASSERT_TRUE(t.open(path.string()));
     const std::string pad(90, 'x');
     const std::string line = "{\"ev\":\"step\",\"pad\":\"" + pad + "\"}\n";
@@ -85,7 +86,7 @@ TEST(TraceWriter, TheDestructorWritesWhatIsKept) {
     TempDir dir;
     const auto path = dir / "t.jsonl";
     {
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open(path.string()));
         t.write(kA);
     }
@@ -93,7 +94,7 @@ TEST(TraceWriter, TheDestructorWritesWhatIsKept) {
 }
 
 TEST(TraceWriter, NotOpenWritesNothing) {
-    plat::Trace t;
+    session::Trace t;
     EXPECT_FALSE(t.on());
     t.write(kA);
     t.flush();
@@ -106,7 +107,7 @@ TEST(TraceWriter, DashIsStandardOutput) {
     std::filesystem::current_path(dir.path);
     ::testing::internal::CaptureStdout();
     {
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open("-"));
         t.write(kA);
         t.write(kRest);
@@ -141,7 +142,7 @@ TEST(TraceWriter, ValuesAreWrittenAsTheJsonLibraryWritesThem) {
         {{"a", json::array()}, {"o", json::object()}, {"n", {{1, {2, {3}}}, {{"x", {{"y", {}}}}}}}},
     };
     TempDir dir;
-    plat::Trace t;
+    session::Trace t;
     ASSERT_TRUE(t.open((dir / "t.jsonl").string()));
     std::string want;
     for (const json& c : cases) {
@@ -164,7 +165,7 @@ TEST(TraceWriter, AFailedWriteStopsTheTraceWithOneRefusal) {
     for (const auto& [path, reason] :
          {std::pair{dir / "folder", "Is a directory"},
           std::pair{dir / "none" / "t.jsonl", "No such file or directory"}}) {
-        plat::Trace t;
+        session::Trace t;
         const plat::Result<> r = t.open(path.string());
         ASSERT_FALSE(r) << path;
         EXPECT_EQ(r.refusal().line, "cannot write the trace '" + path.string() + "': " + reason);
@@ -174,7 +175,7 @@ TEST(TraceWriter, AFailedWriteStopsTheTraceWithOneRefusal) {
 
     // A full device: the first write out fails.
     {
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open(full.string()));
         t.write(kA);
         try {
@@ -193,7 +194,7 @@ TEST(TraceWriter, AFailedWriteStopsTheTraceWithOneRefusal) {
     // A disk that fills in the middle of a line: the line is taken back out.
     {
         const auto path = dir / "t.jsonl";
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open(path.string()));
         for (int i = 0; i < 10; ++i) t.write(kA);  // 17 bytes each
         io_fixture::FileSizeLimit limit(60);
@@ -208,7 +209,7 @@ TEST(TraceWriter, AFailedWriteStopsTheTraceWithOneRefusal) {
 
     // The close of a trace that failed at its last lines.
     {
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open(full.string()));
         t.write(kA);
         const plat::Result<> r = t.close();
@@ -218,10 +219,10 @@ TEST(TraceWriter, AFailedWriteStopsTheTraceWithOneRefusal) {
     }
 }
 
-TEST(TraceWriter, ThePlatformWritesTheTraceOutBeforeItWaitsForAKey) {
+TEST(TraceWriter, TheConsoleWritesTheTraceOutBeforeItWaitsForAKey) {
     TempDir dir;
     const auto path = dir / "t.jsonl";
-    plat::Platform io(rig::headless("Esc"), *plat::find_adapter("vga"));
+    session::Console io(rig::headless("Esc"), *plat::find_adapter("vga"));
     ASSERT_TRUE(io.trace.open(path.string()));
     io.trace.write(kA);
     io.delay(10);  // fresh lines stay at a wait

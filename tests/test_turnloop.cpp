@@ -39,7 +39,7 @@ struct CountingRules : core::Rules {
 struct Harness {
     explicit Harness(const std::string& script,
                      core::ResetKind reset = core::ResetKind::new_match) {
-        io = std::make_unique<plat::Platform>(rig::headless(script), *plat::find_adapter("vga"));
+        io = std::make_unique<session::Console>(rig::headless(script), *plat::find_adapter("vga"));
         prog.name = "test";
         prog.masse_gate = false;
         prog.reset = reset;
@@ -49,7 +49,7 @@ struct Harness {
         EXPECT_TRUE(screen::display_setup(*g));
     }
     int at(int x, int y) { return io->gfx().getpixel(x, y); }
-    std::unique_ptr<plat::Platform> io;
+    std::unique_ptr<session::Console> io;
     core::Program prog;
     CountingRules rules;
     std::unique_ptr<session::Run> g;

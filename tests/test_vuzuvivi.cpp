@@ -14,8 +14,8 @@
 #include "app/shot.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
-#include "platform/platform.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
+#include "session/console.h"
 #include "tests/support/rules_table.h"
 
 namespace {
@@ -32,7 +32,7 @@ constexpr int kColour[4] = {14, 12, 4, 4};  // the cue ball, the other white, tw
 // A VGA practice table: green cloth, the four balls at the opening drawn by XOR.
 struct Table {
     rig::Recording* rec = nullptr;
-    plat::Platform io{rig::recording(&rec), *plat::find_adapter("vga")};
+    session::Console io{rig::recording(&rec), *plat::find_adapter("vga")};
     vuzuvivi::Rules rules;
     session::Run g{io, vuzuvivi::program(), rules};
     plat::Image cue = solid(21, 21, kColour[0]), white = solid(21, 21, kColour[1]),
@@ -57,7 +57,7 @@ struct Table {
             io.gfx().putimage(g.b.scrx[i] - 10, g.b.scry[i] - 10, *g.spr.balls[i], plat::XOR_PUT);
     }
     int centre(int i) const { return io_pixel(g.b.scrx[i], g.b.scry[i]); }
-    int io_pixel(int x, int y) const { return const_cast<plat::Platform&>(io).gfx().at(x, y); }
+    int io_pixel(int x, int y) const { return const_cast<session::Console&>(io).gfx().at(x, y); }
     void type(const std::vector<plat::KeyRead>& keys) {
         rec->keys.assign(keys.begin(), keys.end());
     }

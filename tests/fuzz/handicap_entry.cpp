@@ -21,9 +21,9 @@
 
 #include "app/startup.h"
 #include "platform/keys.h"
-#include "platform/platform.h"
 #include "programs/dorva/dorva.h"
 #include "programs/qorin3/qorin3.h"
+#include "session/console.h"
 #include "session/run.h"
 #include "tests/fuzz/check.h"
 
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plat::BackendOptions opts;
     opts.name = "headless";
     opts.keys = keys;
-    plat::Platform io(plat::open_backend(opts).value(), *plat::find_adapter("vga"));
+    session::Console io(plat::open_backend(opts).value(), *plat::find_adapter("vga"));
     core::Rules rules;
     session::Run g(io, prog, rules);
     app::welcome_screen(io);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/record.h"
+#include "session/record.h"
 #include "tests/fuzz/check.h"
 
 namespace {
@@ -109,13 +109,13 @@ void check_keys(std::string_view text, const std::vector<plat::ScriptKey>& keys)
                                                   describe((*back)[i]));
 }
 
-bool same_header(const plat::RecordHeader& a, const plat::RecordHeader& b) {
+bool same_header(const session::RecordHeader& a, const session::RecordHeader& b) {
     return a.program == b.program && a.adapter == b.adapter && a.computer == b.computer &&
            a.level == b.level && a.seed == b.seed && a.version == b.version;
 }
 
 void check_record_lines(std::string_view text) {
-    const auto lines = plat::read_record_lines(text);
+    const auto lines = session::read_record_lines(text);
     if (!lines) {
         const plat::ScriptError& err = lines.refusal();
         FUZZ_CHECK(!err.what.empty(), "a record line refused with no reason");
@@ -127,7 +127,7 @@ void check_record_lines(std::string_view text) {
         lines->whole <= text.size() && (lines->cut_line == 0) == (lines->whole == text.size()),
         "the text a record plays");
     if (!lines->header) return;
-    const auto back = plat::read_record_lines(plat::record_header_line(*lines->header));
+    const auto back = session::read_record_lines(session::record_header_line(*lines->header));
     FUZZ_CHECK(back && back->header && same_header(*back->header, *lines->header),
                "the header written back does not read back the same");
 }

@@ -6,7 +6,7 @@
 // a refusal in one line of printable characters: status 2, or 1 for an output that cannot be
 // written. A run's options hold together: a known adapter, a scale of at most 32, the right
 // backend, no file named twice, and for a headless run the keys of its script.
-#include "platform/options.h"
+#include "session/options.h"
 
 #include <unistd.h>
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
 
     const auto parsed =
-        plat::parse_options(static_cast<int>(words.size()), argv.data(), "qorin3", "1.0.0");
+        session::parse_options(static_cast<int>(words.size()), argv.data(), "qorin3", "1.0.0");
     if (!parsed) {
         const plat::Refusal& r = parsed.refusal();
         // 2 for what is not taken; 1 for an output that cannot be written (a folder).
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        "a control byte in the line: " + plat::shown(r.line));
         return 0;
     }
-    const plat::Options& o = *parsed;
+    const session::Options& o = *parsed;
     if (o.done) {
         // CLI11 takes "--help=" and "--help=true" for the bare flag.
         bool asked = false;
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t j = i + 1; j < files.size(); ++j)
             FUZZ_CHECK(files[i] != files[j], "one file twice: " + files[i]);
     FUZZ_CHECK(plat::find_adapter(o.adapter) != nullptr, "adapter '" + o.adapter + "'");
-    FUZZ_CHECK(o.backend.scale >= 0 && o.backend.scale <= plat::kMaxScale,
+    FUZZ_CHECK(o.backend.scale >= 0 && o.backend.scale <= session::kMaxScale,
                std::to_string(o.backend.scale));
     FUZZ_CHECK(o.backend.title == "qorin3", o.backend.title);
     if (o.backend.name == "headless") {

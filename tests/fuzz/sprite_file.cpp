@@ -34,7 +34,7 @@ struct Setup {
         const plat::Adapter& a = *plat::find_adapter(adapter);
         plat::BackendOptions opts;
         opts.name = "headless";
-        io = std::make_unique<plat::Platform>(plat::open_backend(opts).value(), a);
+        io = std::make_unique<session::Console>(plat::open_backend(opts).value(), a);
         g = std::make_unique<session::Run>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);
         io->initgraph();
@@ -42,7 +42,7 @@ struct Setup {
     std::string mode;
     const char* file;
     const core::Program& prog;
-    std::unique_ptr<plat::Platform> io;
+    std::unique_ptr<session::Console> io;
     core::Rules rules;
     std::unique_ptr<session::Run> g;
 };

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace.h"
+#include "session/trace.h"
 #include "tests/fuzz/check.h"
 
 namespace {
@@ -131,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (values.empty()) return 0;
 
     nlohmann::json arr = nlohmann::json::array();
-    for (float f : values) arr.push_back(plat::Trace::number(f));
+    for (float f : values) arr.push_back(session::Trace::number(f));
     {
-        plat::Trace t;
+        session::Trace t;
         FUZZ_CHECK(t.open(scratch_path()), scratch_path());
         t.write({{"v", arr}});
     }

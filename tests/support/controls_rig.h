@@ -74,7 +74,7 @@ struct Rig {
     rig::Recording* be = nullptr;
     core::Program prog;
     core::Rules rules;
-    plat::Platform io;
+    session::Console io;
     session::Run g;
     plat::Image cursor, inner, outer, cell_empty, cell_full;
     Pixels base;

@@ -50,7 +50,7 @@ class Recording final : public plat::Backend {
     const plat::Screen* screen_ = nullptr;
 };
 
-// A recording backend for a Platform to own; `out` keeps a pointer to it.
+// A recording backend for a console to own; `out` keeps a pointer to it.
 inline std::unique_ptr<plat::Backend> recording(Recording** out) {
     auto b = std::make_unique<Recording>();
     *out = b.get();

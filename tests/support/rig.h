@@ -11,7 +11,7 @@
 #include "core/mapping.h"
 #include "platform/backend.h"
 #include "platform/keyscript.h"
-#include "platform/platform.h"
+#include "session/console.h"
 #include "session/run.h"
 
 namespace rig {
@@ -91,7 +91,7 @@ struct Game {
         g.geo = vga_geometry();
         g.dt = 0;
     }
-    plat::Platform io;
+    session::Console io;
     session::Run g;
 };
 

@@ -16,7 +16,7 @@
 #include "app/shot.h"
 #include "app/turnloop.h"
 #include "core/mapping.h"
-#include "platform/platform.h"
+#include "session/console.h"
 #include "session/run.h"
 #include "tests/support/recording.h"
 #include "tests/support/rig.h"
@@ -34,7 +34,7 @@ constexpr int kFieldColour = 7;
 template <class R, const core::Program& (*program)()>
 struct Table {
     rig::Recording* rec = nullptr;
-    plat::Platform io{rig::recording(&rec), *plat::find_adapter("vga")};
+    session::Console io{rig::recording(&rec), *plat::find_adapter("vga")};
     R rules;
     session::Run g{io, program(), rules};
     plat::Image eraser = solid(101, 17, kFieldColour);

@@ -4,7 +4,7 @@
 // library's float printer sometimes gives a longer decimal than the shortest one that
 // reads back (20.025366 comes out as 20.025366000000002), and a trace must show the
 // game's float values in their shortest form.
-#include "platform/trace.h"
+#include "session/trace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,11 +17,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/decimal.h"
 #include "platform/output_file.h"
 #include "platform/signals.h"
+#include "session/decimal.h"
 
-namespace plat {
+namespace session {
 
 namespace {
 
@@ -124,19 +124,19 @@ Trace::~Trace() {
     if (fd_ < 0) return;
     try {
         flush();
-    } catch (const Refusal&) {
+    } catch (const plat::Refusal&) {
         return;  // the file is already closed
     }
     if (own_) ::close(fd_);
 }
 
-Result<> Trace::open(const std::string& path) {
+plat::Result<> Trace::open(const std::string& path) {
     if (fd_ >= 0 && own_) ::close(fd_);
     fd_ = -1;
     kept_.clear();
     path_ = path;
     // Standard output, or another descriptor of the run's own, is written where it stands.
-    Result<LineOutput> out = open_line_output("the trace", path);
+    plat::Result<plat::LineOutput> out = plat::open_line_output("the trace", path);
     if (!out) return out.refusal();
     fd_ = out->fd;
     own_ = out->own;
@@ -156,7 +156,7 @@ void Trace::write(const nlohmann::json& event) {
 void Trace::flush() {
     if (fd_ < 0 || kept_.empty()) return;
     std::size_t done = 0;
-    if (const int error = write_all(fd_, kept_, &done); error != 0) {
+    if (const int error = plat::write_all(fd_, kept_, &done); error != 0) {
         // A line cut short is taken back out of the file.
         if (whole_ >= 0) {
             const std::size_t nl = done == 0 ? std::string::npos : kept_.rfind('\n', done - 1);
@@ -173,25 +173,25 @@ void Trace::flush_if_stale() {
     if (!kept_.empty() && std::chrono::steady_clock::now() - kept_since_ >= kStale) flush();
 }
 
-Result<> Trace::close() {
+plat::Result<> Trace::close() {
     if (fd_ < 0) return {};
     try {
         flush();
-    } catch (const Refusal& r) {
+    } catch (const plat::Refusal& r) {
         return r;
     }
     const int fd = fd_;
     fd_ = -1;
-    if (own_ && ::close(fd) != 0) return write_failure("the trace", path_, errno);
+    if (own_ && ::close(fd) != 0) return plat::write_failure("the trace", path_, errno);
     return {};
 }
 
-// The trace stops at its first failure: the file is closed, and nothing more is written.
-Refusal Trace::fail(int error) {
+// The trace stops at its first plat::failure: the file is closed, and nothing more is written.
+plat::Refusal Trace::fail(int error) {
     if (own_) ::close(fd_);
     fd_ = -1;
     kept_.clear();
-    return write_failure("the trace", path_, error);
+    return plat::write_failure("the trace", path_, error);
 }
 
 // The shortest decimal of the float, read back as a double: the double nearest to a
@@ -215,4 +215,4 @@ nlohmann::json Trace::number(float f) {
     return static_cast<double>(f);  // its exact value reads back both ways
 }
 
-}  // namespace plat
+}  // namespace session

@@ -1,4 +1,4 @@
-#include "platform/line_file.h"
+#include "session/line_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace plat {
+namespace session {
 
 namespace {
 
@@ -21,16 +21,16 @@ void lock(int fd, int how) {
     }
 }
 
-Refusal read_failure(std::string_view what, std::string_view path, int error) {
-    return failure("cannot read " + std::string(what) + " '" + shown(path) +
-                   "': " + std::strerror(error));
+plat::Refusal read_failure(std::string_view what, std::string_view path, int error) {
+    return plat::failure("cannot read " + std::string(what) + " '" + plat::shown(path) +
+                         "': " + std::strerror(error));
 }
 
 }  // namespace
 
-Result<> append_line(std::string_view what, const std::string& path, std::string_view line) {
+plat::Result<> append_line(std::string_view what, const std::string& path, std::string_view line) {
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return write_failure(what, path, errno);
+    if (fd < 0) return plat::write_failure(what, path, errno);
     lock(fd, LOCK_EX);
     struct stat st {};
     int error = ::fstat(fd, &st) == 0 ? 0 : errno;
@@ -54,12 +54,12 @@ Result<> append_line(std::string_view what, const std::string& path, std::string
         }
     }
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) return write_failure(what, path, error);
+    if (error != 0) return plat::write_failure(what, path, error);
     return {};
 }
 
-Result<> read_lines(std::string_view what, const std::string& path, std::size_t max,
-                    const std::function<void(const FileLine&)>& each) {
+plat::Result<> read_lines(std::string_view what, const std::string& path, std::size_t max,
+                          const std::function<void(const FileLine&)>& each) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return read_failure(what, path, errno);
     struct stat st {};
@@ -67,8 +67,8 @@ Result<> read_lines(std::string_view what, const std::string& path, std::size_t 
     if (stat_error != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (stat_error != 0) return read_failure(what, path, stat_error);
-        return failure("cannot read " + std::string(what) + " '" + shown(path) +
-                       "': it is no file");
+        return plat::failure("cannot read " + std::string(what) + " '" + plat::shown(path) +
+                             "': it is no file");
     }
     lock(fd, LOCK_SH);
     std::string line;
@@ -112,14 +112,14 @@ std::string user_data_file(const std::string& name) {
     return {};
 }
 
-Result<> make_folders_of(std::string_view what, const std::string& path) {
+plat::Result<> make_folders_of(std::string_view what, const std::string& path) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return write_failure(what, path, errno);
+            return plat::write_failure(what, path, errno);
     }
     return {};
 }
 
-}  // namespace plat
+}  // namespace session

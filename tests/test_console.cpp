@@ -1,4 +1,4 @@
-// The Platform over the headless backend: line input, keys, waits, tones in the trace,
+// The run's console over the headless backend: line input, keys, waits, tones in the trace,
 // the graphics mode, the run's end files; and the trace's number forms.
 #include <gtest/gtest.h>
 
@@ -11,18 +11,18 @@
 
 #include "platform/adapter.h"
 #include "platform/backend.h"
-#include "platform/platform.h"
-#include "platform/trace.h"
+#include "session/console.h"
+#include "session/trace.h"
 #include "tests/support/rig.h"
 
 namespace {
 
 using rig::headless;
 
-struct PlatformRun {
-    explicit PlatformRun(const std::string& script, const char* adapter = "vga")
+struct ConsoleRun {
+    explicit ConsoleRun(const std::string& script, const char* adapter = "vga")
         : io(headless(script), *plat::find_adapter(adapter)) {}
-    plat::Platform io;
+    session::Console io;
 };
 
 std::string temp_path(const std::string& name) {
@@ -59,8 +59,8 @@ std::pair<int, int> png_size(const std::string& path) {
 
 }  // namespace
 
-TEST(PlatformReadLine, EchoesAtTheCursorAndEndsOnEnter) {
-    PlatformRun r("\"120\" Enter \"x\" 0xE00D");
+TEST(ConsoleReadLine, EchoesAtTheCursorAndEndsOnEnter) {
+    ConsoleRun r("\"120\" Enter \"x\" 0xE00D");
     r.io.gotoxy(25, 12);
     r.io.print("PLAYER 1 (from 30 to 500) : ");
     EXPECT_EQ(r.io.read_line(24), "120");
@@ -69,16 +69,16 @@ TEST(PlatformReadLine, EchoesAtTheCursorAndEndsOnEnter) {
     EXPECT_EQ(r.io.read_line(24), "x");  // Enter is ASCII 13 in the low byte, from any key
 }
 
-TEST(PlatformReadLine, KeepsAtMostMaxCharacters) {
-    PlatformRun r("\"abcdefghijklmnopqrstuvwxyz0123\" Backspace \"!\" Enter");
+TEST(ConsoleReadLine, KeepsAtMostMaxCharacters) {
+    ConsoleRun r("\"abcdefghijklmnopqrstuvwxyz0123\" Backspace \"!\" Enter");
     r.io.gotoxy(10, 3);
     EXPECT_EQ(r.io.read_line(24), "abcdefghijklmnopqrstuvw!");
     EXPECT_EQ(r.io.text().line(3), std::string(9, ' ') + "abcdefghijklmnopqrstuvw!");
     EXPECT_EQ(r.io.text().col(), 34);
 }
 
-TEST(PlatformReadLine, BackspaceRemovesTheLastCharacterAndItsEcho) {
-    PlatformRun r("Backspace \"abc\" Backspace*4 \"de\" Backspace \"f\" Enter");
+TEST(ConsoleReadLine, BackspaceRemovesTheLastCharacterAndItsEcho) {
+    ConsoleRun r("Backspace \"abc\" Backspace*4 \"de\" Backspace \"f\" Enter");
     r.io.gotoxy(5, 1);
     r.io.print(">");
     EXPECT_EQ(r.io.read_line(24), "df");
@@ -86,14 +86,14 @@ TEST(PlatformReadLine, BackspaceRemovesTheLastCharacterAndItsEcho) {
     EXPECT_EQ(r.io.text().col(), 8);
 }
 
-TEST(PlatformReadLine, OtherKeysAreIgnoredAndNotEchoed) {
-    PlatformRun r("Left F1 Esc Tab Up 0x0000 0x1E7F \"5\" KP5 Enter");
+TEST(ConsoleReadLine, OtherKeysAreIgnoredAndNotEchoed) {
+    ConsoleRun r("Left F1 Esc Tab Up 0x0000 0x1E7F \"5\" KP5 Enter");
     EXPECT_EQ(r.io.read_line(24), "55");  // the keypad 5 types '5' too
     EXPECT_EQ(r.io.text().line(1), "55");
 }
 
-TEST(PlatformKeys, ReadShiftAndKbhit) {
-    PlatformRun r("S-Left Right !Esc@40");
+TEST(ConsoleKeys, ReadShiftAndKbhit) {
+    ConsoleRun r("S-Left Right !Esc@40");
     EXPECT_FALSE(r.io.kbhit());
     EXPECT_EQ(r.io.bioskey_read(), 0x4B00);
     EXPECT_EQ(r.io.bioskey_shift(), 2);
@@ -109,8 +109,8 @@ TEST(PlatformKeys, ReadShiftAndKbhit) {
 
 // The game's own keys come before the script, paced on the clock; the script is not
 // read until a blocking read finds them all taken.
-TEST(PlatformKeys, OwnKeysComeFirstAndTheScriptWaits) {
-    PlatformRun r("!Esc@0 d");
+TEST(ConsoleKeys, OwnKeysComeFirstAndTheScriptWaits) {
+    ConsoleRun r("!Esc@0 d");
     r.io.own_keys({{0x4D00, 0}, {0x4B00, 2}}, 50);
     EXPECT_TRUE(r.io.own());
     r.io.think();
@@ -130,8 +130,8 @@ TEST(PlatformKeys, OwnKeysComeFirstAndTheScriptWaits) {
     EXPECT_THROW(r.io.bioskey_read(), plat::Quit);
 }
 
-TEST(PlatformTime, DelayAdvancesTheClockOfGettime) {
-    PlatformRun r("");
+TEST(ConsoleTime, DelayAdvancesTheClockOfGettime) {
+    ConsoleRun r("");
     r.io.delay(1234);
     r.io.delay(-7);
     const plat::TimeOfDay t = r.io.gettime();
@@ -139,10 +139,10 @@ TEST(PlatformTime, DelayAdvancesTheClockOfGettime) {
     EXPECT_EQ(t.hund, 23);
 }
 
-TEST(PlatformTone, EveryToneIsTracedWithItsWaitedLength) {
+TEST(ConsoleTone, EveryToneIsTracedWithItsWaitedLength) {
     const std::string path = temp_path("trace.jsonl");
     {
-        PlatformRun r("");
+        ConsoleRun r("");
         ASSERT_TRUE(r.io.trace.open(path));
         r.io.nosound();  // silence: nothing to write
         r.io.sound(1000);
@@ -169,8 +169,8 @@ TEST(PlatformTone, EveryToneIsTracedWithItsWaitedLength) {
     EXPECT_EQ(ev, want);
 }
 
-TEST(PlatformGraphics, DetectInitAndCloseGraph) {
-    PlatformRun r("", "ega");
+TEST(ConsoleGraphics, DetectInitAndCloseGraph) {
+    ConsoleRun r("", "ega");
     int gd = -1, gm = -1;
     r.io.detectgraph(&gd, &gm);
     EXPECT_EQ(gd, plat::find_adapter("ega")->gd);
@@ -189,10 +189,10 @@ TEST(PlatformGraphics, DetectInitAndCloseGraph) {
     EXPECT_EQ(r.io.text().row(), 1);
 }
 
-TEST(PlatformFinish, WritesTheEndEventAndTheTextScreen) {
+TEST(ConsoleFinish, WritesTheEndEventAndTheTextScreen) {
     const std::string trace = temp_path("trace.jsonl"), text = temp_path("screen.txt"),
                       shot = temp_path("shot.png");
-    PlatformRun r("");
+    ConsoleRun r("");
     ASSERT_TRUE(r.io.trace.open(trace));
     r.io.trace.write({{"ev", "start"}});
     r.io.screenshot_path = shot;
@@ -212,9 +212,9 @@ TEST(PlatformFinish, WritesTheEndEventAndTheTextScreen) {
     EXPECT_EQ(png_size(shot), std::make_pair(640, 400));  // the text screen picture
 }
 
-TEST(PlatformFinish, ScreenshotOfGraphicsIsAtTheModesResolution) {
+TEST(ConsoleFinish, ScreenshotOfGraphicsIsAtTheModesResolution) {
     const std::string shot = temp_path("herc.png");
-    PlatformRun r("", "herc");
+    ConsoleRun r("", "herc");
     r.io.initgraph();
     r.io.screenshot_path = shot;
     r.io.finish(0, false);
@@ -223,10 +223,10 @@ TEST(PlatformFinish, ScreenshotOfGraphicsIsAtTheModesResolution) {
 
 // The end stops at the first file it cannot write, with that refusal: the ones after it
 // are not begun.
-TEST(PlatformFinish, TheFirstFailedWriteIsTheRefusal) {
+TEST(ConsoleFinish, TheFirstFailedWriteIsTheRefusal) {
     const std::string text = temp_path("screen.txt");
     std::remove(text.c_str());
-    PlatformRun r("");
+    ConsoleRun r("");
     r.io.screenshot_path = "/nonexistent-dir/h2/shot.png";
     r.io.text_screen_path = text;
     const plat::Result<> done = r.io.finish(0, false);
@@ -238,7 +238,7 @@ TEST(PlatformFinish, TheFirstFailedWriteIsTheRefusal) {
     EXPECT_FALSE(std::ifstream(text).good());
 }
 
-TEST(PlatformTrace, NumberIsTheShortestDecimalOfTheFloat) {
+TEST(ConsoleTrace, NumberIsTheShortestDecimalOfTheFloat) {
     const struct {
         float f;
         const char* text;
@@ -262,9 +262,9 @@ TEST(PlatformTrace, NumberIsTheShortestDecimalOfTheFloat) {
     };
     const std::string path = temp_path("numbers.jsonl");
     {
-        plat::Trace t;
+        session::Trace t;
         ASSERT_TRUE(t.open(path));
-        for (const auto& c : cases) t.write({{"v", plat::Trace::number(c.f)}, {"i", 7}});
+        for (const auto& c : cases) t.write({{"v", session::Trace::number(c.f)}, {"i", 7}});
     }
     std::ifstream f(path);
     std::string line;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace plat {
+namespace session {
 
 // The shortest decimal that reads back as `v` (finite), as std::to_chars(first,
 // last, v) writes it: fixed or scientific, whichever is shorter, fixed on a tie.
@@ -27,4 +27,4 @@ std::string shortest_by_printf(double v);
 std::string shortest_by_printf(float v);
 }  // namespace detail
 
-}  // namespace plat
+}  // namespace session

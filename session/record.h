@@ -25,7 +25,7 @@
 #include "platform/keyscript.h"
 #include "platform/refusal.h"
 
-namespace plat {
+namespace session {
 
 inline constexpr int kRecordFormat = 2;  // the format records are written in
 
@@ -61,7 +61,7 @@ struct RecordLines {
 // a number. A header that is not the first line or is malformed, a malformed hash line
 // or a second hash for one shot fail with the line and the token at fault. Any other
 // line that begins `#record` or `#hash` (`#hash of the break`) is a comment.
-Result<RecordLines, ScriptError> read_record_lines(std::string_view text);
+plat::Result<RecordLines, plat::ScriptError> read_record_lines(std::string_view text);
 
 // The lines a replay of a record says before it plays, naming the script `name`: a last
 // line cut short, a record of another version than `version`.
@@ -70,7 +70,7 @@ std::vector<std::string> record_notes(std::string_view name, const RecordLines& 
 
 // A key as one script token that reads back as the same key (a shift byte of 1 or 3
 // reads back as 2: the game only asks whether a Shift key is held).
-std::string key_token(const ScriptKey& k);
+std::string key_token(const plat::ScriptKey& k);
 
 // Writes a record while the run goes on. Lines are written whole: the keys since the
 // last shot's end together with the shot's hash line at the end of every shot, key lines
@@ -86,24 +86,24 @@ class Recorder {
     ~Recorder();
 
     // Create `path` and write the header; refused when the file cannot be written.
-    Result<> open(const std::string& path, const RecordHeader& h);
+    plat::Result<> open(const std::string& path, const RecordHeader& h);
     bool on() const { return fd_ >= 0; }
     // A key read; refused when the key lines kept had to be written and could not be.
-    Result<> key(const ScriptKey& k);
+    plat::Result<> key(const plat::ScriptKey& k);
     // The end of shot n: the keys so far and its hash line, written.
-    Result<> shot(int n, std::uint64_t hash);
+    plat::Result<> shot(int n, std::uint64_t hash);
     // The keys so far and the line "#stats FIELDS", written.
-    Result<> stats(const std::string& fields);
+    plat::Result<> stats(const std::string& fields);
     // The keys so far as whole lines, written.
-    Result<> flush();
-    Result<> close();
+    plat::Result<> flush();
+    plat::Result<> close();
 
     static constexpr std::size_t kKeepBytes = 64 * 1024;  // key lines kept before a write
 
   private:
     void end_word();
     void end_line();
-    Result<> write_kept();
+    plat::Result<> write_kept();
     int fd_ = -1;
     bool own_ = false;         // the file was opened here (not one of the run's descriptors)
     std::int64_t whole_ = -1;  // where the whole lines end in a file that can be cut; -1 not
@@ -114,4 +114,4 @@ class Recorder {
     int repeats_ = 0;
 };
 
-}  // namespace plat
+}  // namespace session

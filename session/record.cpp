@@ -1,5 +1,5 @@
 // Recorded runs: the header and hash lines, keys as script tokens, and the writer.
-#include "platform/record.h"
+#include "session/record.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "platform/output_file.h"
 #include "platform/signals.h"
 
-namespace plat {
+namespace session {
 
 namespace {
 
@@ -60,13 +60,13 @@ bool is_directive(std::string_view line, std::string_view name) {
            (line.size() == name.size() || is_blank(line[name.size()]));
 }
 
-bool fail(ScriptError* err, int line, std::string_view token, const char* what) {
+bool fail(plat::ScriptError* err, int line, std::string_view token, const char* what) {
     if (err) *err = {line, std::string(token), what};
     return false;
 }
 
 bool read_header(const std::vector<std::string_view>& w, int line, RecordHeader* h,
-                 ScriptError* err) {
+                 plat::ScriptError* err) {
     if (w[1] != "v1" && w[1] != "v2")
         return fail(err, line, w[1], "a record header starts #record v1 or #record v2");
     h->format = w[1][1] - '0';
@@ -95,7 +95,7 @@ bool read_header(const std::vector<std::string_view>& w, int line, RecordHeader*
 }
 
 bool read_hash(const std::vector<std::string_view>& w, int line, RecordLines* out,
-               ScriptError* err) {
+               plat::ScriptError* err) {
     if (w.size() != 3)
         return fail(err, line, w.size() > 3 ? w[3] : w[0], "a hash line is #hash N H");
     int n = 0;
@@ -125,11 +125,12 @@ std::string record_header_line(const RecordHeader& h) {
     return line;
 }
 
-Result<RecordLines, ScriptError> read_record_lines(std::string_view text) {
-    ScriptError error;
-    ScriptError* err = &error;
+plat::Result<RecordLines, plat::ScriptError> read_record_lines(std::string_view text) {
+    plat::ScriptError error;
+    plat::ScriptError* err = &error;
     RecordLines out;
-    const std::size_t bom = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const std::size_t bom =
+        text.starts_with(plat::kByteOrderMark) ? plat::kByteOrderMark.size() : 0;
     out.whole = text.size();
     text.remove_prefix(bom);
     int line = 0;
@@ -171,35 +172,35 @@ std::vector<std::string> record_notes(std::string_view name, const RecordLines& 
                                       std::string_view version) {
     std::vector<std::string> notes;
     if (lines.cut_line > 0)
-        notes.push_back(shown(name) + ": line " + std::to_string(lines.cut_line) +
+        notes.push_back(plat::shown(name) + ": line " + std::to_string(lines.cut_line) +
                         " is cut short: the record plays up to line " +
                         std::to_string(lines.cut_line - 1));
     if (lines.header && !lines.header->version.empty() && lines.header->version != version)
-        notes.push_back(shown(name) + " was recorded by version " +
-                        shown(lines.header->version, 40) + ", this is version " +
+        notes.push_back(plat::shown(name) + " was recorded by version " +
+                        plat::shown(lines.header->version, 40) + ", this is version " +
                         std::string(version) + ": it plays on while its shots match their hashes");
     return notes;
 }
 
-std::string key_token(const ScriptKey& k) {
+std::string key_token(const plat::ScriptKey& k) {
     std::string t;
     if (k.computer) t += '~';
     if (k.busy) t += '!';
-    if (k.code >= key::ShiftF(1) && k.code <= key::ShiftF(10) && (k.code & 0xFF) == 0 &&
+    if (k.code >= plat::key::ShiftF(1) && k.code <= plat::key::ShiftF(10) && (k.code & 0xFF) == 0 &&
         k.shift != 0) {
         // A shifted function key: its name with S- reads back as its own code.
-        t += "S-F" + std::to_string(((k.code - key::ShiftF(1)) >> 8) + 1);
+        t += "S-F" + std::to_string(((k.code - plat::key::ShiftF(1)) >> 8) + 1);
     } else {
         if (k.shift != 0) t += "S-";
-        const std::string_view name = key_name(k.code);
-        const bool shiftable_name =
-            !(k.shift != 0 && k.code >= key::F1 && k.code <= key::F10);  // S-F3 is 0x5600
+        const std::string_view name = plat::key_name(k.code);
+        const bool shiftable_name = !(k.shift != 0 && k.code >= plat::key::F1 &&
+                                      k.code <= plat::key::F10);  // S-F3 is 0x5600
         const char c = static_cast<char>(k.code & 0xFF);
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!name.empty() && shiftable_name) {
             t += name;
-        } else if (alnum && ascii_key(c) == k.code) {
+        } else if (alnum && plat::ascii_key(c) == k.code) {
             t += c;
         } else {
             char buf[8];
@@ -215,12 +216,12 @@ Recorder::~Recorder() {
     close();
 }
 
-Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
+plat::Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
     close();
     path_ = path;
     // "-" is standard output, as for the trace; so is any descriptor of the run's own,
     // written where it stands.
-    Result<LineOutput> out = open_line_output("the record", path);
+    plat::Result<plat::LineOutput> out = plat::open_line_output("the record", path);
     if (!out) return out.refusal();
     fd_ = out->fd;
     own_ = out->own;
@@ -229,10 +230,10 @@ Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
     return write_kept();
 }
 
-Result<> Recorder::key(const ScriptKey& k) {
+plat::Result<> Recorder::key(const plat::ScriptKey& k) {
     if (fd_ < 0) return {};
     std::string t = key_token(k);
-    if (!k.busy && repeats_ > 0 && repeats_ < kMaxRepeat && t == last_) {
+    if (!k.busy && repeats_ > 0 && repeats_ < plat::kMaxRepeat && t == last_) {
         ++repeats_;
         return {};
     }
@@ -267,7 +268,7 @@ void Recorder::end_line() {
     line_.clear();
 }
 
-Result<> Recorder::shot(int n, std::uint64_t hash) {
+plat::Result<> Recorder::shot(int n, std::uint64_t hash) {
     if (fd_ < 0) return {};
     end_line();
     char buf[40];
@@ -276,36 +277,36 @@ Result<> Recorder::shot(int n, std::uint64_t hash) {
     return write_kept();
 }
 
-Result<> Recorder::stats(const std::string& fields) {
+plat::Result<> Recorder::stats(const std::string& fields) {
     if (fd_ < 0) return {};
     end_line();
     kept_ += "#stats " + fields + "\n";
     return write_kept();
 }
 
-Result<> Recorder::flush() {
+plat::Result<> Recorder::flush() {
     if (fd_ < 0) return {};
     end_line();
     if (kept_.empty()) return {};
     return write_kept();
 }
 
-Result<> Recorder::close() {
+plat::Result<> Recorder::close() {
     if (fd_ < 0) return {};
-    Result<> r = flush();
+    plat::Result<> r = flush();
     if (fd_ < 0) return r;  // the write failed and closed the file
     const int fd = fd_;
     fd_ = -1;
-    if (own_ && ::close(fd) != 0) return write_failure("the record", path_, errno);
+    if (own_ && ::close(fd) != 0) return plat::write_failure("the record", path_, errno);
     return r;
 }
 
 // The kept lines to the file. A write that fails cuts the file back to the whole lines
 // that reached it, and the record stops there: the file is closed and nothing more is
 // kept.
-Result<> Recorder::write_kept() {
+plat::Result<> Recorder::write_kept() {
     std::size_t done = 0;
-    if (const int error = write_all(fd_, kept_, &done); error != 0) {
+    if (const int error = plat::write_all(fd_, kept_, &done); error != 0) {
         if (whole_ >= 0) {
             const std::size_t nl = done == 0 ? std::string::npos : kept_.rfind('\n', done - 1);
             const std::size_t whole = nl == std::string::npos ? 0 : nl + 1;
@@ -319,11 +320,11 @@ Result<> Recorder::write_kept() {
         line_.clear();
         last_.clear();
         repeats_ = 0;
-        return write_failure("the record", path_, error);
+        return plat::write_failure("the record", path_, error);
     }
     if (whole_ >= 0) whole_ += static_cast<std::int64_t>(kept_.size());
     kept_.clear();
     return {};
 }
 
-}  // namespace plat
+}  // namespace session

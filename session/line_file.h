@@ -9,7 +9,7 @@
 
 #include "platform/refusal.h"
 
-namespace plat {
+namespace session {
 
 // Adds `line` (no newline in it) and a newline at the end of the file at `path`, made
 // when missing. The file is opened to append and locked (flock) for the time of the
@@ -17,7 +17,7 @@ namespace plat {
 // does not end with one (a line cut short by another program stays a line apart). A
 // write that is short is taken back out of the file. The refusal says "cannot write WHAT
 // 'PATH': REASON", with status 1.
-Result<> append_line(std::string_view what, const std::string& path, std::string_view line);
+plat::Result<> append_line(std::string_view what, const std::string& path, std::string_view line);
 
 // One line of a file as read_lines hands it over: its number from 1, its text without
 // the newline (the first `max` bytes of a longer one, which is then `cut`).
@@ -31,14 +31,14 @@ struct FileLine {
 // (never more than `max` bytes of a line in memory). A last line without its newline is
 // handed over too. The refusal says "cannot read WHAT 'PATH': REASON", with status 1;
 // a file that is not there, or no regular file, is refused.
-Result<> read_lines(std::string_view what, const std::string& path, std::size_t max,
-                    const std::function<void(const FileLine&)>& each);
+plat::Result<> read_lines(std::string_view what, const std::string& path, std::size_t max,
+                          const std::function<void(const FileLine&)>& each);
 
 // The file `name` in the user's data folder: $XDG_DATA_HOME/billiard/name (an absolute
 // XDG_DATA_HOME only), else $HOME/.local/share/billiard/name; empty without either.
 std::string user_data_file(const std::string& name);
 
 // The folders of `path` made where missing (as mkdir -p, mode 0700 for new ones).
-Result<> make_folders_of(std::string_view what, const std::string& path);
+plat::Result<> make_folders_of(std::string_view what, const std::string& path);
 
-}  // namespace plat
+}  // namespace session

@@ -11,14 +11,14 @@
 #include "platform/backend.h"
 #include "platform/refusal.h"
 
-namespace plat {
+namespace session {
 
 // The largest window scale: 32 times the largest mode still fits the largest desktop
 // (23040 x 17280 pixels for the 720 x 540 of the Hercules mode).
 constexpr int kMaxScale = 32;
 
 struct Options {
-    BackendOptions backend;  // name, keys, fullscreen, scale, mute
+    plat::BackendOptions backend;  // name, keys, fullscreen, scale, mute
     std::string adapter = "vga";
     std::string keys_path;  // --keys (headless)
     std::string trace_path;
@@ -60,13 +60,13 @@ struct Options {
 // cannot be read, is bad or past a limit, or two paths that are one file; with status 1
 // for an output that cannot be written (standard output too, for --help). Only a
 // two-player program takes --computer, --level and --average.
-Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
-                              const std::string& about = {}, const std::string& keys = {},
-                              bool two_player = true);
+plat::Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
+                                    const std::string& about = {}, const std::string& keys = {},
+                                    bool two_player = true);
 
 // A file the run reads besides its key script (`what`, e.g. "the sprite file", at
 // `path`, which may not be there yet): refused, with status 2, when an output of `o`
 // is the same file.
-Result<> check_read_file(const Options& o, const std::string& what, const std::string& path);
+plat::Result<> check_read_file(const Options& o, const std::string& what, const std::string& path);
 
-}  // namespace plat
+}  // namespace session

@@ -1,7 +1,7 @@
 // Decimal text of floats and doubles: std::to_chars and std::from_chars where the C++
 // library has them for floating point, and the same results through printf and strtod
 // where it does not.
-#include "platform/decimal.h"
+#include "session/decimal.h"
 
 #include <cerrno>
 #include <charconv>
@@ -15,7 +15,7 @@
 #define BILLIARD_FLOAT_CHARCONV 1
 #endif
 
-namespace plat {
+namespace session {
 
 namespace {
 
@@ -183,4 +183,4 @@ bool read_decimal(std::string_view text, float* out) {
 
 #endif
 
-}  // namespace plat
+}  // namespace session

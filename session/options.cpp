@@ -1,6 +1,6 @@
 // The command line shared by the three programs: the window's options, or a headless
 // run typing the keys of a script; the trace and the final screen files.
-#include "platform/options.h"
+#include "session/options.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "platform/adapter.h"
-#include "platform/decimal.h"
 #include "platform/keyscript.h"
 #include "platform/output_file.h"
-#include "platform/record.h"
 #include "platform/signals.h"
+#include "session/decimal.h"
+#include "session/record.h"
 
-namespace plat {
+namespace session {
 
 namespace {
 
@@ -60,7 +60,7 @@ std::string usage(const char* prog, bool two_player) {
            players + " [--seed N]\n" + "       " + p + " --stats [--json] [--history FILE]\n" +
            "\n"
            "  --adapter KIND         the display adapter to be: " +
-           adapter_names() +
+           plat::adapter_names() +
            " (default vga)\n"
            "  --fullscreen           start full screen\n"
            "  --scale N              window scale, 1 to 32 (default: the largest that fits)\n"
@@ -96,21 +96,21 @@ std::string usage(const char* prog, bool two_player) {
 
 // The option parser's own refusal as one line: its text has no line breaks left, and
 // every byte of the words it quotes is shown safely.
-Refusal bad_words(const std::string& msg) {
+plat::Refusal bad_words(const std::string& msg) {
     std::string line = msg;
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    return usage_refusal(shown(line, 300));
+    return plat::usage_refusal(plat::shown(line, 300));
 }
 
 // Standard output written for --help or --version (`what`, "the help" or "the
 // version"): the refusal when it could not be.
-Result<> wrote_stdout(std::string_view what) {
+plat::Result<> wrote_stdout(std::string_view what) {
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return {};
     const int error = errno;
     std::clearerr(stdout);
-    return write_failure(what, "-", error != 0 ? error : EIO);
+    return plat::write_failure(what, "-", error != 0 ? error : EIO);
 }
 
 struct Path {
@@ -140,41 +140,42 @@ std::vector<Path> run_paths(const Options& o) {
 
 // The paths a run reads and writes: each output can be written, and no two name one
 // file that the run would lose or spoil.
-Result<> check_paths(const Options& o) {
+plat::Result<> check_paths(const Options& o) {
     const std::vector<Path> paths = run_paths(o);
     for (const Path& p : paths)
         if (!p.input)
-            if (Result<> ok = check_output(p.what, p.path); !ok) return ok;
+            if (plat::Result<> ok = plat::check_output(p.what, p.path); !ok) return ok;
     for (std::size_t i = 0; i < paths.size(); ++i)
         for (std::size_t j = i + 1; j < paths.size(); ++j)
-            if (same_file(paths[i].path, paths[i].input, paths[j].path, paths[j].input))
-                return usage_refusal(paths[j].option + " '" + shown(paths[j].path) +
-                                     "' is the same file as " + paths[i].option + " '" +
-                                     shown(paths[i].path) + "'");
+            if (plat::same_file(paths[i].path, paths[i].input, paths[j].path, paths[j].input))
+                return plat::usage_refusal(paths[j].option + " '" + plat::shown(paths[j].path) +
+                                           "' is the same file as " + paths[i].option + " '" +
+                                           plat::shown(paths[i].path) + "'");
     return {};
 }
 
 // The whole key script at `path` ("-": standard input), read no further than one byte
 // past the longest a script may be.
-Result<std::string> read_all(const std::string& path) {
+plat::Result<std::string> read_all(const std::string& path) {
     const bool std_in = path == "-";
-    const int fd = std_in ? STDIN_FILENO : open_to_read(path.c_str());
+    const int fd = std_in ? STDIN_FILENO : plat::open_to_read(path.c_str());
     // A signal ends the run before it begins, as it would end the run.
     const auto interrupted = [&] {
         if (!std_in && fd >= 0) ::close(fd);
-        return Refusal{{}, kStatusSignal + caught_signal(), {}};
+        return plat::Refusal{{}, plat::kStatusSignal + plat::caught_signal(), {}};
     };
     const auto refused = [&](int error) {
-        return usage_refusal("cannot read the key script '" + shown(path) +
-                             "': " + std::strerror(error));
+        return plat::usage_refusal("cannot read the key script '" + plat::shown(path) +
+                                   "': " + std::strerror(error));
     };
-    if (fd < 0) return errno == EINTR && caught_signal() != 0 ? interrupted() : refused(errno);
+    if (fd < 0)
+        return errno == EINTR && plat::caught_signal() != 0 ? interrupted() : refused(errno);
     std::string text;
     char buf[1 << 16];
     int error = 0;
-    while (text.size() <= kMaxScriptBytes) {
-        const ssize_t n = read_some(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR && caught_signal() != 0) return interrupted();
+    while (text.size() <= plat::kMaxScriptBytes) {
+        const ssize_t n = plat::read_some(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR && plat::caught_signal() != 0) return interrupted();
         if (n < 0) error = errno;
         if (n <= 0) break;
         text.append(buf, static_cast<std::size_t>(n));
@@ -210,38 +211,39 @@ bool whole_seed(const std::string& t, std::uint64_t* out) {
 }
 
 // The computer player's options, checked.
-Result<> computer_options(bool two_player, const ComputerArgs& a, Options* o) {
+plat::Result<> computer_options(bool two_player, const ComputerArgs& a, Options* o) {
     if (a.computer) {
-        if (!two_player) return usage_refusal("--computer is for the two-player games only");
+        if (!two_player) return plat::usage_refusal("--computer is for the two-player games only");
         if (o->computer != "1" && o->computer != "2" && o->computer != "both")
-            return usage_refusal("--computer takes 1, 2 or both, not '" + shown(o->computer, 40) +
-                                 "'");
+            return plat::usage_refusal("--computer takes 1, 2 or both, not '" +
+                                       plat::shown(o->computer, 40) + "'");
     }
     if (a.level) {
-        if (!a.computer) return usage_refusal("--level goes with --computer");
+        if (!a.computer) return plat::usage_refusal("--level goes with --computer");
         if (!whole_level(a.level_text, &o->level))
-            return usage_refusal("--level takes a whole number from 1 to " +
-                                 std::to_string(kTopLevel) + ", not '" + shown(a.level_text, 40) +
-                                 "'");
+            return plat::usage_refusal("--level takes a whole number from 1 to " +
+                                       std::to_string(kTopLevel) + ", not '" +
+                                       plat::shown(a.level_text, 40) + "'");
     }
     if (a.average) {
-        if (!a.computer) return usage_refusal("--average goes with --computer");
-        if (a.level) return usage_refusal("--average and --level do not go together");
+        if (!a.computer) return plat::usage_refusal("--average goes with --computer");
+        if (a.level) return plat::usage_refusal("--average and --level do not go together");
         double v = 0;
         const std::string& t = a.average_text;
         const bool plain = t.find_first_not_of("0123456789.") == std::string::npos &&
                            std::count(t.begin(), t.end(), '.') <= 1;
         if (!plain || !read_decimal(t, &v) || !(v > 0 && v <= kTopAverage))
-            return usage_refusal("--average takes points per inning above 0 and up to 100, not '" +
-                                 shown(t, 40) + "'");
+            return plat::usage_refusal(
+                "--average takes points per inning above 0 and up to 100, not '" +
+                plat::shown(t, 40) + "'");
         o->average = v;
     }
     if (a.seed) {
         std::uint64_t seed = 0;
         if (!whole_seed(a.seed_text, &seed))
-            return usage_refusal(
+            return plat::usage_refusal(
                 "--seed takes a whole number from 0 to 18446744073709551615, not '" +
-                shown(a.seed_text, 40) + "'");
+                plat::shown(a.seed_text, 40) + "'");
         o->seed = seed;
         o->seed_given = true;
     }
@@ -251,29 +253,31 @@ Result<> computer_options(bool two_player, const ComputerArgs& a, Options* o) {
 // The computer player's settings of a record header: they apply, and a command line
 // that says otherwise is refused. A seed taken from the clock is written clock:S; it
 // applies too, but as a seed nobody gave.
-Result<> header_computer(bool two_player, const std::string& name, const RecordHeader& h,
-                         const ComputerArgs& a, Options* o) {
+plat::Result<> header_computer(bool two_player, const std::string& name, const RecordHeader& h,
+                               const ComputerArgs& a, Options* o) {
     const std::string who = h.computer == "none" ? "" : h.computer;
     if ((who != "" && who != "1" && who != "2" && who != "both") || (who != "" && !two_player))
-        return usage_refusal(name + ": computer=" + shown(h.computer, 40) + " is not known here");
+        return plat::usage_refusal(name + ": computer=" + plat::shown(h.computer, 40) +
+                                   " is not known here");
     int level = 0;
     std::uint64_t seed = 0;
     const bool clock = h.seed.rfind(kClockSeed, 0) == 0;
     if (!whole_level(h.level, &level))
-        return usage_refusal(name + ": level=" + shown(h.level, 40) + " is not a level from 1 to " +
-                             std::to_string(kTopLevel));
+        return plat::usage_refusal(name + ": level=" + plat::shown(h.level, 40) +
+                                   " is not a level from 1 to " + std::to_string(kTopLevel));
     if (!whole_seed(clock ? h.seed.substr(kClockSeed.size()) : h.seed, &seed))
-        return usage_refusal(name + ": seed=" + shown(h.seed, 40) + " is not a seed");
-    const std::string recorded = ", recorded with computer=" + shown(h.computer, 40) +
+        return plat::usage_refusal(name + ": seed=" + plat::shown(h.seed, 40) + " is not a seed");
+    const std::string recorded = ", recorded with computer=" + plat::shown(h.computer, 40) +
                                  " level=" + h.level + " seed=" + h.seed;
     if (a.computer && o->computer != who)
-        return usage_refusal("--computer " + o->computer + " contradicts " + name + recorded);
+        return plat::usage_refusal("--computer " + o->computer + " contradicts " + name + recorded);
     if (a.level && o->level != level)
-        return usage_refusal("--level " + a.level_text + " contradicts " + name + recorded);
+        return plat::usage_refusal("--level " + a.level_text + " contradicts " + name + recorded);
     if (a.average)
-        return usage_refusal("--average " + a.average_text + " contradicts " + name + recorded);
+        return plat::usage_refusal("--average " + a.average_text + " contradicts " + name +
+                                   recorded);
     if (a.seed && *o->seed != seed)
-        return usage_refusal("--seed " + a.seed_text + " contradicts " + name + recorded);
+        return plat::usage_refusal("--seed " + a.seed_text + " contradicts " + name + recorded);
     o->computer = who;
     o->level = level;
     o->seed = seed;
@@ -283,37 +287,38 @@ Result<> header_computer(bool two_player, const std::string& name, const RecordH
 
 // A script's keys, and the settings of its record header: the program and adapter it
 // was recorded with apply unless the command line says otherwise, which is refused.
-Result<> read_script(const char* program, const char* version, bool two_player,
-                     const std::string& path, bool adapter_given, const ComputerArgs& computer,
-                     Options* o, KeyScript* keys) {
-    Result<std::string> text = read_all(path);
+plat::Result<> read_script(const char* program, const char* version, bool two_player,
+                           const std::string& path, bool adapter_given,
+                           const ComputerArgs& computer, Options* o, plat::KeyScript* keys) {
+    plat::Result<std::string> text = read_all(path);
     if (!text) return text.refusal();
     const std::string name = path == "-" ? "stdin" : path;
-    const std::string shown_name = shown(name);
+    const std::string shown_name = plat::shown(name);
     // A script past the longest is refused as it is, before its lines are read.
-    if (text->size() > kMaxScriptBytes)
-        return script_refusal(name, KeyScript::parse(std::move(*text)).refusal());
+    if (text->size() > plat::kMaxScriptBytes)
+        return plat::script_refusal(name, plat::KeyScript::parse(std::move(*text)).refusal());
     const auto lines = read_record_lines(*text);
     if (!lines) {
-        const ScriptError& err = lines.refusal();
-        return usage_refusal(shown_name + ":" + std::to_string(err.line) + ": bad line '" +
-                             shown(err.token, 40) + "': " + err.what);
+        const plat::ScriptError& err = lines.refusal();
+        return plat::usage_refusal(shown_name + ":" + std::to_string(err.line) + ": bad line '" +
+                                   plat::shown(err.token, 40) + "': " + err.what);
     }
     text->resize(lines->whole);  // a record's last line cut short is not played
-    auto parsed = KeyScript::parse(std::move(*text));
-    if (!parsed) return script_refusal(name, parsed.refusal());
+    auto parsed = plat::KeyScript::parse(std::move(*text));
+    if (!parsed) return plat::script_refusal(name, parsed.refusal());
     if (const auto& h = lines->header) {
         if (h->program != program)
-            return usage_refusal(shown_name + " is a record of " + shown(h->program, 40) +
-                                 ", not of " + program);
-        if (!find_adapter(h->adapter))
-            return usage_refusal(shown_name + ": unknown adapter '" + shown(h->adapter, 40) +
-                                 "' in its header");
+            return plat::usage_refusal(shown_name + " is a record of " +
+                                       plat::shown(h->program, 40) + ", not of " + program);
+        if (!plat::find_adapter(h->adapter))
+            return plat::usage_refusal(shown_name + ": unknown adapter '" +
+                                       plat::shown(h->adapter, 40) + "' in its header");
         if (adapter_given && o->adapter != h->adapter)
-            return usage_refusal("--adapter " + o->adapter + " contradicts " + shown_name +
-                                 ", recorded with adapter=" + shown(h->adapter, 40));
+            return plat::usage_refusal("--adapter " + o->adapter + " contradicts " + shown_name +
+                                       ", recorded with adapter=" + plat::shown(h->adapter, 40));
         o->adapter = h->adapter;
-        if (Result<> ok = header_computer(two_player, shown_name, *h, computer, o); !ok) return ok;
+        if (plat::Result<> ok = header_computer(two_player, shown_name, *h, computer, o); !ok)
+            return ok;
     }
     o->hashes = lines->hashes;
     o->notes = record_notes(name, *lines, version);
@@ -322,9 +327,9 @@ Result<> read_script(const char* program, const char* version, bool two_player,
 }
 
 // N:FILE.png of --diagram.
-Result<std::pair<int, std::string>> read_diagram(const std::string& v) {
-    const Refusal refused =
-        usage_refusal("--diagram takes N:FILE.png, N a shot from 1, not '" + shown(v, 60) + "'");
+plat::Result<std::pair<int, std::string>> read_diagram(const std::string& v) {
+    const plat::Refusal refused = plat::usage_refusal(
+        "--diagram takes N:FILE.png, N a shot from 1, not '" + plat::shown(v, 60) + "'");
     const std::size_t colon = v.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == v.size()) return refused;
     int n = 0;
@@ -335,16 +340,18 @@ Result<std::pair<int, std::string>> read_diagram(const std::string& v) {
 
 }  // namespace
 
-Result<> check_read_file(const Options& o, const std::string& what, const std::string& path) {
+plat::Result<> check_read_file(const Options& o, const std::string& what, const std::string& path) {
     for (const Path& p : run_paths(o))
-        if (!p.input && same_file(path, true, p.path, false))
-            return usage_refusal(p.option + " '" + shown(p.path) + "' is the same file as " + what +
-                                 " '" + shown(path) + "'");
+        if (!p.input && plat::same_file(path, true, p.path, false))
+            return plat::usage_refusal(p.option + " '" + plat::shown(p.path) +
+                                       "' is the same file as " + what + " '" + plat::shown(path) +
+                                       "'");
     return {};
 }
 
-Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
-                              const std::string& about, const std::string& keys, bool two_player) {
+plat::Result<Options> parse_options(int argc, char** argv, const char* program, const char* version,
+                                    const std::string& about, const std::string& keys,
+                                    bool two_player) {
     Options o;
     bool help = false, show_version = false, headless = false;
     std::string adapter, scale;
@@ -394,7 +401,7 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
             if (!keys.empty()) std::printf("\n%s", keys.c_str());
         }
         const bool version_only = show_version && !help;
-        if (Result<> wrote = wrote_stdout(version_only ? "the version" : "the help"); !wrote)
+        if (plat::Result<> wrote = wrote_stdout(version_only ? "the version" : "the help"); !wrote)
             return wrote.refusal();
         Options shown_only;
         shown_only.done = true;
@@ -402,73 +409,78 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     }
 
     if (history_opt->count() > 0 && (o.history_path.empty() || o.history_path == "-"))
-        return usage_refusal("--history needs a file name");
-    if (json_opt->count() > 0 && !o.stats) return usage_refusal("--json goes with --stats");
+        return plat::usage_refusal("--history needs a file name");
+    if (json_opt->count() > 0 && !o.stats) return plat::usage_refusal("--json goes with --stats");
     if (o.stats) {
         for (const CLI::Option* opt : app.get_options())
             if (opt->count() > 0 && opt != stats_opt && opt != json_opt && opt != history_opt)
-                return usage_refusal("--stats takes --history FILE and --json only, not " +
-                                     opt->get_name());
+                return plat::usage_refusal("--stats takes --history FILE and --json only, not " +
+                                           opt->get_name());
         return o;
     }
 
     if (adapter_opt->count() > 0) {
-        if (!find_adapter(adapter))
-            return usage_refusal("unknown adapter '" + shown(adapter, 40) +
-                                 "' (known: " + adapter_names() + ")");
+        if (!plat::find_adapter(adapter))
+            return plat::usage_refusal("unknown adapter '" + plat::shown(adapter, 40) +
+                                       "' (known: " + plat::adapter_names() + ")");
         o.adapter = adapter;
     }
     if (scale_opt->count() > 0) {
         int n = 0;
         const auto [p, ec] = std::from_chars(scale.data(), scale.data() + scale.size(), n);
         if (ec != std::errc() || p != scale.data() + scale.size() || n < 1 || n > kMaxScale)
-            return usage_refusal("--scale takes a whole number from 1 to " +
-                                 std::to_string(kMaxScale) + ", not '" + shown(scale, 40) + "'");
+            return plat::usage_refusal("--scale takes a whole number from 1 to " +
+                                       std::to_string(kMaxScale) + ", not '" +
+                                       plat::shown(scale, 40) + "'");
         o.backend.scale = n;
     }
     computer.computer = computer_opt->count() > 0;
     computer.level = level_opt->count() > 0;
     computer.average = average_opt->count() > 0;
     computer.seed = seed_opt->count() > 0;
-    if (Result<> ok = computer_options(two_player, computer, &o); !ok) return ok.refusal();
+    if (plat::Result<> ok = computer_options(two_player, computer, &o); !ok) return ok.refusal();
     for (const std::string& d : diagrams) {
-        Result<std::pair<int, std::string>> nd = read_diagram(d);
+        plat::Result<std::pair<int, std::string>> nd = read_diagram(d);
         if (!nd) return nd.refusal();
         o.diagrams.push_back(std::move(*nd));
     }
 #if defined(BILLIARD_NO_PNG)
     if (shot_opt->count() > 0 || !diagrams.empty())
-        return usage_refusal("this build writes no PNG files: no --screenshot, no --diagram");
+        return plat::usage_refusal("this build writes no PNG files: no --screenshot, no --diagram");
 #endif
 #if defined(BILLIARD_NO_WINDOW)
     if (!headless)
-        return usage_refusal("this build has no window: run it with --headless --keys SCRIPT");
+        return plat::usage_refusal(
+            "this build has no window: run it with --headless --keys SCRIPT");
 #endif
     for (const auto* opt : {trace_opt, shot_opt, text_opt, keys_opt, record_opt, play_opt})
         if (opt->count() > 0 && opt->as<std::string>().empty())
-            return usage_refusal(opt->get_name() + " needs a file name");
+            return plat::usage_refusal(opt->get_name() + " needs a file name");
 
     if (headless) {
         for (const auto* opt : {fullscreen_opt, scale_opt, mute_opt})
             if (opt->count() > 0)
-                return usage_refusal(opt->get_name() + " is a window option, not for --headless");
-        if (keys_opt->count() == 0) return usage_refusal("--headless needs --keys SCRIPT");
+                return plat::usage_refusal(opt->get_name() +
+                                           " is a window option, not for --headless");
+        if (keys_opt->count() == 0) return plat::usage_refusal("--headless needs --keys SCRIPT");
         if (play_opt->count() > 0)
-            return usage_refusal("--play is for the window; a headless run takes --keys");
+            return plat::usage_refusal("--play is for the window; a headless run takes --keys");
         o.backend.name = "headless";
     } else {
-        if (keys_opt->count() > 0) return usage_refusal("--keys is only for --headless");
+        if (keys_opt->count() > 0) return plat::usage_refusal("--keys is only for --headless");
         o.backend.name = "window";
     }
-    if (Result<> ok = check_paths(o); !ok) return ok.refusal();
+    if (plat::Result<> ok = check_paths(o); !ok) return ok.refusal();
     if (headless) {
-        if (Result<> read = read_script(program, version, two_player, o.keys_path,
-                                        adapter_opt->count() > 0, computer, &o, &o.backend.keys);
+        if (plat::Result<> read =
+                read_script(program, version, two_player, o.keys_path, adapter_opt->count() > 0,
+                            computer, &o, &o.backend.keys);
             !read)
             return read.refusal();
     } else if (play_opt->count() > 0) {
-        if (Result<> read = read_script(program, version, two_player, o.play_path,
-                                        adapter_opt->count() > 0, computer, &o, &o.backend.keys);
+        if (plat::Result<> read =
+                read_script(program, version, two_player, o.play_path, adapter_opt->count() > 0,
+                            computer, &o, &o.backend.keys);
             !read)
             return read.refusal();
         o.backend.play = true;
@@ -477,4 +489,4 @@ Result<Options> parse_options(int argc, char** argv, const char* program, const 
     return o;
 }
 
-}  // namespace plat
+}  // namespace session

@@ -1,0 +1,193 @@
+// The run's console over the machine: the text screen's line input, the keys with their
+// record, the computer's own keys, the waits with the trace's flushes, the speaker with
+// its trace of tones, and the end of the run with its screenshot and text screen files.
+#include "session/console.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/output_file.h"
+#include "platform/screenshot.h"
+#include "platform/signals.h"
+
+namespace session {
+
+using plat::KeyRead;
+using plat::Refusal;
+using plat::Result;
+
+Console::Console(std::unique_ptr<plat::Backend> backend, const plat::Adapter& adapter)
+    : machine_(std::move(backend), adapter) {
+    plat::set_last_words([this](int status) { last_words(status); });
+}
+
+Console::~Console() {
+    plat::set_last_words(nullptr);
+}
+
+// The run ends where it cannot unwind: the end event, and the trace and the record
+// closed with what they hold; nothing more can be reported.
+void Console::last_words(int status) noexcept {
+    try {
+        trace.write({{"ev", "end"}, {"status", status}});
+        trace.close();
+        record.close();
+    } catch (...) {
+        // A write that fails now has no one left to tell.
+    }
+}
+
+Result<> Console::end_at_once(const Refusal& why) {
+    Result<> done = record.close();
+    nlohmann::json end = {{"ev", "end"}, {"status", why.status}};
+    if (why.status > plat::kStatusSignal) end["signal"] = why.status - plat::kStatusSignal;
+    try {
+        trace.write(end);
+    } catch (const Refusal& r) {
+        return r;
+    }
+    if (Result<> closed = trace.close(); !closed) return closed;
+    return done;
+}
+
+std::string Console::read_line(std::size_t max) {
+    std::string s;
+    while (true) {
+        const int c = bioskey_read() & 0xFF;
+        if (c == 13) return s;
+        if (c == 8) {
+            if (!s.empty()) {
+                s.pop_back();
+                print("\b \b");
+            }
+        } else if (c >= 0x20 && c <= 0x7E && s.size() < max) {
+            s.push_back(static_cast<char>(c));
+            print(std::string(1, static_cast<char>(c)));
+        }
+    }
+}
+
+void Console::own_keys(std::vector<KeyRead> keys, int pace_ms) {
+    own_ = true;
+    own_keys_ = std::move(keys);
+    own_next_ = 0;
+    own_pace_ = pace_ms;
+}
+
+void Console::end_own() {
+    own_ = false;
+    own_keys_.clear();
+    own_next_ = 0;
+}
+
+std::uint16_t Console::bioskey_read() {
+    plat::throw_if_interrupted();
+    if (own_ && own_next_ < own_keys_.size()) {
+        machine_.wait_keys_dropped(own_pace_, true);
+        const KeyRead k = own_keys_[own_next_++];
+        shift_ = k.shift;
+        // The record holds the game's own keys as ~ keys, so that a replay types them again.
+        if (record.on())
+            if (Result<> r = record.key({k.code, k.shift, false, 0, true}); !r) throw r.refusal();
+        return k.code;
+    }
+    end_own();
+    trace.flush();  // the program waits: what it has traced is in the file meanwhile
+    const KeyRead k = machine_.read_key();
+    shift_ = k.shift;
+    // A key the program looked for while busy (the rolling balls, the win display) is
+    // recorded with the time the game had waited for it.
+    if (record.on())
+        if (Result<> r = record.key({k.code, k.shift, hit_, hit_ ? waited_ : 0}); !r)
+            throw r.refusal();
+    hit_ = false;
+    waited_ = 0;
+    return k.code;
+}
+
+bool Console::kbhit() {
+    plat::throw_if_interrupted();
+    if (own_) {
+        machine_.wait_keys_dropped(0, false);
+        hit_ = false;
+        return false;
+    }
+    hit_ = machine_.key_waiting();
+    return hit_;
+}
+
+void Console::delay(int ms) {
+    if (ms < 0) ms = 0;
+    plat::throw_if_interrupted();
+    trace.flush_if_stale();
+    machine_.wait(ms);
+    waited_ += ms;
+    if (tone_hz_ != 0) tone_ms_ += ms;
+}
+
+void Console::sound(int hz) {
+    end_tone();
+    if (hz < 0) hz = 0;
+    tone_hz_ = hz;
+    tone_ms_ = 0;
+    machine_.sound(hz);
+}
+
+void Console::nosound() {
+    end_tone();
+    machine_.sound(0);
+}
+
+// A tone ends: it goes into the trace with the milliseconds waited while it sounded.
+void Console::end_tone() {
+    if (tone_hz_ == 0) return;
+    if (trace.on() && trace_tones)
+        trace.write({{"ev", "tone"}, {"hz", tone_hz_}, {"ms", tone_ms_}});
+    tone_hz_ = 0;
+    tone_ms_ = 0;
+}
+
+namespace {
+
+Result<> write_text_screen(const std::string& path, const plat::TextScreen& t) {
+    return plat::write_output("the text screen", path, [&](std::FILE* f) {
+        for (int r = 1; r <= plat::TextScreen::kRows; ++r) {
+            const std::string line = t.line(r) + '\n';
+            if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace
+
+Result<> Console::finish(int status, bool hold, int signal) {
+    Result<> done;
+    try {
+        if (tone_hz_ != 0) nosound();
+        if (hold) machine_.hold_message();
+        if (hold && plat::caught_signal() != 0 && signal == 0) {
+            // A signal ended the message's hold: the run ends as the signal asks.
+            signal = plat::caught_signal();
+            status = plat::kStatusSignal + signal;
+        }
+        if (!screenshot_path.empty())
+            done = plat::write_screen_png(machine_.screen(), screenshot_path);
+        if (done && !text_screen_path.empty())
+            done = write_text_screen(text_screen_path, machine_.screen().text);
+        if (done) done = record.close();
+        // The end event last, with the status the run ends with.
+        const int ends = done ? status : done.refusal().status;
+        // A write a signal cut short ends the run as the signal does.
+        if (signal == 0 && ends > plat::kStatusSignal) signal = ends - plat::kStatusSignal;
+        nlohmann::json end = {{"ev", "end"}, {"status", ends}};
+        if (signal != 0) end["signal"] = signal;
+        trace.write(end);
+    } catch (const Refusal& r) {
+        return r;
+    }
+    if (Result<> closed = trace.close(); !closed) return closed;
+    return done;
+}
+
+}  // namespace session

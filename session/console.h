@@ -1,0 +1,121 @@
+// The run's console: the machine (plat::Platform) as the game uses it, with what the run
+// keeps of it. Every key read goes into the record; every tone into the trace; the
+// computer's own turn types its keys in place of the keyboard; and the run's end writes
+// the screenshot, the text screen, the rest of the record and the trace's end event.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/adapter.h"
+#include "platform/backend.h"
+#include "platform/framebuffer.h"
+#include "platform/platform.h"
+#include "platform/refusal.h"
+#include "platform/textscreen.h"
+#include "session/record.h"
+#include "session/trace.h"
+
+namespace session {
+
+class Console {
+  public:
+    // `adapter` is what the adapter detection will report.
+    Console(std::unique_ptr<plat::Backend> backend, const plat::Adapter& adapter);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    plat::Platform& machine() { return machine_; }
+
+    // --- graphics ---
+    void detectgraph(int* gd, int* gm) const { machine_.detectgraph(gd, gm); }
+    void initgraph() { machine_.initgraph(); }
+    void closegraph() { machine_.closegraph(); }
+    bool graphics() const { return machine_.graphics(); }
+    plat::Framebuffer& gfx() { return machine_.gfx(); }
+    const plat::Adapter& adapter() const { return machine_.adapter(); }
+
+    // --- text screen ---
+    plat::TextScreen& text() { return machine_.text(); }
+    void clrscr() { machine_.clrscr(); }
+    void gotoxy(int col, int row) { machine_.gotoxy(col, row); }
+    void clreol() { machine_.clreol(); }
+    void print(const std::string& s) { machine_.print(s); }
+    // One line typed with echo, ended by Enter. At most `max` characters are kept:
+    // printable ASCII is echoed and kept, Backspace removes the last one (and its
+    // echo), any other key and any character past the limit is ignored.
+    std::string read_line(std::size_t max);
+
+    // --- keyboard ---
+    std::uint16_t bioskey_read();                 // blocking
+    int bioskey_shift() const { return shift_; }  // shift byte of the last key read
+    bool kbhit();
+
+    // --- the game's own keys: the computer's turn and the hint ---
+    // The next blocking reads take `keys`, one every `pace_ms` milliseconds, in place of
+    // the keyboard, which is read and dropped meanwhile (Esc and the close request end
+    // the run); the key-waiting test finds no key until the game's turn ends: at the
+    // first blocking read after the last of them, or at end_own().
+    void own_keys(std::vector<plat::KeyRead> keys, int pace_ms);
+    void end_own();
+    bool own() const { return own_; }
+    // The keys the computer or the hint typed in the run a key script recorded, next in
+    // it: taken out of the script, to be typed again by own_keys. False when the next
+    // key of the script is not one of them.
+    bool recorded_own_keys(std::vector<plat::KeyRead>* keys) {
+        return machine_.take_marked_keys(keys);
+    }
+    // While the game thinks: the keyboard read and dropped, Esc and the close request
+    // ending the run.
+    void think() { machine_.wait_keys_dropped(0, true); }
+
+    // --- time and sound ---
+    void delay(int ms);
+    void sound(int hz);
+    void nosound();
+    // Whether the tones go into the trace (not while a shot is only shown again).
+    bool trace_tones = true;
+    plat::TimeOfDay gettime() { return machine_.gettime(); }
+
+    // Whether the last key read from the backend came from a key script.
+    bool scripted_key() const { return machine_.scripted_key(); }
+
+    // --- the person at the screen ---
+    void notice(const std::string& text) { machine_.notice(text); }
+    bool stop_playback(const std::string& note) { return machine_.stop_playback(note); }
+
+    // --- the run's end ---
+    Trace trace;
+    Recorder record;               // --record: every key read, as a key script
+    std::string screenshot_path;   // --screenshot
+    std::string text_screen_path;  // --text-screen
+    // Write the screenshot, the text screen and the rest of the record, then the final
+    // "end" event (with the status the run ends with, and the signal that ended it, if
+    // one did). Keeps a start-up message shown first when `hold` is set. Stops at the
+    // first write that fails, with its refusal; the end event then says its status.
+    plat::Result<> finish(int status, bool hold, int signal = 0);
+    // A write has failed (`why`): the run ends at once, without its final screens. The
+    // rest of the record and the end event (the refusal's status, and the signal that
+    // cut the write short, if one did) go where they can still be written; the refusal
+    // of a write that fails now too.
+    plat::Result<> end_at_once(const plat::Refusal& why);
+
+  private:
+    void end_tone();
+    void last_words(int status) noexcept;
+    plat::Platform machine_;
+    int shift_ = 0;
+    bool own_ = false;  // the game's own turn: its keys, not the keyboard's
+    std::vector<plat::KeyRead> own_keys_;
+    std::size_t own_next_ = 0;
+    int own_pace_ = 0;
+    bool hit_ = false;         // the last key-waiting test found a key
+    std::int64_t waited_ = 0;  // milliseconds waited since the last key was read
+    int tone_hz_ = 0;          // sounding tone, 0 when silent
+    long long tone_ms_ = 0;    // how long it has sounded, in waited milliseconds
+};
+
+}  // namespace session
