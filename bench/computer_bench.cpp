@@ -5,6 +5,7 @@
 //                          [--hand H]
 //   computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] [--seed S] [--hand H]
 //   computer_bench ladder PROGRAM [--levels FROM TO] [--matches N] [--jobs J] [--seed S]
+//                         [--hand-of L H]... [--results FILE] [--reuse FILE]...
 //   computer_bench hints vuzuvivi [--layouts N] [--threads T] [--seed S]
 //
 // Layouts: both handicaps 500, the balls' centres at least two radii apart and at least
@@ -26,16 +27,25 @@
 // innings that ended with the turn passing.
 //
 // --hand H plays with the hand of direction spread H (computer/level.cpp's hand(H))
-// instead of the level's own: the calibration's knob.
+// instead of the level's own: the calibration's knob. In the ladder, --hand-of L H
+// gives level L alone that hand (repeat it for other levels), the others their own.
+// --results FILE adds a line to FILE for each match as it ends (the pairing, the match's
+// number and seed, both levels' every parameter, and its figures); --reuse FILE takes
+// the matches found there instead of playing them again, where every one of those is
+// the same. A round so goes on from a shorter one, and can be watched as it runs.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +137,9 @@ computer::Level level_of(int n, int hand) {
     return lv;
 }
 
+// The ladder's hands given by --hand-of, 0 for the level's own.
+std::array<int, computer::kLevels + 1> hand_of{};
+
 int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_t seed, int hand) {
     computer::Pool pool(threads);
     const computer::Level level = level_of(lv, hand);
@@ -168,14 +181,14 @@ int layouts(const Game& g, int n, int lv, bool finish, int threads, std::uint64_
     std::printf(
         "%s level %d%s %s: %d layouts, points %d (%.1f %%), point found %d; chosen points that "
         "scored with its own slip %d of %d (%.1f %%); misses and fouls %d; thinking median %.3f s, "
-        "max %.3f s on %d thread(s) (its processor time: median %.3f s, max %.3f s); %.1f million ball-steps, %lld shots a decision, %.0f million "
+        "max %.3f s on %d thread(s) (its processor time: median %.3f s, max %.3f s); %.1f million "
+        "ball-steps, %lld shots a decision, %.0f million "
         "ball-steps a second\n",
         g.prog->name, lv, hand > 0 ? (" hand " + std::to_string(hand)).c_str() : "",
         finish ? "finish phase" : "normal phase", n, points, 100.0 * points / n, found,
         chosen_scored, chosen, 100.0 * chosen_scored / std::max(1, chosen), lost, median(secs),
         *std::max_element(secs.begin(), secs.end()), pool.threads(), median(cpu),
-        *std::max_element(cpu.begin(), cpu.end()),
-        static_cast<double>(steps) / n / 1e6, shots / n,
+        *std::max_element(cpu.begin(), cpu.end()), static_cast<double>(steps) / n / 1e6, shots / n,
         static_cast<double>(steps) / 1e6 / std::accumulate(secs.begin(), secs.end(), 0.0));
     return 0;
 }
@@ -384,6 +397,58 @@ int matches(const Game& g, int a, int b, int n, int jobs, std::uint64_t seed, in
     return 0;
 }
 
+// A match of the ladder as a line of a results file: what makes it the same match, then
+// its figures.
+std::string level_text(const computer::Level& lv) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%d,%lld,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", lv.number,
+                  static_cast<long long>(lv.budget), lv.sweep, lv.enough, lv.robust, lv.tries,
+                  lv.position, lv.safe, lv.probe, lv.masse_per_mille, lv.hand.aim, lv.hand.force16,
+                  lv.hand.spin16, lv.any_point ? 1 : 0);
+    return buf;
+}
+
+std::string match_key(const Game& g, const computer::Level& upper, const computer::Level& lower,
+                      int m, std::uint64_t seed) {
+    return std::string(g.prog->name) + " " + std::to_string(m) + " " + std::to_string(seed) + " " +
+           level_text(upper) + " " + level_text(lower);
+}
+
+std::string result_text(const MatchResult& r) {
+    std::ostringstream o;
+    o << r.winner << ' ' << r.shots;
+    for (std::size_t s = 0; s < 2; ++s)
+        o << ' ' << r.points[s] << ' ' << r.innings[s] << ' ' << r.passed_points[s] << ' '
+          << r.passed[s];
+    return o.str();
+}
+
+// The matches of results files, by their keys; a line that is not one is passed over.
+std::map<std::string, MatchResult> read_results(const std::vector<std::string>& files) {
+    std::map<std::string, MatchResult> out;
+    for (const std::string& f : files) {
+        std::ifstream in(f);
+        if (!in) {
+            std::fprintf(stderr, "computer_bench: cannot read %s\n", f.c_str());
+            std::exit(2);
+        }
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t bar = line.find(" | ");
+            if (bar == std::string::npos) continue;
+            std::istringstream is(line.substr(bar + 3));
+            MatchResult r;
+            is >> r.winner >> r.shots;
+            for (std::size_t s = 0; s < 2; ++s)
+                is >> r.points[s] >> r.innings[s] >> r.passed_points[s] >> r.passed[s];
+            if (is) out[line.substr(0, bar)] = r;
+        }
+    }
+    return out;
+}
+
+std::string results_out;
+std::vector<std::string> reuse_in;
+
 // The ladder: each level from `from` + 1 to `to` against the one below, n matches of
 // each pairing, every match a job of its own on `jobs` threads. Each pairing's wins,
 // then each level's general average over all its matches (against the level below it
@@ -397,20 +462,46 @@ int ladder(const Game& g, int from, int to, int n, int jobs, std::uint64_t seed)
     for (int m = 0; m < n; ++m)
         for (int u = from + 1; u <= to; ++u) list.push_back({u, m});
     std::vector<MatchResult> res(list.size());
+    const std::map<std::string, MatchResult> earlier = read_results(reuse_in);
+    std::FILE* out = nullptr;
+    if (!results_out.empty() && !(out = std::fopen(results_out.c_str(), "a"))) {
+        std::fprintf(stderr, "computer_bench: cannot write %s\n", results_out.c_str());
+        return 2;
+    }
+    std::mutex out_lock;
     std::atomic<std::size_t> next{0};
+    std::atomic<int> reused{0};
     const Clock::time_point t0 = Clock::now();
     std::vector<std::thread> ts;
     for (int j = 0; j < jobs; ++j)
         ts.emplace_back([&] {
             for (std::size_t k; (k = next++) < list.size();) {
                 const Job& jb = list[k];
-                res[k] = match(
-                    g, {computer::level(jb.upper), computer::level(jb.upper - 1)}, jb.m % 2 == 1,
+                const std::array<computer::Level, 2> lv = {
+                    level_of(jb.upper, hand_of[static_cast<std::size_t>(jb.upper)]),
+                    level_of(jb.upper - 1, hand_of[static_cast<std::size_t>(jb.upper - 1)])};
+                const std::uint64_t s =
                     computer::mix(computer::mix(seed, static_cast<std::uint64_t>(jb.upper)),
-                                  static_cast<std::uint64_t>(jb.m)));
+                                  static_cast<std::uint64_t>(jb.m));
+                const std::string key = match_key(g, lv[0], lv[1], jb.m, s);
+                if (const auto it = earlier.find(key); it != earlier.end()) {
+                    res[k] = it->second;
+                    ++reused;
+                    continue;
+                }
+                res[k] = match(g, lv, jb.m % 2 == 1, s);
+                if (out) {
+                    const std::lock_guard<std::mutex> hold(out_lock);
+                    std::fprintf(out, "%s | %s\n", key.c_str(), result_text(res[k]).c_str());
+                    std::fflush(out);
+                }
             }
         });
     for (std::thread& t : ts) t.join();
+    if (out) std::fclose(out);
+    if (reused > 0)
+        std::printf("%s ladder: %d matches taken from the results given\n", g.prog->name,
+                    reused.load());
     std::vector<std::vector<std::pair<int, int>>> all(static_cast<std::size_t>(to + 1)),
         passed(static_cast<std::size_t>(to + 1));
     std::vector<std::array<int, 3>> wins(static_cast<std::size_t>(to + 1));  // upper, lower, drawn
@@ -456,7 +547,7 @@ int usage() {
                  "       computer_bench matches PROGRAM --levels A B [--matches N] [--jobs J] "
                  "[--seed S] [--hand H]\n"
                  "       computer_bench ladder PROGRAM [--levels FROM TO] [--matches N] [--jobs J] "
-                 "[--seed S]\n"
+                 "[--seed S] [--hand-of L H]... [--results FILE] [--reuse FILE]...\n"
                  "       computer_bench hints vuzuvivi [--layouts N] [--threads T] [--seed S]\n");
     return 2;
 }
@@ -486,6 +577,15 @@ int main(int argc, char** argv) {
             jobs = static_cast<int>(num());
         else if (o == "--hand")
             hand = static_cast<int>(num());
+        else if (o == "--hand-of") {
+            const auto l = num();
+            const auto h = num();
+            if (l < 1 || l >= computer::kLevels || h < 1) return usage();
+            hand_of[static_cast<std::size_t>(l)] = static_cast<int>(h);
+        } else if (o == "--results" && i + 1 < argc)
+            results_out = argv[++i];
+        else if (o == "--reuse" && i + 1 < argc)
+            reuse_in.emplace_back(argv[++i]);
         else if (o == "--ratios") {
             force_ratio = static_cast<int>(num());
             spin_ratio = static_cast<int>(num());
