@@ -338,6 +338,50 @@ await check('against the computer: its turns as the native program plays them wi
     await page.selectOption('#opponent', '');
   });
 
+// --- the hint where no point can be made ---
+// On the practice table the yellow and both reds are set on one spot (the setting mode
+// lets a ball lie on another): the white cannot touch a red without the yellow, so no
+// four-ball point exists. F2 then says so in the line over the screen's foot, and its
+// trace event says "point": false; F2 again at the same position is the second press,
+// and says so again.
+await check('the hint where no point can be made: the notice on the page, press by press',
+  async () => {
+    const NONE = 'no point found: the safest shot is set up; F2 again looks further';
+    await play('vuzuvivi', 'vga');
+    await typeSteps(parse(['wait:display', 'r', 'Space', 'Left*18', 'S-Left*11', 'Space',
+      'Space', 'Left*12', 'S-Left*7', 'd']).steps);
+    const setting = JSON.parse((await api(() => window.billiard.trace())).split('\n')
+      .find((l) => l.includes('"ev":"setting"')));
+    if (JSON.stringify(setting.b.slice(1)) !== '[[1,17147],[1,17147],[1,17147]]')
+      throw new Error('the three balls are not on one spot: ' + JSON.stringify(setting.b));
+    if (!await api(() => document.getElementById('notice').hidden))
+      throw new Error('a notice before the hint');
+    for (let press = 1; press <= 2; press++) {
+      await until('a key wait', () => window.billiard.waitingForKey());
+      await typeSteps(parse(['F2', 'wait:computer']).steps);
+      const hint = JSON.parse((await api(() => window.billiard.trace())).split('\n')
+        .filter((l) => l.includes('"ev":"computer"'))[press - 1]);
+      if (hint.point !== false || hint.press !== press || hint.hint !== true)
+        throw new Error(`press ${press}: the hint's event ${JSON.stringify(hint)}`);
+      // The notice comes with the event (the page may read the trace between them).
+      await until(`notice ${press}`, (n) => window.billiard.notices().length >= n, press);
+      const line = await api(() => {
+        const n = document.getElementById('notice');
+        return { hidden: n.hidden, text: n.textContent, shown: getComputedStyle(n).display };
+      });
+      if (line.hidden || line.shown === 'none' || line.text !== NONE)
+        throw new Error(`press ${press}: the notice line ${JSON.stringify(line)}`);
+      const notices = await api(() => window.billiard.notices());
+      if (JSON.stringify(notices) !== JSON.stringify(Array(press).fill(NONE)))
+        throw new Error(`press ${press}: the notices ${JSON.stringify(notices)}`);
+    }
+    await until('a key wait', () => window.billiard.waitingForKey());
+    await page.keyboard.press('Escape');
+    await until('the start page', () => !window.billiard.running());
+    if (!await api(() => document.getElementById('notice').hidden))
+      throw new Error('the notice stays after the run');
+  });
+
 // --- the history ---
 // Matches put into localStorage (and a line that is none) are on the start page with
 // each player's overall figures. The lines a run adds to its history file (here put in
