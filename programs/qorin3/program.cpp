@@ -34,7 +34,7 @@ const core::Program& program() {
         .win_invert_first = true,
         .figures_fouls = true,
         // The computer's levels: points per inning at handicap 500 (HACKING.md).
-        .level_averages = {75, 110, 155, 230, 290, 420, 530, 720, 890, 1250, 5100},
+        .level_averages = {75, 110, 155, 230, 330, 420, 530, 720, 890, 1450, 5100},
     };
     return p;
 }
