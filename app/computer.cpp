@@ -133,12 +133,16 @@ void hint(Run& g, Opponent& o, bool cushions) {
          {o.hint_again, cushions ? "Shift+F2" : "F2"});
 }
 
-int ComputerHooks::shot_key(Run& g, std::uint16_t ch) {
+bool ComputerHooks::takes_key(const Run& g, std::uint16_t ch) const {
+    return ch == plat::key::F2 || ch == plat::key::ShiftF(2) || next_.takes_key(g, ch);
+}
+
+int ComputerHooks::run_key(Run& g, std::uint16_t ch) {
     if (ch == plat::key::F2 || ch == plat::key::ShiftF(2)) {
         hint(g, o_, ch == plat::key::ShiftF(2));
         return core::AIM;  // the hint's keys begin in the aiming cursor
     }
-    return next_.shot_key(g, ch);
+    return next_.run_key(g, ch);
 }
 
 void ComputerHooks::turn(Run& g) {

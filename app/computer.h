@@ -43,7 +43,8 @@ computer::Position hint_position(const session::Run& g, bool cushions);
 class ComputerHooks final : public session::RunHooks {
   public:
     ComputerHooks(session::RunHooks& next, Opponent& o) : next_(next), o_(o) {}
-    int shot_key(session::Run& g, std::uint16_t ch) override;
+    bool takes_key(const session::Run& g, std::uint16_t ch) const override;
+    int run_key(session::Run& g, std::uint16_t ch) override;
     void shot_begins(session::Run& g) override { next_.shot_begins(g); }
     void shot_ended(session::Run& g) override;
     void match_begins(session::Run& g) override;

@@ -80,12 +80,16 @@ struct KeptScreen {
 
 }  // namespace
 
-int MatchBook::shot_key(Run& g, std::uint16_t ch) {
+bool MatchBook::takes_key(const Run& g, std::uint16_t ch) const {
+    return ch == plat::key::F(5) || next_.takes_key(g, ch);
+}
+
+int MatchBook::run_key(Run& g, std::uint16_t ch) {
     if (ch == plat::key::F(5)) {  // the match's figures
         show(g);
-        return -1;
+        return 0;
     }
-    const int r = next_.shot_key(g, ch);
+    const int r = next_.run_key(g, ch);
     // The practice shot taken back leaves the session too.
     if (ch == plat::key::F4 && r == core::AIM && g.prog.practice && !practice_.empty())
         practice_.pop_back();

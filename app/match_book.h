@@ -28,7 +28,8 @@ class MatchBook final : public session::RunHooks {
   public:
     MatchBook(session::RunHooks& next, MatchBookSettings s) : next_(next), set_(std::move(s)) {}
 
-    int shot_key(session::Run& g, std::uint16_t ch) override;
+    bool takes_key(const session::Run& g, std::uint16_t ch) const override;
+    int run_key(session::Run& g, std::uint16_t ch) override;
     void shot_begins(session::Run& g) override { next_.shot_begins(g); }
     void shot_judged(session::Run& g, const core::Verdict& v,
                      std::span<const core::ShotEvent> events) override;

@@ -128,14 +128,21 @@ void show_verdict(session::Run& g, const core::Verdict& v) {
     // last the run gets.
     if (v.win) screen::win_fanfare(g, v.shooter);
     trace_judged(g);
-    if (v.win) screen::blink_win(g, v.shooter);
+    if (v.win) {
+        g.where.place = core::Place::win_display;
+        screen::blink_win(g, v.shooter);
+        g.where.place = core::Place::judged;
+    }
     trace_panel(g, screen::show_scores(g, v));
 }
 
 core::Verdict shoot(session::Run& g) {
     RunObserver obs(g);
+    g.where.place = core::Place::rolling;
+    g.where.player = g.cue();
     const physics::ShotResult r = physics::shoot(g, g.prog, obs);
     g.io.end_own();  // a turn the computer played ends with its roll
+    g.where.place = core::Place::judged;
     const core::Verdict v = g.rules.judge(g.m, r.events);
     if (g.hooks) g.hooks->shot_judged(g, v, r.events);
     show_verdict(g, v);

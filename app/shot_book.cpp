@@ -16,15 +16,18 @@ namespace app {
 using core::ShotSettings;
 using session::Run;
 
-int ShotBook::shot_key(Run& g, std::uint16_t ch) {
-    if (ch == plat::key::F4 && g.prog.practice && !history_.empty()) {
+bool ShotBook::takes_key(const Run& g, std::uint16_t ch) const {
+    if (ch == plat::key::F4) return g.prog.practice && !history_.empty();
+    return (ch == plat::key::F3 || ch == plat::key::ShiftF3) && last_;
+}
+
+int ShotBook::run_key(Run& g, std::uint16_t ch) {
+    if (!takes_key(g, ch)) return 0;
+    if (ch == plat::key::F4) {
         take_back(g);
         return core::AIM;  // a new turn, at the aiming cursor
     }
-    if ((ch == plat::key::F3 || ch == plat::key::ShiftF3) && last_) {
-        app::instant_replay(g, last_->st, last_->n, ch == plat::key::ShiftF3);
-        return -1;
-    }
+    app::instant_replay(g, last_->st, last_->n, ch == plat::key::ShiftF3);
     return 0;
 }
 

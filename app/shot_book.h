@@ -35,7 +35,8 @@ class ShotBook final : public session::RunHooks {
 
     static constexpr std::size_t kTakeBacks = 100;  // shots F4 can go back
 
-    int shot_key(session::Run& g, std::uint16_t ch) override;
+    bool takes_key(const session::Run& g, std::uint16_t ch) const override;
+    int run_key(session::Run& g, std::uint16_t ch) override;
     void shot_begins(session::Run& g) override;
     void shot_ended(session::Run& g) override;
     void match_begins(session::Run&) override { forget(); }

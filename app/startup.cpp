@@ -162,6 +162,8 @@ constexpr std::size_t kEntryMax = 24;
 i16 handicap_entry(Run& g, int p) {
     session::Console& io = g.io;
     const std::string prompt = prompt_for(g.prog.prompt, p);
+    g.where.place = core::Place::handicap_entry;
+    g.where.player = p - 1;
     while (true) {
         io.gotoxy(25, 10 + 2 * p);
         io.print(prompt);
@@ -173,6 +175,7 @@ i16 handicap_entry(Run& g, int p) {
 }
 
 void startup(Run& g) {
+    g.where.place = core::Place::start_up;
     g.dt = calibrate(g.io);
     if (!g.prog.handicap_entry) return;
     welcome_screen(g.io);

@@ -27,6 +27,37 @@ void clear_match(Run& g) {
     screen::invert_score_field(g, 1);
 }
 
+namespace {
+
+// The command code that opens the shot control at `p` again.
+int control_at(core::Place p) {
+    switch (p) {
+        case core::Place::force:
+            return controls::FORCE;
+        case core::Place::spin:
+            return controls::SPIN;
+        case core::Place::masse:
+            return controls::MASSE;
+        default:
+            return controls::AIM;
+    }
+}
+
+// A key the run answers from a shot control (the hint, the instant replay, the
+// take-back, the figures): what it asks for next, else the control it came from,
+// entered again as it was left.
+int run_command(Run& g) {
+    const int next = g.hooks ? g.hooks->run_key(g, g.where.command_key) : 0;
+    if (next > 0) {
+        g.where.command_key = 0;
+        return next;
+    }
+    g.where.resumed = true;
+    return control_at(g.where.place);
+}
+
+}  // namespace
+
 void turn_loop(Run& g) {
     match_start(g);
     int flag = controls::AIM;
@@ -56,9 +87,12 @@ void turn_loop(Run& g) {
                     match_start(g);
                     flag = controls::AIM;
                 } else {
-                    flag = g.rules.ball_setting(g);
+                    flag = controls::ball_setting_mode(g);
                     if (g.hooks) g.hooks->balls_set(g);
                 }
+                break;
+            case controls::RUN:
+                flag = run_command(g);
                 break;
             default:  // aiming; also any code no control gives
                 flag = controls::aim(g, *g.spr.cursor);

@@ -55,6 +55,9 @@ int aim(session::Run& g, const plat::Image& cursor) {
     const core::Geometry& geo = g.geo;
     plat::Framebuffer& fb = g.io.gfx();
 
+    entered_again(g);  // the cursor's centre is the shot's aim point: nothing to take up
+    g.where.place = core::Place::aiming;
+    g.where.player = g.m.order;
     s.macci = 0;
     const int c = g.cue();
     const i16 cbx = core::wrap16(core::screen_x(geo, g.b.obx[c]));
@@ -71,10 +74,7 @@ int aim(session::Run& g, const plat::Image& cursor) {
         // Inverting the same dots and putting the sprite again restores the picture.
         guide_to(fb, cbx, cby, s.x, s.y);
         fb.putimage(left, top, cursor, plat::XOR_PUT);
-        if (const int run = run_key(g, ch); run != 0) {
-            if (run > 0) return run;
-            continue;
-        }
+        if (run_takes(g, ch)) return RUN;
 
         const i16 step = shift_held(shift) ? 1 : 12;
         const int code = key(&s.x, &s.y, ch, step);

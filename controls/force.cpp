@@ -15,6 +15,9 @@ int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcurs
     const core::Geometry& geo = g.geo;
     plat::Framebuffer& fb = g.io.gfx();
 
+    entered_again(g);  // the gauge's level is the shot's: nothing to take up
+    g.where.place = core::Place::force;
+    g.where.player = g.m.order;
     const i32 top = core::gauge_top(geo);
     i16 x = s.px;
     i16 dummy = 0;  // takes the up and down keys
@@ -22,10 +25,7 @@ int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcurs
     for (;;) {
         s.px = x;
         const std::uint16_t ch = g.io.bioskey_read();
-        if (const int run = run_key(g, ch); run != 0) {
-            if (run > 0) return run;
-            continue;
-        }
+        if (run_takes(g, ch)) return RUN;
         const int code = key(&x, &dummy, ch, 10);
         if (code != 0) {
             s.fx = gauge_force(s.px);

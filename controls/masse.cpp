@@ -49,6 +49,10 @@ int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
     const i16 mbx = core::wrap16(core::screen_x(geo, g.b.obx[c]));
     const i16 mby = core::wrap16(core::screen_y(geo, g.b.oby[c]));
 
+    core::Where& w = g.where;
+    const bool again = entered_again(g);
+    w.place = core::Place::masse;
+    w.player = g.m.order;
     if (g.prog.masse_gate && g.m.num[c] < 200) return AIM;
 
     // The fresh places: the inner marker on the ball's centre, the outer one a radius
@@ -59,7 +63,11 @@ int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
     const MasseStart fresh = masse_start(geo, mbx, mby);
     m.sox = {fresh.ix, fresh.ox};
     m.soy = {fresh.iy, fresh.oy};
-    if (s.macci == 0) {
+    if (again) {
+        // Left for a key the run answered: the markers as they stood, within their limits.
+        m.x = w.masse_x;
+        m.y = w.masse_y;
+    } else if (s.macci == 0) {
         m.x = m.sox;
         m.y = m.soy;
     } else {
@@ -68,8 +76,8 @@ int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
     }
     s.macci = 1;
 
-    int active = kOuter;
-    int mod = 0;  // shift state of the previous key
+    int active = again ? w.masse_moving : kOuter;
+    int mod = again ? w.masse_shift : 0;  // shift state of the previous key
     // The limits are applied before the inactive marker is first drawn, so that a
     // marker sent back is never erased away from where it was drawn.
     limit(geo, m, mbx, mby);
@@ -78,18 +86,17 @@ int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
     for (;;) {
         limit(geo, m, mbx, mby);
         put_marker(g, *masor[active], m.x[active], m.y[active]);
+        w.masse_x = m.x;
+        w.masse_y = m.y;
+        w.masse_moving = active;
+        w.masse_shift = mod;
 
         const std::uint16_t ch = g.io.bioskey_read();
-        if (g.hooks) {
-            // The run sees the key with both markers off the screen; one it does not take
-            // finds them back in place.
+        if (run_takes(g, ch)) {
+            // The run answers the key with both markers off the screen.
             put_marker(g, *masor[active], m.x[active], m.y[active]);
             put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
-            const int run = run_key(g, ch);
-            if (run > 0) return run;
-            put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
-            if (run < 0) continue;
-            put_marker(g, *masor[active], m.x[active], m.y[active]);
+            return RUN;
         }
         const int modo = mod;
         mod = g.io.bioskey_shift();

@@ -14,8 +14,14 @@ int spin(session::Run& g, const plat::Image& cursor) {
     const core::Geometry& geo = g.geo;
     plat::Framebuffer& fb = g.io.gfx();
 
+    core::Where& w = g.where;
+    const bool again = entered_again(g);
+    w.place = core::Place::spin;
+    w.player = g.m.order;
     s.macci = 0;
-    i16 x = core::wrap16(s.sx), y = core::wrap16(s.sy);
+    // Entered again, the marker is where it was left, which is inside the ellipse.
+    i16 x = again ? w.spin_x : core::wrap16(s.sx);
+    i16 y = again ? w.spin_y : core::wrap16(s.sy);
     i16 sox = 0, soy = 0;
 
     for (;;) {
@@ -25,15 +31,14 @@ int spin(session::Run& g, const plat::Image& cursor) {
             x = sox;
             y = soy;
         }
+        w.spin_x = x;
+        w.spin_y = y;
         const int left = core::sprite_left(geo, x), top = core::sprite_top(geo, y);
         fb.putimage(left, top, cursor, plat::XOR_PUT);
         const std::uint16_t ch = g.io.bioskey_read();
         const int shift = g.io.bioskey_shift();
         fb.putimage(left, top, cursor, plat::XOR_PUT);
-        if (const int run = run_key(g, ch); run != 0) {
-            if (run > 0) return run;
-            continue;
-        }
+        if (run_takes(g, ch)) return RUN;
 
         sox = x;
         soy = y;

@@ -12,10 +12,6 @@
 #include "core/shot.h"
 #include "core/state.h"
 
-namespace session {
-struct Run;
-}
-
 namespace core {
 
 // What the end-of-shot rule made of a shot. The screen, the speaker and the trace
@@ -78,9 +74,6 @@ class Rules {
                                                   std::span<const ShotEvent>) const {
         return std::nullopt;
     }
-    // The R command of a program whose reset is the ball setting mode; returns the
-    // next command code.
-    virtual int ball_setting(session::Run&) const { return AIM; }
 };
 
 }  // namespace core

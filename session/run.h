@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "core/rules.h"
 #include "core/state.h"
+#include "core/where.h"
 #include "session/console.h"
 #include "session/sprites.h"
 
@@ -15,16 +16,18 @@ namespace session {
 
 struct Run;
 
-// What the run adds around the game: keys the shot controls hand on before their own
-// keymap (the instant replay, the take-back), and the shot's start and end as the turn
-// loop sees them. The defaults do nothing.
+// What the run adds around the game: keys it answers in place of the shot controls'
+// keymap (the hint, the instant replay, the take-back, the figures), and the shot's
+// start and end as the turn loop sees them. The defaults do nothing.
 class RunHooks {
   public:
     virtual ~RunHooks() = default;
-    // A key read in a shot control, its overlays off the screen: 0 when the key is not
-    // taken (it is then what any key is to the control), -1 when it was dealt with and
-    // the control goes on, else the command code the control returns at once.
-    virtual int shot_key(Run&, std::uint16_t /*ch*/) { return 0; }
+    // Whether the run answers a key read in a shot control. A key it does not take is
+    // what any key is to the control; one it takes leaves the control (RUN).
+    virtual bool takes_key(const Run&, std::uint16_t /*ch*/) const { return false; }
+    // The turn loop answers a key takes_key took, the control's marks off the screen:
+    // the command code to go on with, or 0 to enter the control again as it was.
+    virtual int run_key(Run&, std::uint16_t /*ch*/) { return 0; }
     // The shoot command, before the shot starts.
     virtual void shot_begins(Run&) {}
     // The shot's verdict, as soon as it is judged (before the winner's display): the
@@ -52,7 +55,8 @@ struct Run : core::State {
     core::i16 dt = 0;    // wait in ms before each simulation step
     int gd = 0, gm = 0;  // detected driver and mode
 
-    int shots = 0;  // shots made in this run (trace)
+    int shots = 0;      // shots made in this run (trace)
+    core::Where where;  // where the run is: what it waits for, what the next key means
 
     RunHooks* hooks = nullptr;  // none: the game as it is
 

@@ -16,8 +16,7 @@ namespace {
 // Rules that count their calls and keep a match, so that the match start writes
 // both score fields.
 struct CountingRules : core::Rules {
-    mutable int starts = 0, judged = 0, settings = 0;
-    int setting_result = 2;  // what the ball setting returns
+    mutable int starts = 0, judged = 0;
     bool win_after_shot = false;
     bool keeps_score() const override { return true; }
     void match_start(core::Match& m) const override {
@@ -30,10 +29,12 @@ struct CountingRules : core::Rules {
         if (win_after_shot) m.win = 1;
         return {};
     }
-    int ball_setting(session::Run&) const override {
-        ++settings;
-        return setting_result;
-    }
+};
+
+// Counts the ball settings the turn loop ran.
+struct CountingHooks : session::RunHooks {
+    int settings = 0;
+    void balls_set(session::Run&) override { ++settings; }
 };
 
 struct Harness {
@@ -45,6 +46,7 @@ struct Harness {
         prog.reset = reset;
         prog.opening = {{{-247200, 17600}, {370800, 0}, {-247200, -17600}, {247200, 0}}};
         g = std::make_unique<session::Run>(*io, prog, rules);
+        g->hooks = &hooks;
         g->m.num = {300, 300};
         EXPECT_TRUE(screen::display_setup(*g));
     }
@@ -52,6 +54,7 @@ struct Harness {
     std::unique_ptr<session::Console> io;
     core::Program prog;
     CountingRules rules;
+    CountingHooks hooks;
     std::unique_ptr<session::Run> g;
 };
 
@@ -107,7 +110,7 @@ TEST(TurnLoop, ResetStartsANewMatchWithTheBallsBackInPlace) {
     Harness h("r Esc");
     app::turn_loop(*h.g);
     EXPECT_EQ(h.rules.starts, 2);
-    EXPECT_EQ(h.rules.settings, 0);
+    EXPECT_EQ(h.hooks.settings, 0);
     // Erased and drawn again: one image on the cloth, not two (which would be green).
     for (const auto& c : kCentres) EXPECT_NE(h.at(c[0], c[1]), 2) << c[0] << "," << c[1];
 }
@@ -115,28 +118,32 @@ TEST(TurnLoop, ResetStartsANewMatchWithTheBallsBackInPlace) {
 TEST(TurnLoop, ResetOfThePracticeTableIsTheBallSetting) {
     Harness h("r Esc", core::ResetKind::ball_setting);
     app::turn_loop(*h.g);
-    EXPECT_EQ(h.rules.settings, 1);
+    EXPECT_EQ(h.hooks.settings, 1);
     EXPECT_EQ(h.rules.starts, 1);
+    EXPECT_EQ(h.g->where.place, core::Place::ball_setting) << "Esc was read there";
     EXPECT_FALSE(h.io->graphics());
 }
 
 TEST(TurnLoop, CodeFromTheBallSettingIsFollowed) {
     {
-        Harness h("r", core::ResetKind::ball_setting);
-        h.rules.setting_result = 1;  // Esc in the setting mode
+        Harness h("r Space Esc", core::ResetKind::ball_setting);  // Esc in the setting mode
         app::turn_loop(*h.g);
+        EXPECT_EQ(h.hooks.settings, 1);
+        EXPECT_EQ(h.g->where.setting_ball, 1) << "the space bar went on to ball 1";
         EXPECT_FALSE(h.io->graphics());
     }
     {
-        Harness h("r f Esc", core::ResetKind::ball_setting);
-        h.rules.setting_result = 5;  // on to the force gauge, which Esc leaves
+        Harness h("r f Esc", core::ResetKind::ball_setting);  // on to the force gauge
         app::turn_loop(*h.g);
+        EXPECT_EQ(h.hooks.settings, 1);
+        EXPECT_EQ(h.g->where.place, core::Place::force);
         EXPECT_EQ(h.g->s.fx, 12800);
     }
     {
-        Harness h("r Esc", core::ResetKind::ball_setting);
-        h.rules.setting_result = 9;  // no such code: back to aiming
+        Harness h("r d Esc", core::ResetKind::ball_setting);  // back to aiming
         app::turn_loop(*h.g);
+        EXPECT_EQ(h.hooks.settings, 1);
+        EXPECT_EQ(h.g->where.place, core::Place::aiming);
         EXPECT_FALSE(h.io->graphics());
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/shot.h"
+#include "controls/controls.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
@@ -106,7 +107,7 @@ TEST(VuzuviviSetting, FixFormulaTruncatesTowardZeroAfterTheDivision) {
         Table t;
         t.g.b.scrx[1] = c.sx;
         t.g.b.scry[1] = c.sy;
-        vuzuvivi::fix_ball_from_screen(t.g, 1);
+        controls::fix_ball_from_screen(t.g, 1);
         EXPECT_EQ(t.g.b.bx[1], c.bx) << c.sx;
         EXPECT_EQ(t.g.b.obx[1], c.bx) << c.sx;
         EXPECT_EQ(t.g.b.by[1], c.by) << c.sy;
@@ -118,7 +119,7 @@ TEST(VuzuviviSetting, FourSpacesGoRoundFixingEveryBallLeft) {
     Table t;
     t.draw_balls();
     t.type({k(key::Space), k(key::Space), k(key::Space), k(key::Space), k(key::Esc)});
-    EXPECT_EQ(vuzuvivi::ball_setting_mode(t.g), 1);
+    EXPECT_EQ(controls::ball_setting_mode(t.g), 1);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(t.g.b.bx[i], kFixedX[i]) << i;
         EXPECT_EQ(t.g.b.obx[i], kFixedX[i]) << i;
@@ -139,11 +140,11 @@ TEST(VuzuviviSetting, EveryEntryStartsAtBallZero) {
     Table t;
     t.draw_balls();
     t.type({k(key::Space), k(key::Space), k(key::Tab)});
-    EXPECT_EQ(vuzuvivi::ball_setting_mode(t.g), 4);
+    EXPECT_EQ(controls::ball_setting_mode(t.g), 4);
     EXPECT_EQ(t.centre(2), kCloth ^ kColour[2]) << "no marker left behind";
     t.rec->seen.clear();
     t.type({k(0x1352)});  // R: the setting mode again
-    EXPECT_EQ(vuzuvivi::ball_setting_mode(t.g), 6);
+    EXPECT_EQ(controls::ball_setting_mode(t.g), 6);
     ASSERT_EQ(t.rec->seen.size(), 1u);
     EXPECT_EQ(t.rec->seen[0][292 * 640 + 160], kCloth ^ kColour[0] ^ kMarker);
     EXPECT_EQ(t.rec->seen[0][292 * 640 + 312], kCloth ^ kColour[2]);
@@ -153,7 +154,7 @@ TEST(VuzuviviSetting, CommandKeyFixesTheMovedBallAndReturnsItsCode) {
     Table t;
     t.draw_balls();
     t.type({k(key::Right), k(key::Down, plat::kLeftShift), k(0x2D78), k(key::Esc)});
-    EXPECT_EQ(vuzuvivi::ball_setting_mode(t.g), 1);
+    EXPECT_EQ(controls::ball_setting_mode(t.g), 1);
     EXPECT_EQ(t.g.b.scrx[0], 172);
     EXPECT_EQ(t.g.b.scry[0], 293);
     // (148 * 937600 / 576 - 468799, 152 * 416000 / 279 - 207999), truncated.
@@ -185,7 +186,7 @@ TEST_P(VuzuviviLimit, StepOverTheEdgeIsUndone) {
     t.g.b.scry[0] = c.y;
     t.draw_balls();
     t.io.gfx().putimage(c.x - 10, c.y - 10, t.cursor, plat::XOR_PUT);
-    EXPECT_EQ(vuzuvivi::ball_setting_key(t.g, 0, c.code, c.shift), 0);
+    EXPECT_EQ(controls::ball_setting_key(t.g, 0, c.code, c.shift), 0);
     EXPECT_EQ(t.g.b.scrx[0], c.wx);
     EXPECT_EQ(t.g.b.scry[0], c.wy);
     EXPECT_EQ(t.centre(0), kCloth ^ kColour[0] ^ kMarker);
@@ -211,7 +212,7 @@ TEST(VuzuviviSetting, LeftLimitFromFivePixelsIn) {
     t.draw_balls();
     t.type({k(key::Left), k(key::Left, 2), k(key::Left, 2), k(key::Left, 2), k(key::Left, 2),
             k(key::Left, 2), k(key::Left, 2), k(key::Enter)});
-    EXPECT_EQ(vuzuvivi::ball_setting_mode(t.g), 4);
+    EXPECT_EQ(controls::ball_setting_mode(t.g), 4);
     EXPECT_EQ(t.g.b.scrx[0], t.g.geo.recx);
     EXPECT_EQ(t.g.b.bx[0], -468799) << "its centre on the cushion line";
 }
@@ -224,7 +225,7 @@ TEST(VuzuviviSetting, TwoBallsOnTopOfEachOther) {
     for (int n = 0; n < 7; ++n) keys.push_back(k(key::Right, 1));
     keys.push_back(k(key::Tab));
     t.type(keys);
-    EXPECT_EQ(vuzuvivi::ball_setting_mode(t.g), 4);
+    EXPECT_EQ(controls::ball_setting_mode(t.g), 4);
     EXPECT_EQ(t.g.b.scrx[2], 463);
     EXPECT_EQ(t.g.b.bx[2], kFixedX[3]);
     EXPECT_EQ(t.g.b.bx[3], 247200);
@@ -239,7 +240,7 @@ TEST(VuzuviviSetting, TraceOfTheBallsWhenTheModeEnds) {
     t.draw_balls();
     ASSERT_TRUE(t.io.trace.open(path));
     t.type({k(key::Space), k(0x2064)});
-    EXPECT_EQ(vuzuvivi::ball_setting_mode(t.g), 2);
+    EXPECT_EQ(controls::ball_setting_mode(t.g), 2);
     t.io.trace.close();
     std::ifstream in(path);
     std::vector<nlohmann::json> evs;

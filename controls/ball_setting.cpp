@@ -1,12 +1,13 @@
-// The ball setting mode of the practice table.
+// The ball setting mode of the practice table: a marker over the selected ball, the
+// space bar moving it on to the next ball, the movement keys moving the ball itself.
 #include <nlohmann/json.hpp>
 
+#include "controls/controls.h"
 #include "controls/key.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
-#include "programs/vuzuvivi/vuzuvivi.h"
 
-namespace vuzuvivi {
+namespace controls {
 
 using core::ext;
 using core::i16;
@@ -50,10 +51,10 @@ void fix_ball_from_screen(session::Run& g, int w) {
 }
 
 int ball_setting_key(session::Run& g, int w, std::uint16_t ch, int mod) {
-    const i16 st = controls::shift_held(mod) ? 1 : 12;
+    const i16 st = shift_held(mod) ? 1 : 12;
     marker(g, w);
     ball_image(g, w);
-    const int rt = controls::key(&g.b.scrx[w], &g.b.scry[w], ch, st);
+    const int rt = key(&g.b.scrx[w], &g.b.scry[w], ch, st);
     if (rt != 0) {
         ball_image(g, w);
         fix_ball_from_screen(g, w);
@@ -78,15 +79,18 @@ int ball_setting_key(session::Run& g, int w, std::uint16_t ch, int mod) {
 }
 
 int ball_setting_mode(session::Run& g) {
+    g.where.place = core::Place::ball_setting;
+    g.where.player = 0;
     int w = 0;
     marker(g, w);
     for (;;) {
+        g.where.setting_ball = w;
         const std::uint16_t ch = g.io.bioskey_read();
         const int mod = g.io.bioskey_shift();
         if (ch == plat::key::Space) {
             fix_ball_from_screen(g, w);
             marker(g, w);
-            w = (w + 1) % 4;
+            w = (w + 1) % g.b.n;
             marker(g, w);
             continue;
         }
@@ -98,4 +102,4 @@ int ball_setting_mode(session::Run& g) {
     }
 }
 
-}  // namespace vuzuvivi
+}  // namespace controls
