@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "computer/pool.h"
 #include "computer/simulate.h"
@@ -46,6 +47,10 @@ class ComputerHooks final : public session::RunHooks {
     bool takes_key(const session::Run& g, std::uint16_t ch) const override;
     int run_key(session::Run& g, std::uint16_t ch) override;
     void shot_begins(session::Run& g) override { next_.shot_begins(g); }
+    void shot_judged(session::Run& g, const core::Verdict& v,
+                     std::span<const core::ShotEvent> events) override {
+        next_.shot_judged(g, v, events);
+    }
     void shot_ended(session::Run& g) override;
     void match_begins(session::Run& g) override;
     void balls_set(session::Run& g) override { next_.balls_set(g); }

@@ -98,15 +98,16 @@ int MatchBook::run_key(Run& g, std::uint16_t ch) {
 
 void MatchBook::shot_judged(Run& g, const core::Verdict& v,
                             std::span<const core::ShotEvent> events) {
-    next_.shot_judged(g, v, events);
     if (!g.rules.keeps_score()) {
         practice_.push_back(practice_point(events) ? 1 : 0);
-        return;
+    } else if (v.judged) {
+        const auto p = static_cast<std::size_t>(v.shooter);
+        const bool in_finish = g.m.finish[p] == 1 && !v.finish_entered[p];
+        now_ = count_shot(now_, v, points_of(v, g.m.oscore[p], g.m.score[p]), in_finish);
     }
-    if (!v.judged) return;
-    const auto p = static_cast<std::size_t>(v.shooter);
-    const bool in_finish = g.m.finish[p] == 1 && !v.finish_entered[p];
-    now_ = count_shot(now_, v, points_of(v, g.m.oscore[p], g.m.score[p]), in_finish);
+    // Counted first: a winning shot whose hash differs from its record ends the run
+    // there, and its match ends won.
+    next_.shot_judged(g, v, events);
 }
 
 void MatchBook::shot_ended(Run& g) {

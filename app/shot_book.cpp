@@ -47,6 +47,17 @@ void ShotBook::shot_ended(Run& g) {
             throw r.refusal();
         drawn_[k] = true;
     }
+    if (hashed_ != g.shots) hash_shot(g);
+}
+
+void ShotBook::shot_judged(Run& g, const core::Verdict& v, std::span<const core::ShotEvent>) {
+    // The win display changes neither the balls nor the match: the state hashed here is
+    // the one the shot's end would hash.
+    if (v.win) hash_shot(g);
+}
+
+void ShotBook::hash_shot(Run& g) {
+    hashed_ = g.shots;
     const std::uint64_t h = state_hash(g.b, g.m, g.m.finish, g.shots);
     if (g.io.record.on())
         if (plat::Result<> r = g.io.record.shot(g.shots, h); !r) throw r.refusal();

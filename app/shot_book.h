@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ class ShotBook final : public session::RunHooks {
     bool takes_key(const session::Run& g, std::uint16_t ch) const override;
     int run_key(session::Run& g, std::uint16_t ch) override;
     void shot_begins(session::Run& g) override;
+    // A winning shot's hash comes here, before the win display waits for the key that may
+    // be the run's last; every other shot's at its end.
+    void shot_judged(session::Run& g, const core::Verdict& v,
+                     std::span<const core::ShotEvent>) override;
     void shot_ended(session::Run& g) override;
     void match_begins(session::Run&) override { forget(); }
     void balls_set(session::Run&) override { last_.reset(); }
@@ -53,6 +58,8 @@ class ShotBook final : public session::RunHooks {
         history_.clear();
     }
     void take_back(session::Run& g);
+    // The shot's hash into the record and against the one replayed.
+    void hash_shot(session::Run& g);
     std::string unchecked_after(int shot) const;
 
     std::map<int, std::uint64_t> expected_;
@@ -62,6 +69,7 @@ class ShotBook final : public session::RunHooks {
     std::optional<Launch> last_;  // the shot F3 replays
     std::deque<Launch> history_;  // the shots F4 takes back, the last one at the back
     int played_ = 0;              // the last shot that came to rest
+    int hashed_ = 0;              // the last shot whose hash was taken
     bool scripted_ = true;        // the shot playing was launched by a key script's key
 };
 

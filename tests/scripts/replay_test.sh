@@ -3,8 +3,10 @@
 # whose hash, computed apart from the programs from the run's own trace
 # (tests/replay/hashes.py), is the one written; the record typed again gives the same
 # trace and the same final screen; a record with one key changed stops at the first
-# shot that differs, naming it, with status 1; --record onto a full device, into a
-# folder that does not exist and onto a folder says so in one line, with status 1.
+# shot that differs, naming it, with status 1; a match's winning shot has its hash
+# however the run ends after the win, checked as any other; --record onto a full
+# device, into a folder that does not exist and onto a folder says so in one line, with
+# status 1.
 # F4 on the practice table takes shots back (balls, aim, force and spin, the screen as
 # it was), at most 100 of them; elsewhere, and with nothing to take back, it is a key
 # like any other. A record cut short plays to its last whole line; one whose keys run
@@ -62,6 +64,77 @@ grep -Eq '^qorin3: shot 2 differs from its record: state hash [0-9a-f]{16}, reco
 [ "$(grep -c '"ev":"shot"' four.bad.jsonl)" -eq 2 ] || fail "four.bad: it went on after shot 2"
 tail -1 four.bad.jsonl | grep -qx '{"ev":"end","status":1}' || fail "four.bad: $(tail -1 four.bad.jsonl)"
 echo "ok: a changed key stops the replay at its shot, with status 1"
+
+# --- the winning shot's hash, however the run ends after the win ---
+# A match played to its win by a person's keys (a golden record's keys, typed as the
+# person's), then each way a run goes on or ends in the win display. Where the run goes
+# on past the win display, tests/replay/hashes.py computes every shot's hash from the
+# trace (the panel after the display included), and that winning hash is the one every
+# ending must have: the same keys led to the same state. The line comes once, before
+# the key that ends the display; the record with that line wrong stops there with
+# status 1, its match won; without it (as an earlier build wrote it) the record plays all the same.
+# ENDING|SHOTS after the win|KEYS after the winning shot's Tab ('!' keys well after the
+# roll, so that the win display takes them): the keys run out in the win display (as
+# the window closed there); Esc ends the display and then the run; a key starts the
+# next match, whose shot is played, then Esc.
+endings='out|0|
+esc|0|!Esc@30000 Esc
+next|1|!x@30000 Right*3 f Right*2 Tab Esc'
+for game in qorin3:qorin3-level1:egamono:15 dorva:dorva-level2:vga:12; do
+    IFS=: read -r prog golden adapter won <<<"$game"
+    # The person's keys of the match: no header, no computer marks, no comment lines.
+    sed '1d; /^#/d; s/~//g' "$here/tests/records/$golden.rec" >win-$prog.keys
+    want=
+    while IFS='|' read -r ending after keys; do
+        name=win-$prog-$ending
+        { cat win-$prog.keys; echo "$keys"; } >$name.keys
+        run $name $prog --keys $name.keys --adapter $adapter --record $name.rec --trace $name.jsonl
+        [ $status -eq 0 ] && [ ! -s $name.err ] || fail "$name: status $status: $(cat $name.err)"
+        grep -q '"ev":"judged".*"win":1' $name.jsonl || fail "$name: the match was not won"
+        [ "$(grep -c '"ev":"shot"' $name.jsonl)" -eq $((won + after)) ] ||
+            fail "$name: $(grep -c '"ev":"shot"' $name.jsonl) shots"
+        [ "$(grep -c "^#hash $won " $name.rec)" -eq 1 ] ||
+            fail "$name: $(grep -c "^#hash $won " $name.rec) hash lines for the winning shot $won"
+        got=$(sed -n "s/^#hash $won \([0-9a-f]*\)$/\1/p" $name.rec)
+        if [ "$ending" != out ]; then
+            "$py" "$here/tests/replay/hashes.py" $name.rec $name.jsonl || fail "$name: hash lines"
+            want=${want:-$got}
+        fi
+        echo "$ending $got" >>win-$prog.got
+        # Next comes the key that ends the win display, or the match's figures when none came.
+        next=$(grep -A1 "^#hash $won " $name.rec | tail -1)
+        case $ending in
+            out) [[ $next == "#stats match=1 end=won "* ]] ;;
+            *) [[ $next == "${keys%%@*}@"* ]] ;;
+        esac || fail "$name: after the winning shot's hash line comes '$next'"
+        run $name.again $prog --keys $name.rec --trace $name.again.jsonl
+        [ $status -eq 0 ] && [ ! -s $name.again.err ] ||
+            fail "$name: replayed, status $status: $(cat $name.again.err)"
+        cmp -s $name.jsonl $name.again.jsonl || fail "$name: replayed, the trace differs"
+        # The winning shot's hash wrong: the replay stops at it, before the win display.
+        bad=$(printf '%016x' $((0x$got ^ 1)))
+        sed "s/^#hash $won $got$/#hash $won $bad/" $name.rec >$name.bad
+        run $name.bad $prog --keys $name.bad --trace $name.bad.jsonl
+        [ $status -eq 1 ] || fail "$name.bad: status $status, not 1"
+        [ "$(cat $name.bad.err)" = "$prog: shot $won differs from its record: state hash $got, recorded $bad" ] ||
+            fail "$name.bad: $(cat $name.bad.err)"
+        [ "$(grep -c '"ev":"panel"' $name.bad.jsonl)" -eq $((won - 1)) ] ||
+            fail "$name.bad: $(grep -c '"ev":"panel"' $name.bad.jsonl) panels: the win display went on"
+        tail -1 $name.bad.jsonl | grep -qx '{"ev":"end","status":1}' ||
+            fail "$name.bad: $(tail -1 $name.bad.jsonl)"
+        # The match it ends was won, its winning shot counted.
+        grep '"ev":"match"' $name.bad.jsonl | grep -q "\"how\":\"won\".*\"shots\":$won," ||
+            fail "$name.bad: $(grep '"ev":"match"' $name.bad.jsonl)"
+        # Without the line, as an earlier build wrote it: the record plays, all of it.
+        sed "/^#hash $won /d" $name.rec >$name.old
+        run $name.old $prog --keys $name.old --trace $name.old.jsonl
+        [ $status -eq 0 ] && [ ! -s $name.old.err ] || fail "$name.old: status $status: $(cat $name.old.err)"
+        cmp -s $name.jsonl $name.old.jsonl || fail "$name.old: the trace differs"
+    done <<<"$endings"
+    [ -n "$want" ] && [ "$(cut -d' ' -f2 win-$prog.got | sort -u)" = "$want" ] ||
+        fail "$prog: the winning shot's hashes differ: $(cat win-$prog.got)"
+done
+echo "ok: the winning shot's hash is written before the win display, however the run ends, and checked"
 
 # --- a record that cannot be written ---
 mkdir folder
