@@ -10,6 +10,7 @@
 #include "computer/typing.h"
 #include "controls/limits.h"
 #include "platform/keys.h"
+#include "session/input.h"
 
 namespace app {
 
@@ -71,15 +72,16 @@ void play(Run& g, Opponent& o, const computer::Position& pos, const computer::Le
     const bool from_record = g.io.recorded_own_keys(&recorded);
     if (from_record && !o.search_again) {
         trace_recorded_turn(g, pos.cue(), is_hint, lv.number, recorded);
-        g.io.own_keys(std::move(recorded), kPaceMs);
+        g.seats[static_cast<std::size_t>(session::seat_at_turn(g))].typed.type(std::move(recorded),
+                                                                               kPaceMs);
         return;
     }
     const std::uint64_t seed =
         computer::hint_seed(computer::mix(o.seed, static_cast<std::uint64_t>(g.shots)), hint.again);
-    g.io.think();
+    g.io.wait_keys_dropped(0, true);
     computer::Search search(pos, lv, seed, pool_of(o));
-    while (!search.step(kSlice)) g.io.think();
-    g.io.think();
+    while (!search.step(kSlice)) g.io.wait_keys_dropped(0, true);
+    g.io.wait_keys_dropped(0, true);
     const computer::Choice& c = search.choice();
     std::vector<plat::KeyRead> keys = computer::keys_for(pos.controls, c.played, !is_hint);
     if (g.io.trace.on()) {
@@ -106,7 +108,8 @@ void play(Run& g, Opponent& o, const computer::Position& pos, const computer::Le
                     " again looks further");
     if (from_record) check_search(g, is_hint, keys, recorded);
     o.searched = o.searched || !from_record;
-    g.io.own_keys(std::move(keys), kPaceMs);
+    g.seats[static_cast<std::size_t>(session::seat_at_turn(g))].typed.type(std::move(keys),
+                                                                           kPaceMs);
 }
 
 }  // namespace

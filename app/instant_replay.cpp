@@ -7,6 +7,7 @@
 #include "physics/physics.h"
 #include "screen/diagram.h"
 #include "screen/replay_picture.h"
+#include "session/input.h"
 
 namespace app {
 
@@ -32,8 +33,8 @@ class ReplayObserver final : public physics::ShotObserver {
     }
     void step_wait() override { g_.io.delay((g_.dt + g_.prog.step_extra_ms) * pace_); }
     void drop_key() override {
-        if (!g_.io.kbhit()) return;
-        g_.io.bioskey_read();  // the key that ends the replay goes no further
+        if (!session::key_waiting(g_)) return;
+        session::read_key(g_);  // the key that ends the replay goes no further
         ended_ = true;
     }
     void redraw(const core::State&, int, const physics::Drawn&) override { moved_ = true; }

@@ -7,6 +7,7 @@
 #include "computer/practice.h"
 #include "platform/keys.h"
 #include "screen/figures_box.h"
+#include "session/input.h"
 #include "session/line_file.h"
 
 namespace app {
@@ -228,7 +229,7 @@ void MatchBook::show(Run& g) {
     const KeptScreen kept{g.io.gfx()};
     const std::vector<std::string> lines = shown_lines(g);
     screen::draw_figures_box(g, lines);
-    g.io.bioskey_read();  // the key that ends the display goes no further
+    session::read_key(g);  // the key that ends the display goes no further
 }
 
 }  // namespace app

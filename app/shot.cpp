@@ -4,6 +4,7 @@
 
 #include "screen/display.h"
 #include "screen/score_panel.h"
+#include "session/input.h"
 
 namespace app {
 
@@ -72,7 +73,7 @@ void RunObserver::step_wait() {
 }
 
 void RunObserver::drop_key() {
-    if (g_.io.kbhit()) g_.io.bioskey_read();
+    if (session::key_waiting(g_)) session::read_key(g_);
 }
 
 void RunObserver::redraw(const core::State&, int i, const physics::Drawn& was) {
@@ -141,7 +142,7 @@ core::Verdict shoot(session::Run& g) {
     g.where.place = core::Place::rolling;
     g.where.player = g.cue();
     const physics::ShotResult r = physics::shoot(g, g.prog, obs);
-    g.io.end_own();  // a turn the computer played ends with its roll
+    session::end_typing(g);  // a turn the computer played ends with its roll
     g.where.place = core::Place::judged;
     const core::Verdict v = g.rules.judge(g.m, r.events);
     if (g.hooks) g.hooks->shot_judged(g, v, r.events);

@@ -6,6 +6,7 @@
 #include "controls/controls.h"
 #include "controls/key.h"
 #include "core/mapping.h"
+#include "session/input.h"
 
 namespace controls {
 
@@ -68,7 +69,7 @@ int aim(session::Run& g, const plat::Image& cursor) {
         guide_to(fb, cbx, cby, s.x, s.y);
         fb.putimage(left, top, cursor, plat::XOR_PUT);
 
-        const std::uint16_t ch = g.io.bioskey_read();
+        const std::uint16_t ch = session::read_key(g);
         const int shift = g.io.bioskey_shift();
 
         // Inverting the same dots and putting the sprite again restores the picture.

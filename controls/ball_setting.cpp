@@ -6,6 +6,7 @@
 #include "controls/key.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
+#include "session/input.h"
 
 namespace controls {
 
@@ -85,7 +86,7 @@ int ball_setting_mode(session::Run& g) {
     marker(g, w);
     for (;;) {
         g.where.setting_ball = w;
-        const std::uint16_t ch = g.io.bioskey_read();
+        const std::uint16_t ch = session::read_key(g);
         const int mod = g.io.bioskey_shift();
         if (ch == plat::key::Space) {
             fix_ball_from_screen(g, w);

@@ -4,6 +4,7 @@
 #include "controls/key.h"
 #include "controls/limits.h"
 #include "core/mapping.h"
+#include "session/input.h"
 
 namespace controls {
 
@@ -24,7 +25,7 @@ int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcurs
 
     for (;;) {
         s.px = x;
-        const std::uint16_t ch = g.io.bioskey_read();
+        const std::uint16_t ch = session::read_key(g);
         if (run_takes(g, ch)) return RUN;
         const int code = key(&x, &dummy, ch, 10);
         if (code != 0) {

@@ -5,6 +5,7 @@
 #include "controls/key.h"
 #include "controls/limits.h"
 #include "core/mapping.h"
+#include "session/input.h"
 
 namespace controls {
 
@@ -91,7 +92,7 @@ int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
         w.masse_moving = active;
         w.masse_shift = mod;
 
-        const std::uint16_t ch = g.io.bioskey_read();
+        const std::uint16_t ch = session::read_key(g);
         if (run_takes(g, ch)) {
             // The run answers the key with both markers off the screen.
             put_marker(g, *masor[active], m.x[active], m.y[active]);

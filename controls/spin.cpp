@@ -4,6 +4,7 @@
 #include "controls/key.h"
 #include "controls/limits.h"
 #include "core/mapping.h"
+#include "session/input.h"
 
 namespace controls {
 
@@ -35,7 +36,7 @@ int spin(session::Run& g, const plat::Image& cursor) {
         w.spin_y = y;
         const int left = core::sprite_left(geo, x), top = core::sprite_top(geo, y);
         fb.putimage(left, top, cursor, plat::XOR_PUT);
-        const std::uint16_t ch = g.io.bioskey_read();
+        const std::uint16_t ch = session::read_key(g);
         const int shift = g.io.bioskey_shift();
         fb.putimage(left, top, cursor, plat::XOR_PUT);
         if (run_takes(g, ch)) return RUN;

@@ -4,6 +4,7 @@
 
 #include "core/mapping.h"
 #include "screen/display.h"
+#include "session/input.h"
 
 namespace screen {
 
@@ -41,7 +42,7 @@ void blink_win(Run& g, int p) {
     auto& fb = g.io.gfx();
     const int x = design_x(g.geo, 180 + 260 * p);
     const int y = score_field_y(g.geo) + 3;
-    while (!g.io.kbhit()) {
+    while (!session::key_waiting(g)) {
         fb.setcolor(15);
         fb.outtextxy(x, y, "WIN !");
         g.io.delay(400);
@@ -49,7 +50,7 @@ void blink_win(Run& g, int p) {
         fb.outtextxy(x, y, "WIN !");
         g.io.delay(500);
     }
-    g.io.bioskey_read();
+    session::read_key(g);
 }
 
 void win_fanfare(Run& g, int p) {

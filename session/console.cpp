@@ -67,31 +67,23 @@ std::string Console::read_line(std::size_t max) {
     }
 }
 
-void Console::own_keys(std::vector<KeyRead> keys, int pace_ms) {
-    own_ = true;
-    own_keys_ = std::move(keys);
-    own_next_ = 0;
-    own_pace_ = pace_ms;
+void Console::type_own_key(KeyRead k, int pace_ms) {
+    plat::throw_if_interrupted();
+    machine_.wait_keys_dropped(pace_ms, true);
+    shift_ = k.shift;
+    // The record holds the game's own keys as ~ keys, so that a replay types them again.
+    if (record.on())
+        if (Result<> r = record.key({k.code, k.shift, false, 0, true}); !r) throw r.refusal();
 }
 
-void Console::end_own() {
-    own_ = false;
-    own_keys_.clear();
-    own_next_ = 0;
+void Console::busy_key_waiting() {
+    plat::throw_if_interrupted();
+    machine_.wait_keys_dropped(0, false);
+    hit_ = false;
 }
 
 std::uint16_t Console::bioskey_read() {
     plat::throw_if_interrupted();
-    if (own_ && own_next_ < own_keys_.size()) {
-        machine_.wait_keys_dropped(own_pace_, true);
-        const KeyRead k = own_keys_[own_next_++];
-        shift_ = k.shift;
-        // The record holds the game's own keys as ~ keys, so that a replay types them again.
-        if (record.on())
-            if (Result<> r = record.key({k.code, k.shift, false, 0, true}); !r) throw r.refusal();
-        return k.code;
-    }
-    end_own();
     trace.flush();  // the program waits: what it has traced is in the file meanwhile
     const KeyRead k = machine_.read_key();
     shift_ = k.shift;
@@ -107,11 +99,6 @@ std::uint16_t Console::bioskey_read() {
 
 bool Console::kbhit() {
     plat::throw_if_interrupted();
-    if (own_) {
-        machine_.wait_keys_dropped(0, false);
-        hit_ = false;
-        return false;
-    }
     hit_ = machine_.key_waiting();
     return hit_;
 }

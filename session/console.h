@@ -49,28 +49,27 @@ class Console {
     // echo), any other key and any character past the limit is ignored.
     std::string read_line(std::size_t max);
 
-    // --- keyboard ---
-    std::uint16_t bioskey_read();                 // blocking
+    // --- keyboard: the local one, and the keys the game types (session/seat.h) ---
+    std::uint16_t bioskey_read();                 // the local keyboard's next key, blocking
     int bioskey_shift() const { return shift_; }  // shift byte of the last key read
-    bool kbhit();
-
-    // --- the game's own keys: the computer's turn and the hint ---
-    // The next blocking reads take `keys`, one every `pace_ms` milliseconds, in place of
-    // the keyboard, which is read and dropped meanwhile (Esc and the close request end
-    // the run); the key-waiting test finds no key until the game's turn ends: at the
-    // first blocking read after the last of them, or at end_own().
-    void own_keys(std::vector<plat::KeyRead> keys, int pace_ms);
-    void end_own();
-    bool own() const { return own_; }
+    bool kbhit();                                 // the local keyboard's key-waiting test
+    // A key the game types itself, `pace_ms` milliseconds after the previous one with the
+    // local keyboard read and dropped meanwhile (Esc and the close request end the run);
+    // recorded as the game's own (~).
+    void type_own_key(plat::KeyRead k, int pace_ms);
+    // The key-waiting test while the game is at work on its own (its typed turn, its
+    // shot rolling): what a person types is read and dropped, and no key is found.
+    void busy_key_waiting();
+    // The game is at work on its own for `ms` milliseconds (the computer thinks): the
+    // local keyboard read and dropped, with `esc_ends` Esc ending the run as the close
+    // request always does.
+    void wait_keys_dropped(int ms, bool esc_ends) { machine_.wait_keys_dropped(ms, esc_ends); }
     // The keys the computer or the hint typed in the run a key script recorded, next in
     // it: taken out of the script, to be typed again by own_keys. False when the next
     // key of the script is not one of them.
     bool recorded_own_keys(std::vector<plat::KeyRead>* keys) {
         return machine_.take_marked_keys(keys);
     }
-    // While the game thinks: the keyboard read and dropped, Esc and the close request
-    // ending the run.
-    void think() { machine_.wait_keys_dropped(0, true); }
 
     // --- time and sound ---
     void delay(int ms);
@@ -108,10 +107,6 @@ class Console {
     void last_words(int status) noexcept;
     plat::Platform machine_;
     int shift_ = 0;
-    bool own_ = false;  // the game's own turn: its keys, not the keyboard's
-    std::vector<plat::KeyRead> own_keys_;
-    std::size_t own_next_ = 0;
-    int own_pace_ = 0;
     bool hit_ = false;         // the last key-waiting test found a key
     std::int64_t waited_ = 0;  // milliseconds waited since the last key was read
     int tone_hz_ = 0;          // sounding tone, 0 when silent

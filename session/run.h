@@ -2,6 +2,7 @@
 // sprites, the hooks of what the run adds, and its state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -10,6 +11,7 @@
 #include "core/state.h"
 #include "core/where.h"
 #include "session/console.h"
+#include "session/seat.h"
 #include "session/sprites.h"
 
 namespace session {
@@ -59,6 +61,10 @@ struct Run : core::State {
     core::Where where;  // where the run is: what it waits for, what the next key means
 
     RunHooks* hooks = nullptr;  // none: the game as it is
+
+    // Each player's seat, and the local keyboard their keys come from (session/input.h).
+    std::array<Seat, 2> seats;
+    LocalKeys local;
 
     // The cue ball of the shot to come.
     int cue() const { return core::cue_ball(prog, m); }

@@ -12,6 +12,7 @@
 #include "platform/adapter.h"
 #include "platform/backend.h"
 #include "session/console.h"
+#include "session/seat.h"
 #include "session/trace.h"
 #include "tests/support/rig.h"
 
@@ -107,27 +108,32 @@ TEST(ConsoleKeys, ReadShiftAndKbhit) {
     EXPECT_THROW(r.io.bioskey_read(), plat::Quit);
 }
 
-// The game's own keys come before the script, paced on the clock; the script is not
-// read until a blocking read finds them all taken.
-TEST(ConsoleKeys, OwnKeysComeFirstAndTheScriptWaits) {
+// The keys the game types for a seat come before the script, paced on the clock; the
+// script is not read until a key is asked for after the last of them.
+TEST(ConsoleKeys, TypedKeysComeFirstAndTheScriptWaits) {
     ConsoleRun r("!Esc@0 d");
-    r.io.own_keys({{0x4D00, 0}, {0x4B00, 2}}, 50);
-    EXPECT_TRUE(r.io.own());
-    r.io.think();
-    EXPECT_FALSE(r.io.kbhit());  // the script's busy Esc is not seen
-    EXPECT_EQ(r.io.bioskey_read(), 0x4D00);
+    session::TypedKeys typed;
+    session::LocalKeys local;
+    typed.type({{0x4D00, 0}, {0x4B00, 2}}, 50);
+    EXPECT_TRUE(typed.typing());
+    r.io.wait_keys_dropped(0, true);
+    EXPECT_EQ(typed.key_waiting(r.io), false);  // the script's busy Esc is not seen
+    EXPECT_EQ(typed.next_key(r.io)->code, 0x4D00);
     EXPECT_EQ(r.io.bioskey_shift(), 0);
-    EXPECT_EQ(r.io.bioskey_read(), 0x4B00);
+    EXPECT_EQ(typed.next_key(r.io)->code, 0x4B00);
     EXPECT_EQ(r.io.bioskey_shift(), 2);
-    EXPECT_EQ(r.io.gettime().hund, 10);  // two keys 50 ms apart
-    EXPECT_FALSE(r.io.kbhit());          // the turn goes on: the shot rolls
-    EXPECT_TRUE(r.io.own());
-    EXPECT_EQ(r.io.bioskey_read(), 0x011B);  // a person's control: the script again
-    EXPECT_FALSE(r.io.own());
-    r.io.own_keys({{0x1F73, 0}}, 50);
-    r.io.end_own();  // the turn ended before its keys were typed
-    EXPECT_EQ(r.io.bioskey_read(), 0x2064);
-    EXPECT_THROW(r.io.bioskey_read(), plat::Quit);
+    EXPECT_EQ(r.io.gettime().hund, 10);         // two keys 50 ms apart
+    EXPECT_EQ(typed.key_waiting(r.io), false);  // the turn goes on: the shot rolls
+    EXPECT_TRUE(typed.typing());
+    EXPECT_FALSE(typed.next_key(r.io));  // a person's control: the turn is over
+    EXPECT_FALSE(typed.typing());
+    EXPECT_EQ(typed.key_waiting(r.io), std::nullopt);
+    EXPECT_EQ(local.next_key(r.io)->code, 0x011B);  // the script again
+    typed.type({{0x1F73, 0}}, 50);
+    typed.stop();  // the turn ended before its keys were typed
+    EXPECT_FALSE(typed.next_key(r.io));
+    EXPECT_EQ(local.next_key(r.io)->code, 0x2064);
+    EXPECT_THROW(local.next_key(r.io), plat::Quit);
 }
 
 TEST(ConsoleTime, DelayAdvancesTheClockOfGettime) {

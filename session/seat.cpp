@@ -1,0 +1,46 @@
+// The local keyboard and the keys the game types for a seat, as key sources.
+#include "session/seat.h"
+
+#include "session/console.h"
+
+namespace session {
+
+std::optional<plat::KeyRead> LocalKeys::next_key(Console& io) {
+    const std::uint16_t code = io.bioskey_read();
+    return plat::KeyRead{code, static_cast<std::uint8_t>(io.bioskey_shift())};
+}
+
+std::optional<bool> LocalKeys::key_waiting(Console& io) {
+    return io.kbhit();
+}
+
+void TypedKeys::type(std::vector<plat::KeyRead> keys, int pace_ms) {
+    on_ = true;
+    keys_ = std::move(keys);
+    next_ = 0;
+    pace_ = pace_ms;
+}
+
+void TypedKeys::stop() {
+    on_ = false;
+    keys_.clear();
+    next_ = 0;
+}
+
+std::optional<plat::KeyRead> TypedKeys::next_key(Console& io) {
+    if (!on_ || next_ >= keys_.size()) {
+        stop();
+        return std::nullopt;
+    }
+    const plat::KeyRead k = keys_[next_++];
+    io.type_own_key(k, pace_);
+    return k;
+}
+
+std::optional<bool> TypedKeys::key_waiting(Console& io) {
+    if (!on_) return std::nullopt;
+    io.busy_key_waiting();
+    return false;
+}
+
+}  // namespace session
