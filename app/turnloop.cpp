@@ -5,7 +5,7 @@
 
 #include "app/shot.h"
 #include "controls/controls.h"
-#include "controls/key.h"
+#include "controls/keymap.h"
 #include "screen/display.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "controls/controls.h"
-#include "controls/key.h"
+#include "controls/keymap.h"
 #include "core/mapping.h"
 #include "session/input.h"
 
@@ -78,7 +78,7 @@ int aim(session::Run& g, const plat::Image& cursor) {
         if (run_takes(g, ch)) return RUN;
 
         const i16 step = shift_held(shift) ? 1 : 12;
-        const int code = key(&s.x, &s.y, ch, step);
+        const int code = command_or_move(&s.x, &s.y, ch, step);
         if (code != 0) {
             s.cx = s.x;
             s.cy = s.y;

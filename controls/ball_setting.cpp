@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "controls/controls.h"
-#include "controls/key.h"
+#include "controls/keymap.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
 #include "session/input.h"
@@ -55,7 +55,7 @@ int ball_setting_key(session::Run& g, int w, std::uint16_t ch, int mod) {
     const i16 st = shift_held(mod) ? 1 : 12;
     marker(g, w);
     ball_image(g, w);
-    const int rt = key(&g.b.scrx[w], &g.b.scry[w], ch, st);
+    const int rt = command_or_move(&g.b.scrx[w], &g.b.scry[w], ch, st);
     if (rt != 0) {
         ball_image(g, w);
         fix_ball_from_screen(g, w);

@@ -1,7 +1,7 @@
 // "F : FORCE": the 32-cell force gauge above the table. Left and right empty or fill
 // one cell; leaving sets the shot force from the level.
 #include "controls/controls.h"
-#include "controls/key.h"
+#include "controls/keymap.h"
 #include "controls/limits.h"
 #include "core/mapping.h"
 #include "session/input.h"
@@ -27,7 +27,7 @@ int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcurs
         s.px = x;
         const std::uint16_t ch = session::read_key(g);
         if (run_takes(g, ch)) return RUN;
-        const int code = key(&x, &dummy, ch, 10);
+        const int code = command_or_move(&x, &dummy, ch, 10);
         if (code != 0) {
             s.fx = gauge_force(s.px);
             return code;

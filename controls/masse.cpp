@@ -2,7 +2,7 @@
 // ball's image and moves in 1-pixel steps while a Shift key is held; the outer
 // marker (the cue point) stays within ten ball radii and moves in 2-pixel steps.
 #include "controls/controls.h"
-#include "controls/key.h"
+#include "controls/keymap.h"
 #include "controls/limits.h"
 #include "core/mapping.h"
 #include "session/input.h"
@@ -111,7 +111,7 @@ int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
         m.sox = m.x;
         m.soy = m.y;
 
-        const int code = key(&m.x[active], &m.y[active], ch, active == kInner ? 1 : 2);
+        const int code = command_or_move(&m.x[active], &m.y[active], ch, active == kInner ? 1 : 2);
         if (code != 0) {
             put_marker(g, *masor[1 - active], m.x[1 - active], m.y[1 - active]);
             s.scx = m.x[kInner];

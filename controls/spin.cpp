@@ -1,7 +1,7 @@
 // "S : SPIN": a marker over the picture of the cue ball in the side panel chooses
 // where the cue strikes; its offset from the picture's centre is the spin setting.
 #include "controls/controls.h"
-#include "controls/key.h"
+#include "controls/keymap.h"
 #include "controls/limits.h"
 #include "core/mapping.h"
 #include "session/input.h"
@@ -43,7 +43,7 @@ int spin(session::Run& g, const plat::Image& cursor) {
 
         sox = x;
         soy = y;
-        const int code = key(&x, &y, ch, shift_held(shift) ? 1 : 4);
+        const int code = command_or_move(&x, &y, ch, shift_held(shift) ? 1 : 4);
         if (code != 0) {
             s.sx = x;
             s.sy = y;

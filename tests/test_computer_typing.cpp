@@ -10,7 +10,7 @@
 #include "computer/setting.h"
 #include "computer/typing.h"
 #include "controls/controls.h"
-#include "controls/key.h"
+#include "controls/keymap.h"
 #include "controls/limits.h"
 #include "core/mapping.h"
 #include "platform/keys.h"

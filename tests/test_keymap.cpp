@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "controls/key.h"
+#include "controls/keymap.h"
 
-using controls::key;
+using controls::command_or_move;
 using core::i16;
 
 namespace {
@@ -16,7 +16,7 @@ struct CommandCase {
     int code;
 };
 
-TEST(KeyCommands, EveryCommandKeyGivesItsCodeAndLeavesThePoint) {
+TEST(KeymapCommands, EveryCommandKeyGivesItsCodeAndLeavesThePoint) {
     const CommandCase cases[] = {
         {0x011B, 1},                            // Esc
         {0x2064, 2}, {0x2044, 2}, {0x5100, 2},  // d D PgDn
@@ -28,7 +28,7 @@ TEST(KeyCommands, EveryCommandKeyGivesItsCodeAndLeavesThePoint) {
     };
     for (const CommandCase& c : cases) {
         i16 x = 100, y = 200;
-        EXPECT_EQ(key(&x, &y, c.ch, 12), c.code) << std::hex << c.ch;
+        EXPECT_EQ(command_or_move(&x, &y, c.ch, 12), c.code) << std::hex << c.ch;
         EXPECT_EQ(x, 100) << std::hex << c.ch;
         EXPECT_EQ(y, 200) << std::hex << c.ch;
     }
@@ -39,7 +39,7 @@ struct MoveCase {
     int dx, dy;
 };
 
-TEST(KeyMovement, EveryMovementKeyMovesThePointByTheStep) {
+TEST(KeymapMovement, EveryMovementKeyMovesThePointByTheStep) {
     const MoveCase cases[] = {
         {0x4B00, -1, 0}, {0x4B34, -1, 0}, {0x246A, -1, 0}, {0x244A, -1, 0},  // left
         {0x4D00, 1, 0},  {0x4D36, 1, 0},  {0x266C, 1, 0},  {0x264C, 1, 0},   // right
@@ -48,13 +48,13 @@ TEST(KeyMovement, EveryMovementKeyMovesThePointByTheStep) {
     };
     for (const MoveCase& c : cases) {
         i16 x = 100, y = 200;
-        EXPECT_EQ(key(&x, &y, c.ch, 7), 0) << std::hex << c.ch;
+        EXPECT_EQ(command_or_move(&x, &y, c.ch, 7), 0) << std::hex << c.ch;
         EXPECT_EQ(x, 100 + 7 * c.dx) << std::hex << c.ch;
         EXPECT_EQ(y, 200 + 7 * c.dy) << std::hex << c.ch;
     }
 }
 
-TEST(KeyIgnored, OtherCodesReturnZeroAndChangeNothing) {
+TEST(KeymapIgnored, OtherCodesReturnZeroAndChangeNothing) {
     const std::uint16_t cases[] = {
         0x0B30, 0x0231, 0x0332, 0x0534, 0x0736, 0x0938,  // main-row digits 0 1 2 4 6 8
         0x3920,                                          // Space
@@ -67,35 +67,36 @@ TEST(KeyIgnored, OtherCodesReturnZeroAndChangeNothing) {
     };
     for (const std::uint16_t ch : cases) {
         i16 x = 100, y = 200;
-        EXPECT_EQ(key(&x, &y, ch, 12), 0) << std::hex << ch;
+        EXPECT_EQ(command_or_move(&x, &y, ch, 12), 0) << std::hex << ch;
         EXPECT_EQ(x, 100) << std::hex << ch;
         EXPECT_EQ(y, 200) << std::hex << ch;
     }
 }
 
-TEST(KeyCase, UpperAndLowerCaseAgree) {
+TEST(KeymapCase, UpperAndLowerCaseAgree) {
     const std::uint16_t pairs[][2] = {
         {0x2064, 0x2044}, {0x1F73, 0x1F53}, {0x2166, 0x2146}, {0x1372, 0x1352}, {0x2267, 0x2247},
         {0x246A, 0x244A}, {0x266C, 0x264C}, {0x1769, 0x1749}, {0x256B, 0x254B},
     };
     for (const auto& p : pairs) {
         i16 x1 = 10, y1 = 20, x2 = 10, y2 = 20;
-        EXPECT_EQ(key(&x1, &y1, p[0], 3), key(&x2, &y2, p[1], 3)) << std::hex << p[0];
+        EXPECT_EQ(command_or_move(&x1, &y1, p[0], 3), command_or_move(&x2, &y2, p[1], 3))
+            << std::hex << p[0];
         EXPECT_EQ(x1, x2);
         EXPECT_EQ(y1, y2);
     }
 }
 
-TEST(KeyLimits, ThePointIsNeverLimitedAndWrapsIn16Bits) {
+TEST(KeymapLimits, ThePointIsNeverLimitedAndWrapsIn16Bits) {
     i16 x = -5, y = 0;
-    EXPECT_EQ(key(&x, &y, 0x4B00, 12), 0);  // past any left edge
+    EXPECT_EQ(command_or_move(&x, &y, 0x4B00, 12), 0);  // past any left edge
     EXPECT_EQ(x, -17);
-    EXPECT_EQ(key(&x, &y, 0x4800, 1000), 0);
+    EXPECT_EQ(command_or_move(&x, &y, 0x4800, 1000), 0);
     EXPECT_EQ(y, -1000);
 
     i16 wx = 32767, wy = -32768;
-    key(&wx, &wy, 0x4D00, 1);
-    key(&wx, &wy, 0x4800, 1);
+    command_or_move(&wx, &wy, 0x4D00, 1);
+    command_or_move(&wx, &wy, 0x4800, 1);
     EXPECT_EQ(wx, -32768);
     EXPECT_EQ(wy, 32767);
 }

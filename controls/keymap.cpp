@@ -1,6 +1,6 @@
 // The keymap shared by every control: 18 command keys and 16 movement keys, each
 // compared as a whole 16-bit BIOS key code (scan code and character together).
-#include "controls/key.h"
+#include "controls/keymap.h"
 
 #include "platform/keys.h"
 
@@ -9,7 +9,7 @@ namespace controls {
 namespace k = plat::key;
 using plat::ascii_key;
 
-int key(core::i16* x, core::i16* y, std::uint16_t ch, core::i16 step) {
+int command_or_move(core::i16* x, core::i16* y, std::uint16_t ch, core::i16 step) {
     switch (ch) {
         case k::Esc:
             return QUIT;

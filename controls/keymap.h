@@ -12,7 +12,7 @@ namespace controls {
 using enum core::Code;
 
 // The command code of `ch` (1..7), or 0 after moving (x, y) by `step` or ignoring it.
-int key(core::i16* x, core::i16* y, std::uint16_t ch, core::i16 step);
+int command_or_move(core::i16* x, core::i16* y, std::uint16_t ch, core::i16 step);
 
 // Whether the shift byte has either Shift key held.
 inline bool shift_held(int shift) {
