@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "computer/search.h"
 #include "platform/network/address.h"
 #include "platform/network/admission.h"
 #include "platform/network/messages.h"
@@ -13,6 +14,9 @@
 namespace {
 
 using namespace plat::net;
+
+// A takeover asks for any level the computer has.
+static_assert(kTopLevel == computer::kLevels);
 
 // One message of each type, with values at the edges of their ranges.
 std::vector<Message> every_message() {
@@ -38,6 +42,7 @@ std::vector<Message> every_message() {
         Pause{2, PauseReason::left, 0},
         Resume{2},
         Takeover{1, 5},
+        Takeover{2, 11},
         Forfeit{2},
         Leave{1},
         NewMatch{2},
@@ -135,7 +140,8 @@ TEST(NetMessages, RefusedWithTheReason) {
         {R"({"v":1,"t":"welcome","seat":1,"parts":0})", "a welcome whose field 'token' is missing"},
         {R"({"v":1,"t":"welcome","seat":0,"token":"ab","parts":0})",
          "field 'token' is given to a watcher"},
-        {R"({"v":1,"t":"takeover","seat":1,"level":6})", "field 'level' is not from 1 to 5"},
+        {R"({"v":1,"t":"takeover","seat":1,"level":12})", "field 'level' is not from 1 to 11"},
+        {R"({"v":1,"t":"takeover","seat":1,"level":0})", "field 'level' is not from 1 to 11"},
         {R"({"v":1,"t":"pause","seat":1,"reason":"nap","wait_ms":0})",
          "field 'reason' is not one of link, left"},
     };

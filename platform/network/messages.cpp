@@ -307,7 +307,7 @@ std::optional<Message> read_fields(std::string_view type, Reader& r) {
     if (type == "takeover") {
         Takeover m;
         m.seat = r.seat(false);
-        m.level = int(r.integer("level", 1, 5));
+        m.level = int(r.integer("level", 1, kTopLevel));
         return m;
     }
     if (type == "forfeit") return Forfeit{r.seat(false)};

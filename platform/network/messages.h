@@ -131,6 +131,10 @@ struct Resume {
     bool operator==(const Resume&) const = default;
 };
 
+// The computer's levels a takeover may ask for: 1 (a beginner) to 11 (the perfect
+// player), as --level takes them.
+constexpr int kTopLevel = 11;
+
 // The computer plays the seat from now on, at `level`.
 struct Takeover {
     int seat = 1;
