@@ -99,7 +99,7 @@ void click(session::Console& io) {
         io.sound(hz);
         io.delay(2);
     }
-    io.nosound();
+    io.silence();
 }
 
 void RunObserver::click() {

@@ -52,9 +52,9 @@ i16 calibration_dt(int sd) {
 }
 
 i16 calibrate(session::Console& io) {
-    const plat::TimeOfDay start = io.gettime();
+    const plat::TimeOfDay start = io.time_of_day();
     for (int k = 0; k < 51; ++k) calibration_pass();
-    const plat::TimeOfDay end = io.gettime();
+    const plat::TimeOfDay end = io.time_of_day();
     // Only seconds and hundredths count: the minute is not carried.
     const int sd = (end.sec - start.sec) * 100 + (end.hund - start.hund);
     return calibration_dt(sd);
@@ -133,14 +133,14 @@ int parse_number(std::string_view text) {
 }
 
 void welcome_screen(session::Console& io) {
-    io.clrscr();
-    io.gotoxy(10, 5);
+    io.clear_screen();
+    io.move_cursor(10, 5);
     io.print("WELCOME TO THE WORLD OF VUZUVIVIS !");
-    io.gotoxy(12, 7);
+    io.move_cursor(12, 7);
     io.print("BY THE VUZUVIVI TEAM");
-    io.gotoxy(14, 8);
+    io.move_cursor(14, 8);
     io.print("2026 VUZUVIVI PROJECT");
-    io.gotoxy(20, 10);
+    io.move_cursor(20, 10);
     io.print("WHAT'S YOUR VUZUVIVIS NUMBER.");
 }
 
@@ -165,11 +165,11 @@ i16 handicap_entry(Run& g, int p) {
     g.where.place = core::Place::handicap_entry;
     g.where.player = p - 1;
     while (true) {
-        io.gotoxy(25, 10 + 2 * p);
+        io.move_cursor(25, 10 + 2 * p);
         io.print(prompt);
         const int n = parse_number(io.read_line(kEntryMax));
-        io.gotoxy(25, 10 + 2 * p);
-        io.clreol();
+        io.move_cursor(25, 10 + 2 * p);
+        io.clear_to_line_end();
         if (n >= g.prog.num_min && n <= g.prog.num_max) return static_cast<i16>(n);
     }
 }

@@ -64,7 +64,7 @@ void turn_loop(Run& g) {
     while (true) {
         switch (flag) {
             case controls::QUIT:
-                g.io.closegraph();
+                g.io.leave_graphics();
                 return;
             case controls::SPIN:
                 flag = controls::spin(g, *g.spr.cursor);

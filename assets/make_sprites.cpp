@@ -3,7 +3,7 @@
 // make_sprites icon PROGRAM SIZE OUT.png: draws the program's desktop icon.
 //
 // Every picture is drawn into a framebuffer in the mode itself, at the rectangle the
-// game reads it for, and cut out with getimage, so the blocks have the layout and the
+// game reads it for, and cut out with get_image, so the blocks have the layout and the
 // sizes the game's image services use.
 //
 // The EGA with 64 KB reads the EGA file in its four-colour mode, which keeps only the
@@ -51,9 +51,9 @@ bool draw_sprites(const plat::Adapter* a, std::vector<std::uint8_t>& out) {
     plat::Framebuffer fb;
     fb.init(*a);
     int xasp = 0, yasp = 0;
-    fb.getaspectratio(&xasp, &yasp);
+    fb.aspect_ratio(&xasp, &yasp);
     core::Geometry g;
-    core::compute_geometry(g, fb.getmaxx() + 1, fb.getmaxy() + 1, xasp, yasp);
+    core::compute_geometry(g, fb.max_x() + 1, fb.max_y() + 1, xasp, yasp);
     const bool mono = a->maxcolour == 1;
     const auto rects = core::sprite_rects(g);
 
@@ -112,7 +112,7 @@ bool draw_sprites(const plat::Adapter* a, std::vector<std::uint8_t>& out) {
                 pictures::draw_score_field(cv);
                 break;
         }
-        const plat::Image img = fb.getimage(r.l, r.t, r.r, r.b);
+        const plat::Image img = fb.get_image(r.l, r.t, r.r, r.b);
         if (img.size() != core::block_size(r, fb.planes())) {
             std::fprintf(stderr, "make_sprites: image %d is %zu bytes, not %u\n", i + 1, img.size(),
                          core::block_size(r, fb.planes()));

@@ -56,13 +56,13 @@ bool write_icon(const std::string& program, int size, const std::string& path) {
     const int last = size - 1;
     const int rail = size / 8;
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) fb.putpixel(x, y, 6);
-    fb.setcolor(0);
+        for (int x = 0; x < size; ++x) fb.put_pixel(x, y, 6);
+    fb.set_colour(0);
     fb.rectangle(0, 0, last, last);
-    fb.setcolor(15);
+    fb.set_colour(15);
     fb.rectangle(rail, rail, last - rail, last - rail);
-    fb.setfillstyle(plat::SOLID_FILL, 2);
-    fb.floodfill(rail + 1, rail + 1, 15);
+    fb.set_fill_style(plat::SOLID_FILL, 2);
+    fb.flood_fill(rail + 1, rail + 1, 15);
     // The sights on the rail, three a side: small white diamonds.
     const int d = size / 96;
     for (int k = 1; k <= 3; ++k) {
@@ -71,7 +71,7 @@ bool write_icon(const std::string& program, int size, const std::string& path) {
              {std::pair{at, mid}, {at, last - mid}, {mid, at}, {last - mid, at}})
             for (int dy = -d; dy <= d; ++dy)
                 for (int dx = -d; dx <= d; ++dx)
-                    if (std::abs(dx) + std::abs(dy) <= d) fb.putpixel(x + dx, y + dy, 15);
+                    if (std::abs(dx) + std::abs(dy) <= d) fb.put_pixel(x + dx, y + dy, 15);
     }
 
     // Each picture is drawn in the scratch square right of the icon, cut out and put.
@@ -96,8 +96,9 @@ bool write_icon(const std::string& program, int size, const std::string& path) {
                 pictures::draw_cursor(cv);
                 break;
         }
-        const plat::Image img = fb.getimage(scratch.l, scratch.t, scratch.r, scratch.b);
-        fb.putimage(px(p.x, size) - box / 2, px(p.y, size) - box / 2, img, plat::XOR_PUT);
+        const plat::Image img = fb.get_image(scratch.l, scratch.t, scratch.r, scratch.b);
+        fb.put_image(px(p.x, size) - box / 2, px(p.y, size) - box / 2, img,
+                     plat::PutMode::exclusive_or);
     }
     pictures::clear(fb, scratch);
 

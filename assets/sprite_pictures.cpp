@@ -53,7 +53,7 @@ bool on_edge(double dx, double dy, double rx, double ry) {
 
 void clear(plat::Framebuffer& fb, const core::Rect& r) {
     for (int y = r.t; y <= r.b; ++y)
-        for (int x = r.l; x <= r.r; ++x) fb.putpixel(x, y, 0);
+        for (int x = r.l; x <= r.r; ++x) fb.put_pixel(x, y, 0);
 }
 
 // A round shaded ball: a highlight up and left of the centre, a darker rim that is
@@ -72,7 +72,7 @@ void draw_colour_ball(const Canvas& cv, Shade s, double dotx, double doty, int d
             const double du = u - dotx, dv = v - doty;
             if (du * du + dv * dv < 0.045) c = dot_c;
         }
-        cv.fb.putpixel(x, y, over_cloth(cv, c));
+        cv.fb.put_pixel(x, y, over_cloth(cv, c));
     });
 }
 
@@ -96,7 +96,7 @@ void draw_mono_ball(const Canvas& cv, MonoBall kind, double dotx, double doty) {
                 if (d < 0.55 && (x + y) % 2 != 0) c = 0;
                 break;
         }
-        cv.fb.putpixel(x, y, c);
+        cv.fb.put_pixel(x, y, c);
     });
 }
 
@@ -114,7 +114,7 @@ void draw_cursor(const Canvas& cv) {
             const bool centre = dx == 0 && dy == 0;
             const bool hair =
                 (dx == 0 && std::abs(dy) >= ry * 0.35) || (dy == 0 && std::abs(dx) >= rx * 0.35);
-            if (ring || centre || hair) cv.fb.putpixel(x, y, v);
+            if (ring || centre || hair) cv.fb.put_pixel(x, y, v);
         }
 }
 
@@ -128,7 +128,7 @@ void draw_outer_marker(const Canvas& cv) {
             const double d = norm2(dx, dy, cv.ax + 0.4, cv.ay + 0.4);
             const double din = norm2(dx, dy, cv.ax - 0.8, cv.ay - 0.8);
             const bool ring = d <= 1.0 && din > 1.0;
-            if (ring || (dx == 0 && dy == 0)) cv.fb.putpixel(x, y, v);
+            if (ring || (dx == 0 && dy == 0)) cv.fb.put_pixel(x, y, v);
         }
 }
 
@@ -141,7 +141,7 @@ void draw_inner_marker(const Canvas& cv) {
         for (int x = cv.r.l; x <= cv.r.r; ++x) {
             const int dx = x - cv.cx, dy = y - cv.cy;
             if ((dx == 0 && std::abs(dy) <= arm_y) || (dy == 0 && std::abs(dx) <= arm_x))
-                cv.fb.putpixel(x, y, v);
+                cv.fb.put_pixel(x, y, v);
         }
 }
 
@@ -164,7 +164,7 @@ void draw_cell(const Canvas& cv, bool filled) {
             } else {
                 c = 0;
             }
-            cv.fb.putpixel(x, y, c);
+            cv.fb.put_pixel(x, y, c);
         }
 }
 
@@ -185,7 +185,7 @@ void draw_score_field(const Canvas& cv) {
             } else {
                 c = 7;
             }
-            cv.fb.putpixel(x, y, c);
+            cv.fb.put_pixel(x, y, c);
         }
 }
 

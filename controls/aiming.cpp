@@ -32,7 +32,7 @@ void guide(plat::Framebuffer& fb, int lxi, int lyi, int lxf, int lyf) {
     // Stop at the right end's column or within one pixel of its row.
     while (lx < xend && std::llabs(static_cast<i64>(ly) - yend) > 100) {
         const int px = lx / 100, py = ly / 100;
-        fb.putpixel(px, py, 15 - fb.getpixel(px, py));
+        fb.put_pixel(px, py, 15 - fb.get_pixel(px, py));
         lx = wrap32(static_cast<i64>(lx) + qxi);
         ly = wrap32(static_cast<i64>(ly) + qyi);
     }
@@ -67,14 +67,14 @@ int aim(session::Run& g, const plat::Image& cursor) {
     for (;;) {
         const int left = core::sprite_left(geo, s.x), top = core::sprite_top(geo, s.y);
         guide_to(fb, cbx, cby, s.x, s.y);
-        fb.putimage(left, top, cursor, plat::XOR_PUT);
+        fb.put_image(left, top, cursor, plat::PutMode::exclusive_or);
 
         const std::uint16_t ch = session::read_key(g);
-        const int shift = g.io.bioskey_shift();
+        const int shift = g.io.key_shift();
 
         // Inverting the same dots and putting the sprite again restores the picture.
         guide_to(fb, cbx, cby, s.x, s.y);
-        fb.putimage(left, top, cursor, plat::XOR_PUT);
+        fb.put_image(left, top, cursor, plat::PutMode::exclusive_or);
         if (run_takes(g, ch)) return RUN;
 
         const i16 step = shift_held(shift) ? 1 : 12;

@@ -17,8 +17,8 @@ namespace {
 
 // An image by XOR centred where ball w is drawn.
 void put_at_ball(session::Run& g, int w, const plat::Image& img) {
-    g.io.gfx().putimage(core::sprite_left(g.geo, g.b.scrx[w]), core::sprite_top(g.geo, g.b.scry[w]),
-                        img, plat::XOR_PUT);
+    g.io.gfx().put_image(core::sprite_left(g.geo, g.b.scrx[w]),
+                         core::sprite_top(g.geo, g.b.scry[w]), img, plat::PutMode::exclusive_or);
 }
 
 void marker(session::Run& g, int w) {
@@ -87,7 +87,7 @@ int ball_setting_mode(session::Run& g) {
     for (;;) {
         g.where.setting_ball = w;
         const std::uint16_t ch = session::read_key(g);
-        const int mod = g.io.bioskey_shift();
+        const int mod = g.io.key_shift();
         if (ch == plat::key::Space) {
             fix_ball_from_screen(g, w);
             marker(g, w);

@@ -33,9 +33,9 @@ int force(session::Run& g, const plat::Image& fcursor1, const plat::Image& fcurs
             return code;
         }
         if (x > s.px && s.px <= 300)
-            fb.putimage(core::gauge_cell_x(geo, x), top, fcursor2, plat::COPY_PUT);
+            fb.put_image(core::gauge_cell_x(geo, x), top, fcursor2, plat::PutMode::copy);
         else if (x < s.px && s.px >= 10)
-            fb.putimage(core::gauge_cell_x(geo, s.px), top, fcursor1, plat::COPY_PUT);
+            fb.put_image(core::gauge_cell_x(geo, s.px), top, fcursor1, plat::PutMode::copy);
         else
             x = s.px;
     }

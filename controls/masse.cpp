@@ -25,7 +25,7 @@ void put_marker(session::Run& g, const plat::Image& img, i16 x, i16 y) {
     const core::Geometry& geo = g.geo;
     const int left = x - geo.rr / 2;
     const int top = core::trunc32(static_cast<ext>(y) - static_cast<ext>(geo.rry) / 2);
-    g.io.gfx().putimage(left, top, img, plat::XOR_PUT);
+    g.io.gfx().put_image(left, top, img, plat::PutMode::exclusive_or);
 }
 
 // Send a marker that has left its limits back to its last accepted place: the inner
@@ -100,7 +100,7 @@ int masse(session::Run& g, const std::array<const plat::Image*, 2>& masor) {
             return RUN;
         }
         const int modo = mod;
-        mod = g.io.bioskey_shift();
+        mod = g.io.key_shift();
         if (shift_held(mod) == shift_held(modo)) {
             put_marker(g, *masor[active], m.x[active], m.y[active]);
         } else {

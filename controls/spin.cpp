@@ -35,10 +35,10 @@ int spin(session::Run& g, const plat::Image& cursor) {
         w.spin_x = x;
         w.spin_y = y;
         const int left = core::sprite_left(geo, x), top = core::sprite_top(geo, y);
-        fb.putimage(left, top, cursor, plat::XOR_PUT);
+        fb.put_image(left, top, cursor, plat::PutMode::exclusive_or);
         const std::uint16_t ch = session::read_key(g);
-        const int shift = g.io.bioskey_shift();
-        fb.putimage(left, top, cursor, plat::XOR_PUT);
+        const int shift = g.io.key_shift();
+        fb.put_image(left, top, cursor, plat::PutMode::exclusive_or);
         if (run_takes(g, ch)) return RUN;
 
         sox = x;

@@ -130,7 +130,7 @@ bool interleave_bit(int x, int y) {
 // Set a pixel given in wide coordinates; nothing outside the screen.
 void plot(Framebuffer& fb, std::int64_t x, std::int64_t y, int c) {
     if (x < 0 || y < 0 || x >= fb.width() || y >= fb.height()) return;
-    fb.putpixel(static_cast<int>(x), static_cast<int>(y), c);
+    fb.put_pixel(static_cast<int>(x), static_cast<int>(y), c);
 }
 
 }  // namespace
@@ -148,18 +148,18 @@ void Framebuffer::init(const Adapter& a) {
     fill_colour_ = maxcolour_;
 }
 
-void Framebuffer::getaspectratio(int* xasp, int* yasp) const {
+void Framebuffer::aspect_ratio(int* xasp, int* yasp) const {
     if (xasp) *xasp = xasp_;
     if (yasp) *yasp = yasp_;
 }
 
-unsigned Framebuffer::imagesize(int l, int t, int r, int b) const {
+unsigned Framebuffer::image_size(int l, int t, int r, int b) const {
     const std::int64_t w = std::llabs(static_cast<long long>(r) - l) + 1;
     const std::int64_t h = std::llabs(static_cast<long long>(b) - t) + 1;
     return static_cast<unsigned>(6 + planes_ * row_bytes(w) * h);
 }
 
-Image Framebuffer::getimage(int l, int t, int r, int b) const {
+Image Framebuffer::get_image(int l, int t, int r, int b) const {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
     const std::int64_t w = static_cast<std::int64_t>(r) - l + 1;
@@ -187,15 +187,15 @@ Image Framebuffer::getimage(int l, int t, int r, int b) const {
     return Image(std::move(img), planes_);
 }
 
-void Framebuffer::putimage(int x, int y, const std::uint8_t* block, std::size_t len, int op) {
+void Framebuffer::put_image(int x, int y, const std::uint8_t* block, std::size_t len, PutMode op) {
     if (block == nullptr || len < 4) return;
-    putimage(x, y, Image(std::vector<std::uint8_t>(block, block + len), planes_), op);
+    put_image(x, y, Image(std::vector<std::uint8_t>(block, block + len), planes_), op);
 }
 
-void Framebuffer::putimage(int x, int y, const Image& block, int op) {
+void Framebuffer::put_image(int x, int y, const Image& block, PutMode op) {
     if (block.planes() != planes_) {
         // Decoded for another mode: its bytes mean other pixels here.
-        if (block.size() >= 4) putimage(x, y, block.data(), block.size(), op);
+        if (block.size() >= 4) put_image(x, y, block.data(), block.size(), op);
         return;
     }
     // The part of the block on the screen, once for the whole block.
@@ -222,7 +222,7 @@ void Framebuffer::putimage(int x, int y, const Image& block, int op) {
             put_rows(pix_.data(), width_, x, y, block, clip, m, f);
     };
     switch (op) {
-        case XOR_PUT:
+        case PutMode::exclusive_or:
 #if defined(BILLIARD_WIDE_PUTS)
             if (padded && block.padded() % 32 == 0 && wide_puts()) {
                 xor_padded_rows_32(pix_.data(), width_, x, y, block, clip, m);
@@ -231,26 +231,26 @@ void Framebuffer::putimage(int x, int y, const Image& block, int op) {
 #endif
             unchanged_by_0([](W d, W s) { return d ^ s; });
             break;
-        case OR_PUT:
+        case PutMode::bitwise_or:
             unchanged_by_0([](W d, W s) { return d | s; });
             break;
-        case AND_PUT:
+        case PutMode::bitwise_and:
             put_rows(pix_.data(), width_, x, y, block, clip, m, [](W d, W s) { return d & s; });
             break;
-        case NOT_PUT:
+        case PutMode::inverted_copy:
             put_rows(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return ~s; });
             break;
-        default:  // COPY_PUT
+        default:  // PutMode::copy
             put_rows(pix_.data(), width_, x, y, block, clip, m, [](W, W s) { return s; });
             break;
     }
 }
 
-void Framebuffer::setcolor(int c) {
+void Framebuffer::set_colour(int c) {
     colour_ = c & maxcolour_;
 }
 
-void Framebuffer::setfillstyle(int pattern, int colour) {
+void Framebuffer::set_fill_style(int pattern, int colour) {
     fill_pattern_ = pattern;
     fill_colour_ = colour & maxcolour_;
 }
@@ -317,7 +317,7 @@ void Framebuffer::circle(int xc, int yc, int r) {
     while (y++ < b) plot4(0, y);
 }
 
-void Framebuffer::floodfill(int x, int y, int border) {
+void Framebuffer::flood_fill(int x, int y, int border) {
     border &= maxcolour_;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (at(x, y) == border) return;
@@ -372,7 +372,7 @@ void Framebuffer::floodfill(int x, int y, int border) {
         }
 }
 
-void Framebuffer::outtextxy(int x, int y, const char* text) {
+void Framebuffer::draw_text(int x, int y, const char* text) {
     if (text == nullptr) return;
     for (std::int64_t cx = x; *text != '\0'; ++text, cx += 8) {
         const std::uint8_t* g = glyph8x8(static_cast<unsigned char>(*text));

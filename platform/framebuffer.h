@@ -13,7 +13,16 @@
 
 namespace plat {
 
-enum PutOp { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
+// How an image block's pixels combine with the screen's: copied, exclusive-or'd (a second
+// put takes the block off again), or'd, and'd, or copied inverted. The values are the
+// graphics library's own numbers for them.
+enum class PutMode {
+    copy = 0,
+    exclusive_or = 1,
+    bitwise_or = 2,
+    bitwise_and = 3,
+    inverted_copy = 4
+};
 enum FillPattern { EMPTY_FILL = 0, SOLID_FILL = 1, INTERLEAVE_FILL = 9 };
 
 class Framebuffer {
@@ -24,45 +33,45 @@ class Framebuffer {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    int getmaxx() const { return width_ - 1; }
-    int getmaxy() const { return height_ - 1; }
+    int max_x() const { return width_ - 1; }
+    int max_y() const { return height_ - 1; }
     int maxcolour() const { return maxcolour_; }
     int planes() const { return planes_; }
-    void getaspectratio(int* xasp, int* yasp) const;
+    void aspect_ratio(int* xasp, int* yasp) const;
 
     // Byte size of the image block of the inclusive rectangle (l, t)..(r, b).
-    unsigned imagesize(int l, int t, int r, int b) const;
+    unsigned image_size(int l, int t, int r, int b) const;
     // Copy the inclusive rectangle into an image block.
-    Image getimage(int l, int t, int r, int b) const;
+    Image get_image(int l, int t, int r, int b) const;
     // Put a block with its top-left corner at (x, y); clipped at the screen's
     // edges; a block shorter than its header claims is drawn only as far as it goes.
     // An operation other than the five is a copy.
-    void putimage(int x, int y, const Image& block, int op);
+    void put_image(int x, int y, const Image& block, PutMode op);
     // The same from the block's bytes (decoded for this one put).
-    void putimage(int x, int y, const std::uint8_t* block, std::size_t len, int op);
+    void put_image(int x, int y, const std::uint8_t* block, std::size_t len, PutMode op);
 
     // Colour numbers keep only the bits the mode has (c & maxcolour).
     // Both inline: the aiming guide reads and writes its dots one by one.
-    int getpixel(int x, int y) const {  // 0 outside the screen
+    int get_pixel(int x, int y) const {  // 0 outside the screen
         return inside(x, y) ? at(x, y) : 0;
     }
-    void putpixel(int x, int y, int c) {  // nothing outside the screen
+    void put_pixel(int x, int y, int c) {  // nothing outside the screen
         if (inside(x, y))
             pix_[static_cast<std::size_t>(y) * width_ + x] =
                 static_cast<std::uint8_t>(c & maxcolour_);
     }
-    void setcolor(int c);
-    int getcolor() const { return colour_; }
-    void setfillstyle(int pattern, int colour);
+    void set_colour(int c);
+    int colour() const { return colour_; }
+    void set_fill_style(int pattern, int colour);
     void line(int x1, int y1, int x2, int y2);
     void rectangle(int l, int t, int r, int b);
     // Outline with horizontal radius r and vertical radius r * xasp / yasp.
     void circle(int x, int y, int r);
     // Fill the 4-connected region around (x, y) bounded by `border` with the fill
     // style; nothing when (x, y) is outside the screen or already the border colour.
-    void floodfill(int x, int y, int border);
+    void flood_fill(int x, int y, int border);
     // Text in the 8 x 8 font, top-left corner at (x, y), in the drawing colour.
-    void outtextxy(int x, int y, const char* text);
+    void draw_text(int x, int y, const char* text);
 
     const std::vector<std::uint8_t>& pixels() const { return pix_; }
     std::uint8_t at(int x, int y) const { return pix_[static_cast<std::size_t>(y) * width_ + x]; }

@@ -1,4 +1,4 @@
-// An image block: a rectangle of pixels as getimage writes it and the sprite data
+// An image block: a rectangle of pixels as get_image writes it and the sprite data
 // files hold it, and beside its bytes the same pixels decoded once, ready to be put.
 //
 // Block layout:

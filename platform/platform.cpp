@@ -25,20 +25,20 @@ Platform::Platform(std::unique_ptr<Backend> backend, const Adapter& adapter)
     backend_->attach(screen_);
 }
 
-void Platform::detectgraph(int* gd, int* gm) const {
+void Platform::detect_adapter(int* gd, int* gm) const {
     *gd = adapter_.gd;
     *gm = adapter_.gm;
 }
 
-void Platform::initgraph() {
+void Platform::enter_graphics() {
     screen_.fb.init(adapter_);
     screen_.mode = &adapter_;
     screen_.graphics = true;
 }
 
-void Platform::closegraph() {
+void Platform::leave_graphics() {
     screen_.graphics = false;
-    screen_.text.clrscr();
+    screen_.text.clear_screen();
 }
 
 KeyRead Platform::read_key() {

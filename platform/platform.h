@@ -27,11 +27,11 @@ class Platform {
     Platform(std::unique_ptr<Backend> backend, const Adapter& adapter);
 
     // --- graphics ---
-    void detectgraph(int* gd, int* gm) const;
+    void detect_adapter(int* gd, int* gm) const;
     // Enter the graphics mode of the detected adapter.
-    void initgraph();
+    void enter_graphics();
     // Leave graphics: a blank text screen with the cursor at 1, 1.
-    void closegraph();
+    void leave_graphics();
     bool graphics() const { return screen_.graphics; }
     Framebuffer& gfx() { return screen_.fb; }
     const Adapter& adapter() const { return adapter_; }
@@ -40,9 +40,9 @@ class Platform {
 
     // --- text screen ---
     TextScreen& text() { return screen_.text; }
-    void clrscr() { screen_.text.clrscr(); }
-    void gotoxy(int col, int row) { screen_.text.gotoxy(col, row); }
-    void clreol() { screen_.text.clreol(); }
+    void clear_screen() { screen_.text.clear_screen(); }
+    void move_cursor(int col, int row) { screen_.text.move_cursor(col, row); }
+    void clear_to_line_end() { screen_.text.clear_to_line_end(); }
     void print(const std::string& s) { screen_.text.put(s); }
 
     // --- keyboard ---
@@ -64,7 +64,7 @@ class Platform {
     void wait_keys_dropped(int ms, bool esc_ends) { backend_->unattended(ms, esc_ends); }
     // A square wave at `hz` from now on, silence for 0.
     void sound(int hz) { backend_->sound(hz); }
-    TimeOfDay gettime() { return backend_->time_of_day(); }
+    TimeOfDay time_of_day() { return backend_->time_of_day(); }
 
     // --- the person at the screen ---
     // A short note in the window's title.

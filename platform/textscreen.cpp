@@ -6,17 +6,17 @@
 
 namespace plat {
 
-void TextScreen::clrscr() {
+void TextScreen::clear_screen() {
     for (auto& r : cells_) r.fill(' ');
     col_ = row_ = 1;
 }
 
-void TextScreen::gotoxy(int col, int row) {
+void TextScreen::move_cursor(int col, int row) {
     col_ = std::clamp(col, 1, kCols);
     row_ = std::clamp(row, 1, kRows);
 }
 
-void TextScreen::clreol() {
+void TextScreen::clear_to_line_end() {
     auto& r = cells_[row_ - 1];
     std::fill(r.begin() + (col_ - 1), r.end(), ' ');
 }

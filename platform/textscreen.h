@@ -12,13 +12,13 @@ class TextScreen {
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
 
-    TextScreen() { clrscr(); }
+    TextScreen() { clear_screen(); }
     // Blank screen, cursor at column 1, row 1.
-    void clrscr();
+    void clear_screen();
     // Cursor to column `col`, row `row`, both counted from 1; out-of-range values are clamped.
-    void gotoxy(int col, int row);
+    void move_cursor(int col, int row);
     // Blank from the cursor to the end of its row; the cursor stays.
-    void clreol();
+    void clear_to_line_end();
     // Write text at the cursor: '\n' goes to column 1 of the next row, a full row wraps,
     // writing past row 25 scrolls the screen up one row. Bytes below 0x20 other than
     // '\n' and '\r' are not shown; '\r' goes to column 1; '\b' moves one column left.

@@ -35,12 +35,12 @@ void disc(plat::Framebuffer& fb, const Geometry& geo, Pixel c, int colour) {
     for (int dy = -trunc32(ry); dy <= trunc32(ry); ++dy)
         for (int dx = -geo.rr; dx <= geo.rr; ++dx)
             if (dx * dx / (rx * rx) + dy * dy / (ry * ry) <= 1)
-                fb.putpixel(c.x + dx, c.y + dy, colour);
+                fb.put_pixel(c.x + dx, c.y + dy, colour);
 }
 
 // A small square mark around the pixel.
 void mark(plat::Framebuffer& fb, Pixel c, int colour) {
-    fb.setcolor(colour);
+    fb.set_colour(colour);
     fb.rectangle(c.x - 2, c.y - 2, c.x + 2, c.y + 2);
 }
 
@@ -123,7 +123,7 @@ std::string settings_caption(const ShotSettings& s) {
 void draw_diagram(plat::Framebuffer& fb, const Geometry& geo, const Diagram& d,
                   const std::array<int, kMaxBalls>& colour, int marks) {
     for (int i = d.nballs - 1; i >= 0; --i) {
-        fb.setcolor(colour[i]);
+        fb.set_colour(colour[i]);
         const auto& p = d.path[i];
         for (std::size_t k = 1; k < p.size(); ++k) {
             const Pixel a = on_screen(geo, p[k - 1]), b = on_screen(geo, p[k]);
@@ -133,7 +133,7 @@ void draw_diagram(plat::Framebuffer& fb, const Geometry& geo, const Diagram& d,
     for (int i = 0; i < d.nballs; ++i) {
         if (d.path[i].empty()) continue;
         const Pixel start = on_screen(geo, d.path[i].front());
-        fb.setcolor(colour[i]);
+        fb.set_colour(colour[i]);
         fb.circle(start.x, start.y, geo.rr);
         disc(fb, geo, on_screen(geo, d.path[i].back()), colour[i]);
     }
@@ -143,13 +143,13 @@ void draw_diagram(plat::Framebuffer& fb, const Geometry& geo, const Diagram& d,
         mark(fb, p, marks);
         at.push_back({p.x, p.y});
     }
-    fb.setcolor(marks);
+    fb.set_colour(marks);
     const std::vector<NumberPlace> places = number_places(at, fb.width(), fb.height());
     for (std::size_t k = 0; k < places.size(); ++k)
-        fb.outtextxy(places[k].x, places[k].y, std::to_string(k + 1).c_str());
+        fb.draw_text(places[k].x, places[k].y, std::to_string(k + 1).c_str());
     int y = 4;
     for (const std::string& line : d.caption) {
-        fb.outtextxy(8, y, line.c_str());
+        fb.draw_text(8, y, line.c_str());
         y += 10;
     }
 }

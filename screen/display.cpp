@@ -56,7 +56,7 @@ plat::Result<> display_setup(Run& g) {
     const auto said = [](std::string screen) {
         return plat::Refusal{plat::one_line(screen), plat::kStatusFailed, std::move(screen)};
     };
-    io.detectgraph(&g.gd, &g.gm);
+    io.detect_adapter(&g.gd, &g.gm);
     if (io.adapter().kind == plat::AdapterKind::refused)
         return refuse(said(std::string("\n     Sorry...\n") +
                            "       CGA & MCGA & ATT400 & IBM8514 & PC3270\n" +
@@ -68,16 +68,16 @@ plat::Result<> display_setup(Run& g) {
     const auto path = find_sprite_file(file, io.adapter());
     if (!path) return refuse(said(mono ? g.prog.missing_mono : g.prog.missing_color));
 
-    io.initgraph();
+    io.enter_graphics();
     plat::Framebuffer& fb = io.gfx();
     int xasp = 0, yasp = 0;
-    fb.getaspectratio(&xasp, &yasp);
-    compute_geometry(g.geo, fb.getmaxx() + 1, fb.getmaxy() + 1, xasp, yasp);
+    fb.aspect_ratio(&xasp, &yasp);
+    compute_geometry(g.geo, fb.max_x() + 1, fb.max_y() + 1, xasp, yasp);
     if (io.trace.on()) trace_display(g);
 
     if (plat::Result<> loaded = load_sprites(g, *path, file); !loaded) {
         // The message belongs on the text screen, below the welcome text's place.
-        io.closegraph();
+        io.leave_graphics();
         return refuse(loaded.refusal());
     }
 
@@ -91,14 +91,15 @@ plat::Result<> display_setup(Run& g) {
 void score_field(Run& g, int p, const char* text) {
     plat::Framebuffer& fb = g.io.gfx();
     if (g.spr.eraser)
-        fb.putimage(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser, plat::COPY_PUT);
-    fb.outtextxy(score_text_x(g.geo, p), score_text_y(g.geo), text);
+        fb.put_image(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser,
+                     plat::PutMode::copy);
+    fb.draw_text(score_text_x(g.geo, p), score_text_y(g.geo), text);
 }
 
 void invert_score_field(Run& g, int p) {
     if (!g.spr.eraser) return;
-    g.io.gfx().putimage(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser,
-                        plat::NOT_PUT);
+    g.io.gfx().put_image(score_field_x(g.geo, p), score_field_y(g.geo), *g.spr.eraser,
+                         plat::PutMode::inverted_copy);
 }
 
 void put_ball(Run& g, int i) {
@@ -109,7 +110,8 @@ void put_ball_at(Run& g, int i, i32 sx, i32 sy) {
     g.b.scrx[i] = static_cast<i16>(sx);
     g.b.scry[i] = static_cast<i16>(sy);
     if (const plat::Image* img = g.spr.balls[i])
-        g.io.gfx().putimage(sprite_left(g.geo, sx), sprite_top(g.geo, sy), *img, plat::XOR_PUT);
+        g.io.gfx().put_image(sprite_left(g.geo, sx), sprite_top(g.geo, sy), *img,
+                             plat::PutMode::exclusive_or);
 }
 
 void redraw_ball(Run& g, int i, i32 x, i32 y, i16 him) {

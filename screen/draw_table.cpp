@@ -13,9 +13,9 @@ using session::Run;
 namespace {
 
 void diamond(plat::Framebuffer& fb, const Geometry& geo, int x, int y) {
-    fb.setfillstyle(plat::SOLID_FILL, 13);
+    fb.set_fill_style(plat::SOLID_FILL, 13);
     fb.circle(x, y, trunc32(static_cast<ext>(geo.rr) / 4));
-    fb.floodfill(x, y, 15);
+    fb.flood_fill(x, y, 15);
 }
 
 }  // namespace
@@ -36,10 +36,10 @@ void draw_table(plat::Framebuffer& fb, const Geometry& geo, bool mono) {
 
     // A brown rail and green cloth.
     if (!mono) {
-        fb.setfillstyle(plat::SOLID_FILL, 6);
-        fb.floodfill(trunc32(recx - (ext)2.2 * rr + 1), trunc32(recy - (ext)2.2 * rry + 1), 15);
-        fb.setfillstyle(plat::SOLID_FILL, 2);
-        fb.floodfill(recx - rri + 1, trunc32(recy - rry + 1), 15);
+        fb.set_fill_style(plat::SOLID_FILL, 6);
+        fb.flood_fill(trunc32(recx - (ext)2.2 * rr + 1), trunc32(recy - (ext)2.2 * rry + 1), 15);
+        fb.set_fill_style(plat::SOLID_FILL, 2);
+        fb.flood_fill(recx - rri + 1, trunc32(recy - rry + 1), 15);
     }
 
     // The cushion nose, and the corner lines from the cushion back to its nose.
@@ -67,8 +67,8 @@ void draw_table(plat::Framebuffer& fb, const Geometry& geo, bool mono) {
 
     // The monochrome rail gets the interleaving-lines pattern.
     if (mono) {
-        fb.setfillstyle(plat::INTERLEAVE_FILL, 1);
-        fb.floodfill(trunc32(recx - (ext)2.2 * rr + 1), trunc32(recy - (ext)2.2 * rry + 1), 1);
+        fb.set_fill_style(plat::INTERLEAVE_FILL, 1);
+        fb.flood_fill(trunc32(recx - (ext)2.2 * rr + 1), trunc32(recy - (ext)2.2 * rry + 1), 1);
     }
 }
 

@@ -23,15 +23,15 @@ void draw_figures_box(session::Run& g, std::span<const std::string> lines) {
     const int h = static_cast<int>(n) * kLine + 2 * kMargin - 2;
     const int left = std::max(0, (geo.recx + geo.recxf) / 2 - w / 2);
     const int top = std::max(0, (geo.recy + geo.recyf) / 2 - h / 2);
-    const int right = std::min(fb.getmaxx(), left + w - 1),
-              bottom = std::min(fb.getmaxy(), top + h - 1);
-    fb.setcolor(0);
+    const int right = std::min(fb.max_x(), left + w - 1),
+              bottom = std::min(fb.max_y(), top + h - 1);
+    fb.set_colour(0);
     for (int y = top; y <= bottom; ++y) fb.line(left, y, right, y);
-    fb.setcolor(fb.maxcolour());
+    fb.set_colour(fb.maxcolour());
     fb.rectangle(left, top, right, bottom);
     fb.rectangle(left + 2, top + 2, right - 2, bottom - 2);
     for (std::size_t k = 0; k < n; ++k)
-        fb.outtextxy(left + kMargin, top + kMargin + static_cast<int>(k) * kLine, lines[k].c_str());
+        fb.draw_text(left + kMargin, top + kMargin + static_cast<int>(k) * kLine, lines[k].c_str());
 }
 
 }  // namespace screen

@@ -19,7 +19,7 @@ void draw_legend(Run& g) {
     // The score labels share the line of the score texts.
     const int label_y = score_text_y(geo);
     auto put = [&](ext x, ext y, const char* text) {
-        fb.outtextxy(design_x(geo, x), design_y(geo, y), text);
+        fb.draw_text(design_x(geo, x), design_y(geo, y), text);
     };
     const bool practice = g.prog.practice;
 
@@ -33,11 +33,11 @@ void draw_legend(Run& g) {
     put(160, 54, "SHIFT : ADJUST");
     if (practice) {
         // Pixels as they are, not scaled to the screen.
-        fb.outtextxy(20, label_y, "R : BALL SETTING");
-        fb.outtextxy(220, label_y, "SPACE BAR : CHANGE BALLS IN SETTING MODE");
+        fb.draw_text(20, label_y, "R : BALL SETTING");
+        fb.draw_text(220, label_y, "SPACE BAR : CHANGE BALLS IN SETTING MODE");
     } else {
-        fb.outtextxy(design_x(geo, 50), label_y, "SCORE 1 : ");
-        fb.outtextxy(design_x(geo, 320), label_y, "SCORE 2 : ");
+        fb.draw_text(design_x(geo, 50), label_y, "SCORE 1 : ");
+        fb.draw_text(design_x(geo, 320), label_y, "SCORE 2 : ");
     }
     put(260, 4, "BY THE VUZUVIVI TEAM");
     put(260, 20, "2026 VUZUVIVI PROJECT");

@@ -20,8 +20,8 @@ namespace {
 
 void put(plat::Framebuffer& fb, const Geometry& geo, const plat::Image* img, i32 x, i32 y) {
     if (img)
-        fb.putimage(sprite_left(geo, screen_x(geo, x)), sprite_top(geo, screen_y(geo, y)), *img,
-                    plat::XOR_PUT);
+        fb.put_image(sprite_left(geo, screen_x(geo, x)), sprite_top(geo, screen_y(geo, y)), *img,
+                     plat::PutMode::exclusive_or);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ ReplayPicture::ReplayPicture(Run& g, const Balls& start, const std::array<int, k
 
 void ReplayPicture::trace(const Balls& b) {
     for (int i = 0; i < b.n; ++i) {
-        base_.setcolor(colour_[i]);
+        base_.set_colour(colour_[i]);
         base_.line(screen_x(g_.geo, last_[i][0]), screen_y(g_.geo, last_[i][1]),
                    screen_x(g_.geo, b.bx[i]), screen_y(g_.geo, b.by[i]));
         last_[i] = {b.bx[i], b.by[i]};

@@ -17,15 +17,15 @@ void draw_spin_panel(Run& g) {
     plat::Framebuffer& fb = g.io.gfx();
     const Geometry& geo = g.geo;
     // The panel's frame.
-    fb.setfillstyle(plat::SOLID_FILL, 15);
+    fb.set_fill_style(plat::SOLID_FILL, 15);
     fb.rectangle(geo.spx, geo.spy, geo.spxf, geo.spyf);
     // A white disc spanning the panel's height, round on the screen.
     const int cx = (geo.spx + geo.spxf) / 2, cy = (geo.spy + geo.spyf) / 2;
     const int half = (geo.spyf - geo.spy) / 2;
     fb.circle(cx, cy, trunc32(static_cast<ext>(half) / static_cast<ext>(geo.ratio)));
-    fb.floodfill(cx, cy, 15);
+    fb.flood_fill(cx, cy, 15);
     // Black from here on; the cross-hairs through the ball's centre.
-    fb.setcolor(0);
+    fb.set_colour(0);
     fb.line(cx, geo.spy, cx, geo.spyf);
     fb.line(geo.spx, cy, geo.spxf, cy);
     // The spin marker at the centre.
@@ -38,8 +38,8 @@ void show_force_level(Run& g) {
     const Geometry& geo = g.geo;
     const i32 y = gauge_top(geo);
     for (i32 p = 0; p <= 310; p += 10)
-        fb.putimage(gauge_cell_x(geo, p), y, p <= g.s.px ? *g.spr.fcursor2 : *g.spr.fcursor1,
-                    plat::COPY_PUT);
+        fb.put_image(gauge_cell_x(geo, p), y, p <= g.s.px ? *g.spr.fcursor2 : *g.spr.fcursor1,
+                     plat::PutMode::copy);
 }
 
 void draw_force_gauge(Run& g) {

@@ -53,7 +53,7 @@ Result<> Console::end_at_once(const Refusal& why) {
 std::string Console::read_line(std::size_t max) {
     std::string s;
     while (true) {
-        const int c = bioskey_read() & 0xFF;
+        const int c = read_key() & 0xFF;
         if (c == 13) return s;
         if (c == 8) {
             if (!s.empty()) {
@@ -82,7 +82,7 @@ void Console::busy_key_waiting() {
     hit_ = false;
 }
 
-std::uint16_t Console::bioskey_read() {
+std::uint16_t Console::read_key() {
     plat::throw_if_interrupted();
     trace.flush();  // the program waits: what it has traced is in the file meanwhile
     const KeyRead k = machine_.read_key();
@@ -97,7 +97,7 @@ std::uint16_t Console::bioskey_read() {
     return k.code;
 }
 
-bool Console::kbhit() {
+bool Console::key_waiting() {
     plat::throw_if_interrupted();
     hit_ = machine_.key_waiting();
     return hit_;
@@ -120,7 +120,7 @@ void Console::sound(int hz) {
     machine_.sound(hz);
 }
 
-void Console::nosound() {
+void Console::silence() {
     end_tone();
     machine_.sound(0);
 }
@@ -151,7 +151,7 @@ Result<> write_text_screen(const std::string& path, const plat::TextScreen& t) {
 Result<> Console::finish(int status, bool hold, int signal) {
     Result<> done;
     try {
-        if (tone_hz_ != 0) nosound();
+        if (tone_hz_ != 0) silence();
         if (hold) machine_.hold_message();
         if (hold && plat::caught_signal() != 0 && signal == 0) {
             // A signal ended the message's hold: the run ends as the signal asks.

@@ -31,18 +31,18 @@ class Console {
     plat::Platform& machine() { return machine_; }
 
     // --- graphics ---
-    void detectgraph(int* gd, int* gm) const { machine_.detectgraph(gd, gm); }
-    void initgraph() { machine_.initgraph(); }
-    void closegraph() { machine_.closegraph(); }
+    void detect_adapter(int* gd, int* gm) const { machine_.detect_adapter(gd, gm); }
+    void enter_graphics() { machine_.enter_graphics(); }
+    void leave_graphics() { machine_.leave_graphics(); }
     bool graphics() const { return machine_.graphics(); }
     plat::Framebuffer& gfx() { return machine_.gfx(); }
     const plat::Adapter& adapter() const { return machine_.adapter(); }
 
     // --- text screen ---
     plat::TextScreen& text() { return machine_.text(); }
-    void clrscr() { machine_.clrscr(); }
-    void gotoxy(int col, int row) { machine_.gotoxy(col, row); }
-    void clreol() { machine_.clreol(); }
+    void clear_screen() { machine_.clear_screen(); }
+    void move_cursor(int col, int row) { machine_.move_cursor(col, row); }
+    void clear_to_line_end() { machine_.clear_to_line_end(); }
     void print(const std::string& s) { machine_.print(s); }
     // One line typed with echo, ended by Enter. At most `max` characters are kept:
     // printable ASCII is echoed and kept, Backspace removes the last one (and its
@@ -50,9 +50,9 @@ class Console {
     std::string read_line(std::size_t max);
 
     // --- keyboard: the local one, and the keys the game types (session/seat.h) ---
-    std::uint16_t bioskey_read();                 // the local keyboard's next key, blocking
-    int bioskey_shift() const { return shift_; }  // shift byte of the last key read
-    bool kbhit();                                 // the local keyboard's key-waiting test
+    std::uint16_t read_key();                 // the local keyboard's next key, blocking
+    int key_shift() const { return shift_; }  // shift byte of the last key read
+    bool key_waiting();                       // the local keyboard's key-waiting test
     // A key the game types itself, `pace_ms` milliseconds after the previous one with the
     // local keyboard read and dropped meanwhile (Esc and the close request end the run);
     // recorded as the game's own (~).
@@ -74,10 +74,10 @@ class Console {
     // --- time and sound ---
     void delay(int ms);
     void sound(int hz);
-    void nosound();
+    void silence();
     // Whether the tones go into the trace (not while a shot is only shown again).
     bool trace_tones = true;
-    plat::TimeOfDay gettime() { return machine_.gettime(); }
+    plat::TimeOfDay time_of_day() { return machine_.time_of_day(); }
 
     // Whether the last key read from the backend came from a key script.
     bool scripted_key() const { return machine_.scripted_key(); }

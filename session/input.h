@@ -11,7 +11,7 @@ namespace session {
 // The seat whose keys the run takes now: the cue ball's player (the practice table's
 // one seat, else the player at turn).
 int seat_at_turn(const Run& g);
-// The seat at turn's next key, waited for; its shift byte is then g.io.bioskey_shift().
+// The seat at turn's next key, waited for; its shift byte is then g.io.key_shift().
 std::uint16_t read_key(Run& g);
 // The key-waiting test, asked of the same seat.
 bool key_waiting(Run& g);

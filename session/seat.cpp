@@ -6,12 +6,12 @@
 namespace session {
 
 std::optional<plat::KeyRead> LocalKeys::next_key(Console& io) {
-    const std::uint16_t code = io.bioskey_read();
-    return plat::KeyRead{code, static_cast<std::uint8_t>(io.bioskey_shift())};
+    const std::uint16_t code = io.read_key();
+    return plat::KeyRead{code, static_cast<std::uint8_t>(io.key_shift())};
 }
 
 std::optional<bool> LocalKeys::key_waiting(Console& io) {
-    return io.kbhit();
+    return io.key_waiting();
 }
 
 void TypedKeys::type(std::vector<plat::KeyRead> keys, int pace_ms) {

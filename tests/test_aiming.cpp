@@ -35,7 +35,7 @@ TEST_P(AimingGuide, DotsFourPixelsApartUpToTheEndRowOrColumn) {
     plat::Framebuffer& fb = rig.io.gfx();
     // A blank screen: every dot turns colour 0 into 15.
     for (int y = 0; y < fb.height(); ++y)
-        for (int x = 0; x < fb.width(); ++x) fb.putpixel(x, y, 0);
+        for (int x = 0; x < fb.width(); ++x) fb.put_pixel(x, y, 0);
     controls::guide(fb, c.lxi, c.lyi, c.lxf, c.lyf);
     // The last dot is the one farthest from the left end.
     int dots = 0, last_x = -1, last_y = -1;
@@ -93,7 +93,7 @@ Pixels aiming_picture(Rig& rig, int cbx, int cby, int x, int y) {
         controls::guide(f, cbx, cby, x, y);
     else
         controls::guide(f, x, y, cbx, cby);
-    f.putimage(x - rig.g.geo.rr, y - 10, rig.cursor, plat::XOR_PUT);
+    f.put_image(x - rig.g.geo.rr, y - 10, rig.cursor, plat::PutMode::exclusive_or);
     return f.pixels();
 }
 
@@ -126,7 +126,7 @@ TEST(AimingSession, CursorOnTheBallCentreDrawsNoDotAndAimsAtTheCentre) {
     rig.g.s.y = 280;
     rig.type({{Tab}});
     plat::Framebuffer f = rig.io.gfx();
-    f.putimage(302, 270, rig.cursor, plat::XOR_PUT);
+    f.put_image(302, 270, rig.cursor, plat::PutMode::exclusive_or);
     EXPECT_EQ(controls::aim(rig.g, rig.cursor), 4);
     EXPECT_EQ(differing(rig.be->seen[0], f.pixels()), 0);
     EXPECT_EQ(rig.g.s.cx, 312);

@@ -28,13 +28,13 @@ using core::i16;
 struct Rig {
     explicit Rig(const char* adapter, std::vector<plat::ScriptKey> keys)
         : io(make(std::move(keys)), *plat::find_adapter(adapter)), g(io, prog, rules) {
-        io.initgraph();
+        io.enter_graphics();
         int xasp = 0, yasp = 0;
-        io.gfx().getaspectratio(&xasp, &yasp);
+        io.gfx().aspect_ratio(&xasp, &yasp);
         core::compute_geometry(g.geo, io.gfx().width(), io.gfx().height(), xasp, yasp);
-        ball = io.gfx().getimage(0, 0, 2 * g.geo.rr, 2 * g.geo.rr);
-        marker = io.gfx().getimage(0, 0, g.geo.rr, g.geo.rr);
-        cell = io.gfx().getimage(0, 0, 8, 13);
+        ball = io.gfx().get_image(0, 0, 2 * g.geo.rr, 2 * g.geo.rr);
+        marker = io.gfx().get_image(0, 0, g.geo.rr, g.geo.rr);
+        cell = io.gfx().get_image(0, 0, 8, 13);
         g.m.num = {500, 500};
     }
     static std::unique_ptr<plat::Backend> make(std::vector<plat::ScriptKey> keys) {

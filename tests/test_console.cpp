@@ -62,7 +62,7 @@ std::pair<int, int> png_size(const std::string& path) {
 
 TEST(ConsoleReadLine, EchoesAtTheCursorAndEndsOnEnter) {
     ConsoleRun r("\"120\" Enter \"x\" 0xE00D");
-    r.io.gotoxy(25, 12);
+    r.io.move_cursor(25, 12);
     r.io.print("PLAYER 1 (from 30 to 500) : ");
     EXPECT_EQ(r.io.read_line(24), "120");
     EXPECT_EQ(r.io.text().line(12), std::string(24, ' ') + "PLAYER 1 (from 30 to 500) : 120");
@@ -72,7 +72,7 @@ TEST(ConsoleReadLine, EchoesAtTheCursorAndEndsOnEnter) {
 
 TEST(ConsoleReadLine, KeepsAtMostMaxCharacters) {
     ConsoleRun r("\"abcdefghijklmnopqrstuvwxyz0123\" Backspace \"!\" Enter");
-    r.io.gotoxy(10, 3);
+    r.io.move_cursor(10, 3);
     EXPECT_EQ(r.io.read_line(24), "abcdefghijklmnopqrstuvw!");
     EXPECT_EQ(r.io.text().line(3), std::string(9, ' ') + "abcdefghijklmnopqrstuvw!");
     EXPECT_EQ(r.io.text().col(), 34);
@@ -80,7 +80,7 @@ TEST(ConsoleReadLine, KeepsAtMostMaxCharacters) {
 
 TEST(ConsoleReadLine, BackspaceRemovesTheLastCharacterAndItsEcho) {
     ConsoleRun r("Backspace \"abc\" Backspace*4 \"de\" Backspace \"f\" Enter");
-    r.io.gotoxy(5, 1);
+    r.io.move_cursor(5, 1);
     r.io.print(">");
     EXPECT_EQ(r.io.read_line(24), "df");
     EXPECT_EQ(r.io.text().line(1), "    >df");  // no 'c' left, nothing rubbed out before
@@ -95,17 +95,17 @@ TEST(ConsoleReadLine, OtherKeysAreIgnoredAndNotEchoed) {
 
 TEST(ConsoleKeys, ReadShiftAndKbhit) {
     ConsoleRun r("S-Left Right !Esc@40");
-    EXPECT_FALSE(r.io.kbhit());
-    EXPECT_EQ(r.io.bioskey_read(), 0x4B00);
-    EXPECT_EQ(r.io.bioskey_shift(), 2);
-    EXPECT_EQ(r.io.bioskey_read(), 0x4D00);
-    EXPECT_EQ(r.io.bioskey_shift(), 0);
+    EXPECT_FALSE(r.io.key_waiting());
+    EXPECT_EQ(r.io.read_key(), 0x4B00);
+    EXPECT_EQ(r.io.key_shift(), 2);
+    EXPECT_EQ(r.io.read_key(), 0x4D00);
+    EXPECT_EQ(r.io.key_shift(), 0);
     r.io.delay(39);
-    EXPECT_FALSE(r.io.kbhit());
+    EXPECT_FALSE(r.io.key_waiting());
     r.io.delay(1);
-    EXPECT_TRUE(r.io.kbhit());
-    EXPECT_EQ(r.io.bioskey_read(), 0x011B);
-    EXPECT_THROW(r.io.bioskey_read(), plat::Quit);
+    EXPECT_TRUE(r.io.key_waiting());
+    EXPECT_EQ(r.io.read_key(), 0x011B);
+    EXPECT_THROW(r.io.read_key(), plat::Quit);
 }
 
 // The keys the game types for a seat come before the script, paced on the clock; the
@@ -119,10 +119,10 @@ TEST(ConsoleKeys, TypedKeysComeFirstAndTheScriptWaits) {
     r.io.wait_keys_dropped(0, true);
     EXPECT_EQ(typed.key_waiting(r.io), false);  // the script's busy Esc is not seen
     EXPECT_EQ(typed.next_key(r.io)->code, 0x4D00);
-    EXPECT_EQ(r.io.bioskey_shift(), 0);
+    EXPECT_EQ(r.io.key_shift(), 0);
     EXPECT_EQ(typed.next_key(r.io)->code, 0x4B00);
-    EXPECT_EQ(r.io.bioskey_shift(), 2);
-    EXPECT_EQ(r.io.gettime().hund, 10);         // two keys 50 ms apart
+    EXPECT_EQ(r.io.key_shift(), 2);
+    EXPECT_EQ(r.io.time_of_day().hund, 10);     // two keys 50 ms apart
     EXPECT_EQ(typed.key_waiting(r.io), false);  // the turn goes on: the shot rolls
     EXPECT_TRUE(typed.typing());
     EXPECT_FALSE(typed.next_key(r.io));  // a person's control: the turn is over
@@ -140,7 +140,7 @@ TEST(ConsoleTime, DelayAdvancesTheClockOfGettime) {
     ConsoleRun r("");
     r.io.delay(1234);
     r.io.delay(-7);
-    const plat::TimeOfDay t = r.io.gettime();
+    const plat::TimeOfDay t = r.io.time_of_day();
     EXPECT_EQ(t.sec, 1);
     EXPECT_EQ(t.hund, 23);
 }
@@ -150,11 +150,11 @@ TEST(ConsoleTone, EveryToneIsTracedWithItsWaitedLength) {
     {
         ConsoleRun r("");
         ASSERT_TRUE(r.io.trace.open(path));
-        r.io.nosound();  // silence: nothing to write
+        r.io.silence();  // silence: nothing to write
         r.io.sound(1000);
         r.io.delay(10);
         r.io.delay(5);
-        r.io.nosound();
+        r.io.silence();
         r.io.delay(50);  // silence is not counted
         r.io.sound(500);
         r.io.delay(3);
@@ -178,17 +178,17 @@ TEST(ConsoleTone, EveryToneIsTracedWithItsWaitedLength) {
 TEST(ConsoleGraphics, DetectInitAndCloseGraph) {
     ConsoleRun r("", "ega");
     int gd = -1, gm = -1;
-    r.io.detectgraph(&gd, &gm);
+    r.io.detect_adapter(&gd, &gm);
     EXPECT_EQ(gd, plat::find_adapter("ega")->gd);
     EXPECT_EQ(gm, plat::find_adapter("ega")->gm);
-    r.io.gotoxy(10, 5);
+    r.io.move_cursor(10, 5);
     r.io.print("WELCOME");
     EXPECT_FALSE(r.io.graphics());
-    r.io.initgraph();
+    r.io.enter_graphics();
     EXPECT_TRUE(r.io.graphics());
     EXPECT_EQ(r.io.gfx().width(), 640);
     EXPECT_EQ(r.io.gfx().height(), 350);
-    r.io.closegraph();
+    r.io.leave_graphics();
     EXPECT_FALSE(r.io.graphics());
     EXPECT_EQ(r.io.text().line(5), "");
     EXPECT_EQ(r.io.text().col(), 1);
@@ -203,9 +203,9 @@ TEST(ConsoleFinish, WritesTheEndEventAndTheTextScreen) {
     r.io.trace.write({{"ev", "start"}});
     r.io.screenshot_path = shot;
     r.io.text_screen_path = text;
-    r.io.gotoxy(10, 5);
+    r.io.move_cursor(10, 5);
     r.io.print("WELCOME   ");
-    r.io.gotoxy(1, 25);
+    r.io.move_cursor(1, 25);
     r.io.print("bottom");
     r.io.finish(3, true);
     const auto ev = read_trace(trace);
@@ -221,7 +221,7 @@ TEST(ConsoleFinish, WritesTheEndEventAndTheTextScreen) {
 TEST(ConsoleFinish, ScreenshotOfGraphicsIsAtTheModesResolution) {
     const std::string shot = temp_path("herc.png");
     ConsoleRun r("", "herc");
-    r.io.initgraph();
+    r.io.enter_graphics();
     r.io.screenshot_path = shot;
     r.io.finish(0, false);
     EXPECT_EQ(png_size(shot), std::make_pair(720, 348));

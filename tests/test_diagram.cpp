@@ -32,9 +32,9 @@ plat::Image block(const plat::Adapter& a, int w, int h, int c, int odd) {
     plat::Framebuffer fb;
     fb.init(a);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) fb.putpixel(x, y, c);
-    fb.putpixel(0, 0, odd);
-    return fb.getimage(0, 0, w - 1, h - 1);
+        for (int x = 0; x < w; ++x) fb.put_pixel(x, y, c);
+    fb.put_pixel(0, 0, odd);
+    return fb.get_image(0, 0, w - 1, h - 1);
 }
 
 }  // namespace
@@ -189,8 +189,8 @@ TEST(Diagram, TwoContactsAtOnePointShowBothNumbers) {
     };
     const auto text = [&](const char* s) {
         Vga v;
-        v.fb.setcolor(11);
-        v.fb.outtextxy(100, 100, s);
+        v.fb.set_colour(11);
+        v.fb.draw_text(100, 100, s);
         return lit(v.fb);
     };
     Vga v;

@@ -71,10 +71,10 @@ Pixels decode(const plat::Image& b, int planes) {
             for (int c = 0; c < 8; ++c) {
                 const int px = x + static_cast<int>(k) * 8 + c, py = y + r;
                 const int want = (glyph[r] & (0x80 >> c)) ? ink : paper;
-                if (fb.getpixel(px, py) != want)
+                if (fb.get_pixel(px, py) != want)
                     return ::testing::AssertionFailure()
                            << '"' << text << "\" at " << x << "," << y << ": pixel " << px << ","
-                           << py << " is " << fb.getpixel(px, py) << ", not " << want;
+                           << py << " is " << fb.get_pixel(px, py) << ", not " << want;
             }
     }
     return ::testing::AssertionSuccess();
@@ -172,7 +172,7 @@ TEST_F(DisplayVga, GeometryDtAndShotSettings) {
     EXPECT_EQ(h.g->s.fx, 12000);
     EXPECT_EQ(h.g->s.sx, 505);
     EXPECT_EQ(h.g->s.sy, 59);
-    EXPECT_EQ(h.fb().getcolor(), 0);  // black from the cross-hairs on
+    EXPECT_EQ(h.fb().colour(), 0);  // black from the cross-hairs on
 }
 
 TEST_F(DisplayVga, RailsAndCushions) {
@@ -183,17 +183,17 @@ TEST_F(DisplayVga, RailsAndCushions) {
     for (const auto& f : frames)
         for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{
                  {f.l, f.t}, {f.r, f.t}, {f.l, f.b}, {f.r, f.b}})
-            EXPECT_EQ(fb.getpixel(x, y), 15) << x << "," << y;
+            EXPECT_EQ(fb.get_pixel(x, y), 15) << x << "," << y;
     // Outside the rail black, the rail brown, inside the cushions green.
-    EXPECT_EQ(fb.getpixel(0, 118), 0);
-    EXPECT_EQ(fb.getpixel(1, 117), 0);
-    EXPECT_EQ(fb.getpixel(2, 119), 6);
-    EXPECT_EQ(fb.getpixel(300, 125), 6);
-    EXPECT_EQ(fb.getpixel(20, 132), 2);  // between the cushion's back and its nose
-    EXPECT_EQ(fb.getpixel(23, 140), 2);  // the cloth
-    EXPECT_EQ(fb.getpixel(300, 280), 2);
+    EXPECT_EQ(fb.get_pixel(0, 118), 0);
+    EXPECT_EQ(fb.get_pixel(1, 117), 0);
+    EXPECT_EQ(fb.get_pixel(2, 119), 6);
+    EXPECT_EQ(fb.get_pixel(300, 125), 6);
+    EXPECT_EQ(fb.get_pixel(20, 132), 2);  // between the cushion's back and its nose
+    EXPECT_EQ(fb.get_pixel(23, 140), 2);  // the cloth
+    EXPECT_EQ(fb.get_pixel(300, 280), 2);
     // The corner line from (14, 131) to (22, 139).
-    EXPECT_EQ(fb.getpixel(18, 135), 15);
+    EXPECT_EQ(fb.get_pixel(18, 135), 15);
 }
 
 TEST_F(DisplayVga, Diamonds) {
@@ -204,24 +204,24 @@ TEST_F(DisplayVga, Diamonds) {
     for (int x : {7, 615})
         for (int y : {202, 279, 356}) centres.push_back({x, y});
     for (const auto& [x, y] : centres) {
-        EXPECT_EQ(fb.getpixel(x, y), 13) << x << "," << y;
-        EXPECT_EQ(fb.getpixel(x + 2, y), 15) << x << "," << y;  // radius 2
-        EXPECT_EQ(fb.getpixel(x + 3, y), 6) << x << "," << y;
-        EXPECT_EQ(fb.getpixel(x, y - 3), 6) << x << "," << y;
+        EXPECT_EQ(fb.get_pixel(x, y), 13) << x << "," << y;
+        EXPECT_EQ(fb.get_pixel(x + 2, y), 15) << x << "," << y;  // radius 2
+        EXPECT_EQ(fb.get_pixel(x + 3, y), 6) << x << "," << y;
+        EXPECT_EQ(fb.get_pixel(x, y - 3), 6) << x << "," << y;
     }
 }
 
 TEST_F(DisplayVga, SpinPanel) {
     const plat::Framebuffer& fb = h.fb();
-    EXPECT_EQ(fb.getpixel(440, 3), 15);  // the frame
-    EXPECT_EQ(fb.getpixel(570, 115), 15);
-    EXPECT_EQ(fb.getpixel(445, 10), 0);             // inside the frame, outside the disc
-    EXPECT_EQ(fb.getpixel(505 + 20, 59 + 20), 15);  // the disc
-    EXPECT_EQ(fb.getpixel(505 + 39, 59 - 39), 15);  // radius 56: still inside
-    EXPECT_EQ(fb.getpixel(505 + 41, 59 - 41), 0);   // just outside
-    EXPECT_EQ(fb.getpixel(505, 59), 0);             // the cross-hairs' crossing
-    for (int y : {3, 30, 115}) EXPECT_EQ(fb.getpixel(505, y), 0) << y;
-    for (int x : {440, 470, 570}) EXPECT_EQ(fb.getpixel(x, 59), 0) << x;
+    EXPECT_EQ(fb.get_pixel(440, 3), 15);  // the frame
+    EXPECT_EQ(fb.get_pixel(570, 115), 15);
+    EXPECT_EQ(fb.get_pixel(445, 10), 0);             // inside the frame, outside the disc
+    EXPECT_EQ(fb.get_pixel(505 + 20, 59 + 20), 15);  // the disc
+    EXPECT_EQ(fb.get_pixel(505 + 39, 59 - 39), 15);  // radius 56: still inside
+    EXPECT_EQ(fb.get_pixel(505 + 41, 59 - 41), 0);   // just outside
+    EXPECT_EQ(fb.get_pixel(505, 59), 0);             // the cross-hairs' crossing
+    for (int y : {3, 30, 115}) EXPECT_EQ(fb.get_pixel(505, y), 0) << y;
+    for (int x : {440, 470, 570}) EXPECT_EQ(fb.get_pixel(x, 59), 0) << x;
 }
 
 TEST_F(DisplayVga, GaugeAtLevel150) {
@@ -237,7 +237,7 @@ TEST_F(DisplayVga, GaugeAtLevel150) {
         const int cols = p == 310 ? cell.w : cell.w - 1;
         for (int r = 0; r < cell.h; ++r)
             for (int c = 0; c < cols; ++c)
-                ASSERT_EQ(fb.getpixel(x + c, y + r), cell.at(c, r))
+                ASSERT_EQ(fb.get_pixel(x + c, y + r), cell.at(c, r))
                     << "level " << p << " at " << x + c << "," << y + r;
     }
     // The two cell images differ, so the levels are told apart.
@@ -275,9 +275,9 @@ TEST_F(DisplayVga, BallsAtTheOpeningAndScoreFields) {
         const Pixels img = decode(*g.spr.balls[i], 4);
         const int want = 2 ^ img.at(10, 10);
         EXPECT_NE(want, 2) << i;
-        EXPECT_EQ(fb.getpixel(centres[i][0], centres[i][1]), want) << i;
+        EXPECT_EQ(fb.get_pixel(centres[i][0], centres[i][1]), want) << i;
         // And its top-left corner at (x - rr, y - rry).
-        EXPECT_EQ(fb.getpixel(centres[i][0] - 10, centres[i][1] - 10), 2 ^ img.at(0, 0)) << i;
+        EXPECT_EQ(fb.get_pixel(centres[i][0] - 10, centres[i][1] - 10), 2 ^ img.at(0, 0)) << i;
     }
 
     const Pixels field = decode(*g.spr.eraser, 4);
@@ -288,12 +288,12 @@ TEST_F(DisplayVga, BallsAtTheOpeningAndScoreFields) {
         screen::score_field(g, p, "");
         for (int r = 0; r < field.h; ++r)
             for (int c = 0; c < field.w; ++c)
-                ASSERT_EQ(fb.getpixel(x + c, 448 + r), field.at(c, r))
+                ASSERT_EQ(fb.get_pixel(x + c, 448 + r), field.at(c, r))
                     << p << ": " << c << "," << r;
         screen::invert_score_field(g, p);
         for (int r = 0; r < field.h; ++r)
             for (int c = 0; c < field.w; ++c)
-                ASSERT_EQ(fb.getpixel(x + c, 448 + r), 15 - field.at(c, r))
+                ASSERT_EQ(fb.get_pixel(x + c, 448 + r), 15 - field.at(c, r))
                     << p << ": " << c << "," << r;
     }
     // The text in the drawing colour (black) over the field.
@@ -305,13 +305,13 @@ TEST_F(DisplayVga, BallsAtTheOpeningAndScoreFields) {
             for (int c = 0; c < 8; ++c) {
                 const int x = 430 + static_cast<int>(k) * 8 + c, y = 452 + r;
                 const int want = (glyph[r] & (0x80 >> c)) ? 0 : field.at(x - 420, y - 448);
-                ASSERT_EQ(fb.getpixel(x, y), want) << x << "," << y;
+                ASSERT_EQ(fb.get_pixel(x, y), want) << x << "," << y;
             }
     }
 
     // A second put of each ball takes it off again.
     for (int i = 0; i < 4; ++i) screen::put_ball(g, i);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(fb.getpixel(centres[i][0], centres[i][1]), 2) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(fb.get_pixel(centres[i][0], centres[i][1]), 2) << i;
 }
 
 TEST(DisplayLegend, PracticeTableHasItsOwnLines) {
@@ -347,11 +347,11 @@ TEST(DisplayMono, RailGetsThePatternAndNoColourFills) {
     // 640 x 350: recy 102, rry 7.75; the rail's top runs from y 84 to the cushion back at 94.
     int set = 0, clear = 0;
     for (int y = 86; y <= 92; ++y)
-        for (int x = 100; x < 200; ++x) (fb.getpixel(x, y) ? set : clear)++;
+        for (int x = 100; x < 200; ++x) (fb.get_pixel(x, y) ? set : clear)++;
     EXPECT_GT(set, 100);
     EXPECT_GT(clear, 100);
-    EXPECT_EQ(fb.getpixel(300, 200), 0);  // no green cloth
-    EXPECT_EQ(fb.getpixel(83, 89), 1);    // a diamond is filled on both kinds
+    EXPECT_EQ(fb.get_pixel(300, 200), 0);  // no green cloth
+    EXPECT_EQ(fb.get_pixel(83, 89), 1);    // a diamond is filled on both kinds
 }
 
 TEST(DisplayColour, EgaRailIsSolidBrown) {
@@ -359,8 +359,8 @@ TEST(DisplayColour, EgaRailIsSolidBrown) {
     ASSERT_TRUE(screen::display_setup(*h.g));
     const plat::Framebuffer& fb = h.fb();
     for (int y = 86; y <= 92; ++y)
-        for (int x = 100; x < 150; ++x) ASSERT_EQ(fb.getpixel(x, y), 6) << x << "," << y;
-    EXPECT_EQ(fb.getpixel(300, 200), 2);
+        for (int x = 100; x < 150; ++x) ASSERT_EQ(fb.get_pixel(x, y), 6) << x << "," << y;
+    EXPECT_EQ(fb.get_pixel(300, 200), 2);
 }
 
 }  // namespace

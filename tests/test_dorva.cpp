@@ -176,11 +176,11 @@ TEST(DorvaFinish, BankShotFromTenEntersTheFinishPhaseWithTheBeep) {
               (std::vector<std::string>{"sound 500", "wait 250", "sound 0", "wait 500"}));
     plat::Framebuffer want;
     want.init(*plat::find_adapter("vga"));
-    want.putimage(160, 448, t.eraser, plat::COPY_PUT);
-    want.putimage(420, 448, t.eraser, plat::COPY_PUT);
-    want.setcolor(0);
-    want.outtextxy(170, 452, " GARAC");
-    want.outtextxy(430, 452, "60");
+    want.put_image(160, 448, t.eraser, plat::PutMode::copy);
+    want.put_image(420, 448, t.eraser, plat::PutMode::copy);
+    want.set_colour(0);
+    want.draw_text(170, 452, " GARAC");
+    want.draw_text(430, 452, "60");
     for (int y = 448; y < 448 + 17; ++y)
         for (int x = 160; x < 521; ++x)
             ASSERT_EQ(t.io.gfx().at(x, y), want.at(x, y)) << x << "," << y;
@@ -256,7 +256,7 @@ TEST(DorvaFinish, BankShotWinsWithTheTonesBeforeTheFieldIsInverted) {
     }
     want.insert(want.end(), {"sound 0", "wait 400", "wait 500", "key"});
     EXPECT_EQ(t.rec->log, want);
-    EXPECT_EQ(t.io.gfx().getcolor(), 0);
+    EXPECT_EQ(t.io.gfx().colour(), 0);
 }
 
 TEST(DorvaTrace, ShotJudgedAndPanelFields) {

@@ -29,7 +29,7 @@ void scramble(Framebuffer& fb, unsigned seed) {
     for (int y = 0; y < fb.height(); ++y)
         for (int x = 0; x < fb.width(); ++x) {
             seed = seed * 1103515245u + 12345u;
-            fb.putpixel(x, y, static_cast<int>(seed >> 16) & 15);
+            fb.put_pixel(x, y, static_cast<int>(seed >> 16) & 15);
         }
 }
 
@@ -121,58 +121,58 @@ TEST(AdapterTable, RefusedAdaptersUnknownNamesAndDefault) {
 TEST(Framebuffer, ModeEntryClearsAndSetsHighestColour) {
     Framebuffer fb = screen("ega64");
     EXPECT_EQ(fb.width(), 640);
-    EXPECT_EQ(fb.getmaxy(), 349);
-    EXPECT_EQ(fb.getcolor(), 3);
+    EXPECT_EQ(fb.max_y(), 349);
+    EXPECT_EQ(fb.colour(), 3);
     int xasp = 0, yasp = 0;
-    fb.getaspectratio(&xasp, &yasp);
+    fb.aspect_ratio(&xasp, &yasp);
     EXPECT_EQ(xasp, 7750);
     EXPECT_EQ(yasp, 10000);
     for (const auto p : fb.pixels()) ASSERT_EQ(p, 0);
     // The fill style is solid in the highest colour.
-    fb.floodfill(10, 10, 1);
-    EXPECT_EQ(fb.getpixel(639, 349), 3);
+    fb.flood_fill(10, 10, 1);
+    EXPECT_EQ(fb.get_pixel(639, 349), 3);
     // Re-entering clears again.
     fb.init(*plat::find_adapter("ega64"));
-    EXPECT_EQ(fb.getpixel(639, 349), 0);
+    EXPECT_EQ(fb.get_pixel(639, 349), 0);
 }
 
 TEST(Framebuffer, PixelsOutsideTheScreen) {
     Framebuffer fb = screen("vga");
-    fb.putpixel(-1, 0, 15);
-    fb.putpixel(640, 0, 15);
-    fb.putpixel(0, 480, 15);
-    fb.putpixel(0, -1, 15);
+    fb.put_pixel(-1, 0, 15);
+    fb.put_pixel(640, 0, 15);
+    fb.put_pixel(0, 480, 15);
+    fb.put_pixel(0, -1, 15);
     for (const auto p : fb.pixels()) ASSERT_EQ(p, 0);
-    fb.putpixel(639, 479, 9);
-    EXPECT_EQ(fb.getpixel(639, 479), 9);
-    EXPECT_EQ(fb.getpixel(640, 479), 0);
-    EXPECT_EQ(fb.getpixel(-5, -5), 0);
+    fb.put_pixel(639, 479, 9);
+    EXPECT_EQ(fb.get_pixel(639, 479), 9);
+    EXPECT_EQ(fb.get_pixel(640, 479), 0);
+    EXPECT_EQ(fb.get_pixel(-5, -5), 0);
 }
 
 TEST(Framebuffer, ColourNumbersKeepTheModesBits) {
     // Two colours: 15 shows as 1, and the guide's 15 - c inversion twice restores c.
     Framebuffer mono = screen("herc");
-    mono.putpixel(5, 5, 15);
-    EXPECT_EQ(mono.getpixel(5, 5), 1);
+    mono.put_pixel(5, 5, 15);
+    EXPECT_EQ(mono.get_pixel(5, 5), 1);
     for (int c = 0; c <= 1; ++c) {
-        mono.putpixel(6, 6, c);
-        mono.putpixel(6, 6, 15 - mono.getpixel(6, 6));
-        EXPECT_EQ(mono.getpixel(6, 6), 1 - c);
-        mono.putpixel(6, 6, 15 - mono.getpixel(6, 6));
-        EXPECT_EQ(mono.getpixel(6, 6), c);
+        mono.put_pixel(6, 6, c);
+        mono.put_pixel(6, 6, 15 - mono.get_pixel(6, 6));
+        EXPECT_EQ(mono.get_pixel(6, 6), 1 - c);
+        mono.put_pixel(6, 6, 15 - mono.get_pixel(6, 6));
+        EXPECT_EQ(mono.get_pixel(6, 6), c);
     }
-    mono.setcolor(0);
-    EXPECT_EQ(mono.getcolor(), 0);
-    mono.setcolor(6);
-    EXPECT_EQ(mono.getcolor(), 0);
+    mono.set_colour(0);
+    EXPECT_EQ(mono.colour(), 0);
+    mono.set_colour(6);
+    EXPECT_EQ(mono.colour(), 0);
     // Four colours: 15 - c maps 0, 1, 2, 3 to 3, 2, 1, 0.
     Framebuffer ega64 = screen("ega64");
     for (int c = 0; c <= 3; ++c) {
-        ega64.putpixel(1, 1, c);
-        ega64.putpixel(1, 1, 15 - ega64.getpixel(1, 1));
-        EXPECT_EQ(ega64.getpixel(1, 1), 3 - c);
-        ega64.putpixel(1, 1, 15 - ega64.getpixel(1, 1));
-        EXPECT_EQ(ega64.getpixel(1, 1), c);
+        ega64.put_pixel(1, 1, c);
+        ega64.put_pixel(1, 1, 15 - ega64.get_pixel(1, 1));
+        EXPECT_EQ(ega64.get_pixel(1, 1), 3 - c);
+        ega64.put_pixel(1, 1, 15 - ega64.get_pixel(1, 1));
+        EXPECT_EQ(ega64.get_pixel(1, 1), c);
     }
 }
 
@@ -192,16 +192,16 @@ TEST(Framebuffer, ImageSizeOfTheSpriteRectangles) {
     };
     for (const Row& r : rows) {
         Framebuffer fb = screen(r.adapter);
-        EXPECT_EQ(fb.imagesize(150, 260, 150 + r.w - 1, 260 + r.h - 1), r.size)
+        EXPECT_EQ(fb.image_size(150, 260, 150 + r.w - 1, 260 + r.h - 1), r.size)
             << r.adapter << " " << r.w << "x" << r.h;
     }
 }
 
 TEST(Framebuffer, GetImageWritesTheDocumentedLayout) {
     Framebuffer fb = screen("vga");
-    fb.putpixel(20, 30, 5);  // planes 0 and 2
-    fb.putpixel(29, 31, 8);  // plane 3, second byte of the row
-    const Image img = fb.getimage(20, 30, 29, 31);
+    fb.put_pixel(20, 30, 5);  // planes 0 and 2
+    fb.put_pixel(29, 31, 8);  // plane 3, second byte of the row
+    const Image img = fb.get_image(20, 30, 29, 31);
     ASSERT_EQ(img.size(), 6u + 4 * 2 * 2);
     const std::uint8_t want[] = {9,    0, 1, 0,                    // width - 1, height - 1
                                  0x80, 0, 0, 0, 0x80, 0, 0, 0,     // row 0: planes 0..3
@@ -216,14 +216,14 @@ TEST(Framebuffer, CopyOfGetImageRoundTrips) {
         SCOPED_TRACE(name);
         Framebuffer fb = screen(name);
         scramble(fb, 7);
-        const Image img = fb.getimage(100, 50, 122, 67);
+        const Image img = fb.get_image(100, 50, 122, 67);
         Framebuffer other = screen(name);
-        other.putimage(300, 200, img, plat::COPY_PUT);
+        other.put_image(300, 200, img, plat::PutMode::copy);
         for (int y = 0; y < 18; ++y)
             for (int x = 0; x < 23; ++x)
-                ASSERT_EQ(other.getpixel(300 + x, 200 + y), fb.getpixel(100 + x, 50 + y));
-        EXPECT_EQ(other.getpixel(299, 200), 0);
-        EXPECT_EQ(other.getpixel(323, 217), 0);
+                ASSERT_EQ(other.get_pixel(300 + x, 200 + y), fb.get_pixel(100 + x, 50 + y));
+        EXPECT_EQ(other.get_pixel(299, 200), 0);
+        EXPECT_EQ(other.get_pixel(323, 217), 0);
     }
 }
 
@@ -235,15 +235,15 @@ TEST(Framebuffer, XorAndNotTwiceRestoreTheScreen) {
         const auto before = fb.pixels();
         // A sprite put twice by exclusive-or.
         const Image blk = make_block(21, 21, fb.planes(), pattern_colour);
-        fb.putimage(40, 60, blk, plat::XOR_PUT);
+        fb.put_image(40, 60, blk, plat::PutMode::exclusive_or);
         EXPECT_NE(fb.pixels(), before);
-        fb.putimage(40, 60, blk, plat::XOR_PUT);
+        fb.put_image(40, 60, blk, plat::PutMode::exclusive_or);
         EXPECT_EQ(fb.pixels(), before);
         // A field inverted in place twice, as the score field at a win.
-        fb.putimage(40, 60, fb.getimage(40, 60, 140, 72), plat::NOT_PUT);
+        fb.put_image(40, 60, fb.get_image(40, 60, 140, 72), plat::PutMode::inverted_copy);
         for (int x = 40; x <= 140; ++x)
-            ASSERT_EQ(fb.getpixel(x, 66), ~before[66 * fb.width() + x] & fb.maxcolour()) << x;
-        fb.putimage(40, 60, fb.getimage(40, 60, 140, 72), plat::NOT_PUT);
+            ASSERT_EQ(fb.get_pixel(x, 66), ~before[66 * fb.width() + x] & fb.maxcolour()) << x;
+        fb.put_image(40, 60, fb.get_image(40, 60, 140, 72), plat::PutMode::inverted_copy);
         EXPECT_EQ(fb.pixels(), before);
     }
 }
@@ -251,21 +251,22 @@ TEST(Framebuffer, XorAndNotTwiceRestoreTheScreen) {
 TEST(Framebuffer, PutOperationsCombineWithTheScreen) {
     Framebuffer fb = screen("vga");
     const Image blk = make_block(1, 1, 4, [](int, int) { return 0b1010; });
-    const std::pair<int, int> cases[] = {{plat::COPY_PUT, 0b1010},
-                                         {plat::XOR_PUT, 0b0110},
-                                         {plat::OR_PUT, 0b1110},
-                                         {plat::AND_PUT, 0b1000},
-                                         {plat::NOT_PUT, 0b0101}};
+    const std::pair<plat::PutMode, int> cases[] = {{plat::PutMode::copy, 0b1010},
+                                                   {plat::PutMode::exclusive_or, 0b0110},
+                                                   {plat::PutMode::bitwise_or, 0b1110},
+                                                   {plat::PutMode::bitwise_and, 0b1000},
+                                                   {plat::PutMode::inverted_copy, 0b0101}};
     for (const auto& [op, want] : cases) {
-        fb.putpixel(0, 0, 0b1100);
-        fb.putimage(0, 0, blk, op);
-        EXPECT_EQ(fb.getpixel(0, 0), want) << "op " << op;
+        fb.put_pixel(0, 0, 0b1100);
+        fb.put_image(0, 0, blk, op);
+        EXPECT_EQ(fb.get_pixel(0, 0), want) << "op " << static_cast<int>(op);
     }
     // Inversion stays within the mode's colours.
     Framebuffer mono = screen("egamono");
-    mono.putimage(0, 0, make_block(2, 1, 4, [](int i, int) { return i; }), plat::NOT_PUT);
-    EXPECT_EQ(mono.getpixel(0, 0), 1);
-    EXPECT_EQ(mono.getpixel(1, 0), 0);
+    mono.put_image(0, 0, make_block(2, 1, 4, [](int i, int) { return i; }),
+                   plat::PutMode::inverted_copy);
+    EXPECT_EQ(mono.get_pixel(0, 0), 1);
+    EXPECT_EQ(mono.get_pixel(1, 0), 0);
 }
 
 TEST(Framebuffer, PutIsClippedAtAllFourEdges) {
@@ -282,8 +283,8 @@ TEST(Framebuffer, PutIsClippedAtAllFourEdges) {
         Framebuffer want = fb;
         const Image blk = make_block(c.w, c.h, 4, pattern_colour);
         for (int j = 0; j < c.h; ++j)
-            for (int i = 0; i < c.w; ++i) want.putpixel(c.x + i, c.y + j, pattern_colour(i, j));
-        fb.putimage(c.x, c.y, blk, plat::COPY_PUT);
+            for (int i = 0; i < c.w; ++i) want.put_pixel(c.x + i, c.y + j, pattern_colour(i, j));
+        fb.put_image(c.x, c.y, blk, plat::PutMode::copy);
         EXPECT_EQ(fb.pixels(), want.pixels());
     }
 }
@@ -295,18 +296,18 @@ TEST(Framebuffer, ShortBlockDrawsOnlyTheRowsItHolds) {
     // so reading further would be caught.
     const std::size_t len = 4 + 3 * 12 + 6;
     std::vector<std::uint8_t> cut(full.begin(), full.begin() + len);
-    fb.putimage(10, 10, cut.data(), cut.size(), plat::COPY_PUT);
-    for (int j = 0; j < 21; ++j) EXPECT_EQ(fb.getpixel(10, 10 + j), j < 3 ? 15 : 0) << "row " << j;
+    fb.put_image(10, 10, cut.data(), cut.size(), plat::PutMode::copy);
+    for (int j = 0; j < 21; ++j) EXPECT_EQ(fb.get_pixel(10, 10 + j), j < 3 ? 15 : 0) << "row " << j;
 
     // A header claiming 65536 x 65536 over ten bytes draws nothing beyond the data.
     Framebuffer big = screen("vga");
     std::vector<std::uint8_t> bogus = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    big.putimage(0, 0, bogus.data(), bogus.size(), plat::COPY_PUT);
+    big.put_image(0, 0, bogus.data(), bogus.size(), plat::PutMode::copy);
     for (const auto p : big.pixels()) ASSERT_EQ(p, 0);
     // Too short for a header, or no data at all.
     std::vector<std::uint8_t> three = {0, 0, 0};
-    big.putimage(0, 0, three.data(), three.size(), plat::COPY_PUT);
-    big.putimage(0, 0, nullptr, 0, plat::COPY_PUT);
+    big.put_image(0, 0, three.data(), three.size(), plat::PutMode::copy);
+    big.put_image(0, 0, nullptr, 0, plat::PutMode::copy);
     for (const auto p : big.pixels()) ASSERT_EQ(p, 0);
 }
 
@@ -314,7 +315,7 @@ TEST(Framebuffer, ShortBlockDrawsOnlyTheRowsItHolds) {
 
 TEST(Framebuffer, LineIsBresenhamWithBothEnds) {
     Framebuffer fb = screen("vga");
-    fb.setcolor(4);
+    fb.set_colour(4);
     fb.line(5, 2, 0, 0);  // drawn backwards
     const std::vector<std::pair<int, int>> want = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}};
     auto got = pixels_of(fb, 4);
@@ -333,7 +334,7 @@ TEST(Framebuffer, RectangleDrawsTheFourInclusiveEdges) {
         for (int x = 8; x <= 16; ++x) {
             const bool edge = (x == 10 || x == 14) && y >= 20 && y <= 23;
             const bool top_bottom = (y == 20 || y == 23) && x >= 10 && x <= 14;
-            EXPECT_EQ(fb.getpixel(x, y), edge || top_bottom ? 15 : 0) << x << "," << y;
+            EXPECT_EQ(fb.get_pixel(x, y), edge || top_bottom ? 15 : 0) << x << "," << y;
         }
 }
 
@@ -358,9 +359,9 @@ TEST(Framebuffer, CircleUsesTheAspectRatio) {
         EXPECT_EQ(r, 200 + c.rx);
         EXPECT_EQ(t, 150 - c.ry);
         EXPECT_EQ(b, 150 + c.ry);
-        EXPECT_EQ(fb.getpixel(200, 150 - c.ry), fb.maxcolour());
-        EXPECT_EQ(fb.getpixel(200 + c.rx, 150), fb.maxcolour());
-        EXPECT_EQ(fb.getpixel(200, 150), 0);
+        EXPECT_EQ(fb.get_pixel(200, 150 - c.ry), fb.maxcolour());
+        EXPECT_EQ(fb.get_pixel(200 + c.rx, 150), fb.maxcolour());
+        EXPECT_EQ(fb.get_pixel(200, 150), 0);
     }
     Framebuffer dot = screen("vga");
     dot.circle(30, 40, 0);
@@ -371,11 +372,11 @@ TEST(Framebuffer, CircleUsesTheAspectRatio) {
 
 TEST(Framebuffer, FloodFillStopsAtItsBorder) {
     Framebuffer fb = screen("vga");
-    fb.putpixel(100, 100, 4);  // another colour inside is filled over
+    fb.put_pixel(100, 100, 4);  // another colour inside is filled over
     fb.rectangle(90, 90, 110, 110);
     fb.rectangle(0, 0, 200, 200);
-    fb.setfillstyle(plat::SOLID_FILL, 6);
-    fb.floodfill(100, 95, 15);
+    fb.set_fill_style(plat::SOLID_FILL, 6);
+    fb.flood_fill(100, 95, 15);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const bool border = ((x == 90 || x == 110) && y >= 90 && y <= 110) ||
@@ -383,13 +384,13 @@ TEST(Framebuffer, FloodFillStopsAtItsBorder) {
                                 ((x == 0 || x == 200) && y <= 200) ||
                                 ((y == 0 || y == 200) && x <= 200);
             const bool inside = x > 90 && x < 110 && y > 90 && y < 110;
-            ASSERT_EQ(fb.getpixel(x, y), border ? 15 : inside ? 6 : 0) << x << "," << y;
+            ASSERT_EQ(fb.get_pixel(x, y), border ? 15 : inside ? 6 : 0) << x << "," << y;
         }
     // Seeds on the border colour or off the screen change nothing.
     const auto before = fb.pixels();
-    fb.floodfill(90, 90, 15);
-    fb.floodfill(-1, 5, 15);
-    fb.floodfill(640, 5, 15);
+    fb.flood_fill(90, 90, 15);
+    fb.flood_fill(-1, 5, 15);
+    fb.flood_fill(640, 5, 15);
     EXPECT_EQ(fb.pixels(), before);
 }
 
@@ -405,9 +406,9 @@ TEST(Framebuffer, FloodFillInsideACircleDoesNotLeak) {
         Framebuffer fb = screen(c.adapter);
         fb.circle(300, 170, c.r);
         const auto outline = fb.pixels();
-        fb.setfillstyle(plat::SOLID_FILL, 13);  // 13 keeps bit 0 in the two-colour modes
-        fb.floodfill(300, 170, 15);             // the outline's colour, masked alike
-        EXPECT_NE(fb.getpixel(300, 170), 0);
+        fb.set_fill_style(plat::SOLID_FILL, 13);  // 13 keeps bit 0 in the two-colour modes
+        fb.flood_fill(300, 170, 15);              // the outline's colour, masked alike
+        EXPECT_NE(fb.get_pixel(300, 170), 0);
         for (int y = 0; y < fb.height(); ++y)
             for (int x = 0; x < fb.width(); ++x) {
                 if (outline[y * fb.width() + x] != 0 || fb.at(x, y) == 0) continue;
@@ -433,7 +434,7 @@ TEST(Framebuffer, FloodFillPaintsTheWholeFourConnectedRegion) {
         const unsigned density = 20 + round % 5 * 10;  // percent of wall
         for (int y = 0; y < a.height; ++y)
             for (int x = 0; x < a.width; ++x)
-                fb.putpixel(x, y, next() % 100 < density ? 15 : static_cast<int>(next() % 15));
+                fb.put_pixel(x, y, next() % 100 < density ? 15 : static_cast<int>(next() % 15));
         const int sx = static_cast<int>(next() % a.width), sy = static_cast<int>(next() % a.height);
         const int pattern = round % 3 == 0 ? plat::INTERLEAVE_FILL : plat::SOLID_FILL;
         std::vector<int> want(fb.pixels().begin(), fb.pixels().end());
@@ -460,8 +461,8 @@ TEST(Framebuffer, FloodFillPaintsTheWholeFourConnectedRegion) {
                 }
             }
         }
-        fb.setfillstyle(pattern, 6);
-        fb.floodfill(sx, sy, 15);
+        fb.set_fill_style(pattern, 6);
+        fb.flood_fill(sx, sy, 15);
         ASSERT_EQ(std::vector<int>(fb.pixels().begin(), fb.pixels().end()), want)
             << "round " << round << " seed " << sx << "," << sy;
     }
@@ -470,27 +471,27 @@ TEST(Framebuffer, FloodFillPaintsTheWholeFourConnectedRegion) {
 TEST(Framebuffer, InterleavePatternIsAnchoredAtTheOrigin) {
     Framebuffer fb = screen("vga");
     fb.rectangle(3, 5, 30, 20);
-    fb.setfillstyle(plat::INTERLEAVE_FILL, 6);
-    fb.floodfill(10, 10, 15);
+    fb.set_fill_style(plat::INTERLEAVE_FILL, 6);
+    fb.flood_fill(10, 10, 15);
     // Rows alternate 0xCC (even y) and 0x33 (odd y), bit 7 at x % 8 == 0.
     for (int y = 6; y < 20; ++y)
         for (int x = 4; x < 30; ++x) {
             const int byte = y % 2 == 0 ? 0xCC : 0x33;
-            ASSERT_EQ(fb.getpixel(x, y), (byte >> (7 - x % 8)) & 1 ? 6 : 0) << x << "," << y;
+            ASSERT_EQ(fb.get_pixel(x, y), (byte >> (7 - x % 8)) & 1 ? 6 : 0) << x << "," << y;
         }
-    EXPECT_EQ(fb.getpixel(8, 6), 6);   // 0xCC bit 7
-    EXPECT_EQ(fb.getpixel(10, 6), 0);  // 0xCC bit 5
-    EXPECT_EQ(fb.getpixel(8, 7), 0);   // 0x33 bit 7
-    EXPECT_EQ(fb.getpixel(10, 7), 6);  // 0x33 bit 5
+    EXPECT_EQ(fb.get_pixel(8, 6), 6);   // 0xCC bit 7
+    EXPECT_EQ(fb.get_pixel(10, 6), 0);  // 0xCC bit 5
+    EXPECT_EQ(fb.get_pixel(8, 7), 0);   // 0x33 bit 7
+    EXPECT_EQ(fb.get_pixel(10, 7), 6);  // 0x33 bit 5
 
     // The empty style fills with colour 0.
     Framebuffer e = screen("vga");
     e.rectangle(0, 0, 5, 5);
-    e.setfillstyle(plat::SOLID_FILL, 3);
-    e.floodfill(2, 2, 15);
-    e.setfillstyle(plat::EMPTY_FILL, 3);
-    e.floodfill(2, 2, 15);
-    EXPECT_EQ(e.getpixel(2, 2), 0);
+    e.set_fill_style(plat::SOLID_FILL, 3);
+    e.flood_fill(2, 2, 15);
+    e.set_fill_style(plat::EMPTY_FILL, 3);
+    e.flood_fill(2, 2, 15);
+    EXPECT_EQ(e.get_pixel(2, 2), 0);
 }
 
 TEST(Framebuffer, MonochromeRailFillEndsAndStaysInItsRegion) {
@@ -499,11 +500,11 @@ TEST(Framebuffer, MonochromeRailFillEndsAndStaysInItsRegion) {
     for (const char* name : {"egamono", "herc"}) {
         SCOPED_TRACE(name);
         Framebuffer fb = screen(name);
-        fb.setcolor(1);
+        fb.set_colour(1);
         fb.rectangle(1, 1, 300, 200);
         fb.rectangle(20, 20, 280, 180);
-        fb.setfillstyle(plat::INTERLEAVE_FILL, 1);
-        fb.floodfill(2, 2, 1);
+        fb.set_fill_style(plat::INTERLEAVE_FILL, 1);
+        fb.flood_fill(2, 2, 1);
         for (int y = 0; y < fb.height(); ++y)
             for (int x = 0; x < fb.width(); ++x) {
                 const bool outer = x >= 1 && x <= 300 && y >= 1 && y <= 200;
@@ -515,7 +516,7 @@ TEST(Framebuffer, MonochromeRailFillEndsAndStaysInItsRegion) {
                     want = 1;
                 else if (outer && !inner)
                     want = ((y % 2 == 0 ? 0xCC : 0x33) >> (7 - x % 8)) & 1;
-                ASSERT_EQ(fb.getpixel(x, y), want) << x << "," << y;
+                ASSERT_EQ(fb.get_pixel(x, y), want) << x << "," << y;
             }
     }
 }
@@ -523,8 +524,8 @@ TEST(Framebuffer, MonochromeRailFillEndsAndStaysInItsRegion) {
 TEST(Framebuffer, FloodFillOfTheWholeScreen) {
     // The largest region there is: an explicit stack, no recursion.
     Framebuffer fb = screen("herc");
-    fb.setfillstyle(plat::SOLID_FILL, 1);
-    fb.floodfill(360, 174, 1);
+    fb.set_fill_style(plat::SOLID_FILL, 1);
+    fb.flood_fill(360, 174, 1);
     EXPECT_EQ(pixels_of(fb, 1).size(), 720u * 348u);
 }
 
@@ -533,27 +534,27 @@ TEST(Framebuffer, FloodFillOfTheWholeScreen) {
 TEST(Framebuffer, TextDrawsTheGlyphBitsOnly) {
     Framebuffer fb = screen("vga");
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) fb.putpixel(x, y, 2);
-    fb.setcolor(14);
-    fb.outtextxy(3, 5, "AB");
+        for (int x = 0; x < 30; ++x) fb.put_pixel(x, y, 2);
+    fb.set_colour(14);
+    fb.draw_text(3, 5, "AB");
     for (int ch = 0; ch < 2; ++ch) {
         const std::uint8_t* g = plat::glyph8x8(static_cast<unsigned char>("AB"[ch]));
         for (int j = 0; j < 8; ++j)
             for (int i = 0; i < 8; ++i)
-                ASSERT_EQ(fb.getpixel(3 + 8 * ch + i, 5 + j), (g[j] >> (7 - i)) & 1 ? 14 : 2)
+                ASSERT_EQ(fb.get_pixel(3 + 8 * ch + i, 5 + j), (g[j] >> (7 - i)) & 1 ? 14 : 2)
                     << "char " << ch << " at " << i << "," << j;
     }
-    EXPECT_EQ(fb.getpixel(2, 5), 2);
-    EXPECT_EQ(fb.getpixel(19, 5), 2);
-    EXPECT_EQ(fb.getpixel(3, 13), 2);
+    EXPECT_EQ(fb.get_pixel(2, 5), 2);
+    EXPECT_EQ(fb.get_pixel(19, 5), 2);
+    EXPECT_EQ(fb.get_pixel(3, 13), 2);
     // Text running off the screen is cut there; the part on the screen shows.
-    fb.outtextxy(636, 476, "WWW");
-    fb.outtextxy(-4, -4, "WWW");
+    fb.draw_text(636, 476, "WWW");
+    fb.draw_text(-4, -4, "WWW");
     const std::uint8_t* w = plat::glyph8x8('W');
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(fb.getpixel(636 + i, 476 + j), (w[j] >> (7 - i)) & 1 ? 14 : 0);
-            EXPECT_EQ(fb.getpixel(i, j), (w[4 + j] >> (3 - i)) & 1 ? 14 : 2);
+            EXPECT_EQ(fb.get_pixel(636 + i, 476 + j), (w[j] >> (7 - i)) & 1 ? 14 : 0);
+            EXPECT_EQ(fb.get_pixel(i, j), (w[4 + j] >> (3 - i)) & 1 ? 14 : 2);
         }
 }
 

@@ -45,7 +45,7 @@ Bytes random_block(std::mt19937& r, int w, int h, int planes, std::size_t cut) {
 // of its colour in plane k of that row, byte i / 8, bit 7 - i % 8. Only rows held in
 // full are put; the result keeps the mode's colours; an unknown operation copies.
 void reference_put(std::vector<int>& screen, int sw, int sh, int planes, int maxc, int x, int y,
-                   const Bytes& b, int op) {
+                   const Bytes& b, plat::PutMode op) {
     if (b.size() < 4) return;
     const int w = (b[0] | b[1] << 8) + 1, h = (b[2] | b[3] << 8) + 1;
     const std::size_t rb = (static_cast<std::size_t>(w) + 7) / 8;
@@ -59,16 +59,16 @@ void reference_put(std::vector<int>& screen, int sw, int sh, int planes, int max
             if (px < 0 || py < 0 || px >= sw || py >= sh) continue;
             int& d = screen[static_cast<std::size_t>(py) * sw + px];
             switch (op) {
-                case plat::XOR_PUT:
+                case plat::PutMode::exclusive_or:
                     c ^= d;
                     break;
-                case plat::OR_PUT:
+                case plat::PutMode::bitwise_or:
                     c |= d;
                     break;
-                case plat::AND_PUT:
+                case plat::PutMode::bitwise_and:
                     c &= d;
                     break;
-                case plat::NOT_PUT:
+                case plat::PutMode::inverted_copy:
                     c = ~c;
                     break;
                 default:
@@ -87,8 +87,9 @@ std::vector<int> as_ints(const plat::Framebuffer& fb) {
 
 TEST(ImagePut, EveryOperationModeSizeAndEdgeAsThePixelByPixelPut) {
     constexpr int kW = 41, kH = 27;
-    const int ops[] = {plat::COPY_PUT, plat::XOR_PUT, plat::OR_PUT,
-                       plat::AND_PUT,  plat::NOT_PUT, 7};
+    const plat::PutMode ops[] = {plat::PutMode::copy,          plat::PutMode::exclusive_or,
+                                 plat::PutMode::bitwise_or,    plat::PutMode::bitwise_and,
+                                 plat::PutMode::inverted_copy, static_cast<plat::PutMode>(7)};
     struct Size {
         int w, h;
         std::size_t cut;  // bytes missing at the end
@@ -111,19 +112,19 @@ TEST(ImagePut, EveryOperationModeSizeAndEdgeAsThePixelByPixelPut) {
                                          kW / 2,   kW - s.w, kW - s.w + 1, kW - 1,   kW};
             const std::vector<int> ys = {-s.h - 1, -s.h,     -s.h + 1,     -s.h / 2, 0, 1,
                                          kH / 2,   kH - s.h, kH - s.h + 1, kH - 1,   kH};
-            for (const int op : ops)
+            for (const plat::PutMode op : ops)
                 for (const int x : xs)
                     for (const int y : ys) {
                         for (int p = 0; p < kW * kH; ++p)
-                            fb.putpixel(p % kW, p / kW, static_cast<int>(r() % 16));
+                            fb.put_pixel(p % kW, p / kW, static_cast<int>(r() % 16));
                         std::vector<int> want = as_ints(fb);
                         reference_put(want, kW, kH, planes, maxc, x, y, bytes, op);
                         plat::Framebuffer raw = fb;
-                        fb.putimage(x, y, img, op);
-                        raw.putimage(x, y, bytes.data(), bytes.size(), op);
+                        fb.put_image(x, y, img, op);
+                        raw.put_image(x, y, bytes.data(), bytes.size(), op);
                         ASSERT_EQ(as_ints(fb), want)
-                            << mode << " " << s.w << "x" << s.h << " cut " << s.cut << " op " << op
-                            << " at " << x << "," << y;
+                            << mode << " " << s.w << "x" << s.h << " cut " << s.cut << " op "
+                            << static_cast<int>(op) << " at " << x << "," << y;
                         ASSERT_EQ(raw.pixels(), fb.pixels()) << "from the bytes";
                     }
         }
@@ -137,8 +138,9 @@ TEST(ImagePut, ABlockDecodedForOtherPlanesIsReadWithTheScreensPlanes) {
     for (const char* mode : {"vga", "herc"}) {
         plat::Framebuffer fb = small_screen(mode, 30, 20);
         std::vector<int> want = as_ints(fb);
-        reference_put(want, 30, 20, fb.planes(), fb.maxcolour(), 3, 2, bytes, plat::XOR_PUT);
-        fb.putimage(3, 2, four, plat::XOR_PUT);
+        reference_put(want, 30, 20, fb.planes(), fb.maxcolour(), 3, 2, bytes,
+                      plat::PutMode::exclusive_or);
+        fb.put_image(3, 2, four, plat::PutMode::exclusive_or);
         EXPECT_EQ(as_ints(fb), want) << mode;
     }
 }

@@ -30,8 +30,8 @@ struct MasseRig : Rig {
         plat::Framebuffer f = io.gfx();
         const int h = g.geo.rr / 2;
         const core::ext hy = static_cast<core::ext>(g.geo.rry) / 2;
-        f.putimage(ix - h, core::trunc32(iy - hy), inner, plat::XOR_PUT);
-        f.putimage(ox - h, core::trunc32(oy - hy), outer, plat::XOR_PUT);
+        f.put_image(ix - h, core::trunc32(iy - hy), inner, plat::PutMode::exclusive_or);
+        f.put_image(ox - h, core::trunc32(oy - hy), outer, plat::PutMode::exclusive_or);
         return f.pixels();
     }
     std::array<const plat::Image*, 2> masor{};

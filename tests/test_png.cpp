@@ -84,7 +84,7 @@ TEST(PngRender, GraphicsInTheModesPalette) {
     const plat::Adapter& herc = *plat::find_adapter("herc");
     plat::Framebuffer fb;
     fb.init(herc);
-    fb.putpixel(719, 347, 1);
+    fb.put_pixel(719, 347, 1);
     const auto rgb = plat::render_graphics(fb, herc);
     ASSERT_EQ(rgb.size(), 720u * 348u);
     EXPECT_TRUE(same(rgb.back(), 0xFFFFFF));
@@ -92,8 +92,8 @@ TEST(PngRender, GraphicsInTheModesPalette) {
 
     const plat::Adapter& ega64 = *plat::find_adapter("ega64");
     fb.init(ega64);
-    fb.putpixel(3, 0, 3);
-    fb.putpixel(4, 0, 2);
+    fb.put_pixel(3, 0, 3);
+    fb.put_pixel(4, 0, 2);
     const auto e = plat::render_graphics(fb, ega64);
     ASSERT_EQ(e.size(), 640u * 350u);
     EXPECT_TRUE(same(e[3], 0xFFFFFF));
@@ -102,7 +102,7 @@ TEST(PngRender, GraphicsInTheModesPalette) {
 
 TEST(PngRender, TextScreenInGreyCells) {
     plat::TextScreen u;
-    u.gotoxy(3, 2);
+    u.move_cursor(3, 2);
     u.put("Hi");
     const auto rgb = plat::render_text(u);
     ASSERT_EQ(rgb.size(), 640u * 400u);
@@ -333,7 +333,7 @@ TEST(Screenshot, TheScreenAtItsOwnResolution) {
     screen.fb.init(*plat::find_adapter("herc"));
     screen.mode = plat::find_adapter("herc");
     screen.graphics = true;
-    screen.fb.putpixel(719, 347, 1);
+    screen.fb.put_pixel(719, 347, 1);
     auto gfx = plat::take_screenshot(screen, "vuzuvivi");
     ASSERT_TRUE(gfx.ok()) << gfx.refusal().line;
     EXPECT_NE(*gfx, *text);  // the same second: a name of its own

@@ -152,11 +152,11 @@ TEST(Qorin3Finish, ReachingZeroKeepsTheTurnThenBeepsAndShowsTheLabel) {
     // The fields as drawn apart: the eraser and the texts in black.
     plat::Framebuffer want;
     want.init(*plat::find_adapter("vga"));
-    want.putimage(160, 448, t.eraser, plat::COPY_PUT);
-    want.putimage(420, 448, t.eraser, plat::COPY_PUT);
-    want.setcolor(0);
-    want.outtextxy(170, 452, "3 CUSHION");
-    want.outtextxy(430, 452, "120");
+    want.put_image(160, 448, t.eraser, plat::PutMode::copy);
+    want.put_image(420, 448, t.eraser, plat::PutMode::copy);
+    want.set_colour(0);
+    want.draw_text(170, 452, "3 CUSHION");
+    want.draw_text(430, 452, "120");
     for (int y = 448; y < 448 + 17; ++y)
         for (int x = 160; x < 521; ++x)
             ASSERT_EQ(t.io.gfx().at(x, y), want.at(x, y)) << x << "," << y;
@@ -201,7 +201,7 @@ TEST(Qorin3Finish, PointAfterTwoCushionsAndACornerWins) {
     }
     want.push_back("key");
     EXPECT_EQ(t.rec->log, want);
-    EXPECT_EQ(t.io.gfx().getcolor(), 0) << "the drawing colour is left black";
+    EXPECT_EQ(t.io.gfx().colour(), 0) << "the drawing colour is left black";
 }
 
 TEST(Qorin3Finish, PointAfterTwoPlainCushionsPassesAtMinusTen) {

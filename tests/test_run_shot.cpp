@@ -66,7 +66,7 @@ TEST(RunShot, EachStepWaitsTheCalibratedTimePlusTheProgramsExtra) {
         EXPECT_FALSE(v.judged) << "a program that keeps no match judges nothing";
         EXPECT_EQ(s.t.g.shots, 1);
         // 30 waits of dt, or of dt + 2 in the three-ball program.
-        EXPECT_EQ(s.t.io.gettime().hund, nballs == 4 ? 30 : 36);
+        EXPECT_EQ(s.t.io.time_of_day().hund, nballs == 4 ? 30 : 36);
     }
 }
 
@@ -76,7 +76,7 @@ TEST(RunShot, OneWaitingKeyIsDroppedPerStep) {
     Shot s(4, keys);
     s.still();
     app::shoot(s.t.g);
-    EXPECT_EQ(s.t.io.bioskey_read(), 31);  // 30 steps, 30 keys gone
+    EXPECT_EQ(s.t.io.read_key(), 31);  // 30 steps, 30 keys gone
 }
 
 // Pixels of `colour` on the screen; `other` gets those of any other colour but 0.
@@ -155,11 +155,12 @@ TEST(RunShot, EveryRedrawLeavesTheScreenAsItsEraseAndDrawWould) {
         unsigned seed = 5;
         for (int y = 0; y < fb.height(); ++y)
             for (int x = 0; x < fb.width(); ++x)
-                fb.putpixel(x, y,
-                            static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) & 15);
+                fb.put_pixel(x, y,
+                             static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) & 15);
         auto put = [&](plat::Framebuffer& f, const plat::Image* img, core::i32 bx, core::i32 by) {
-            f.putimage(core::sprite_left(geo, core::screen_x(geo, bx)),
-                       core::sprite_top(geo, core::screen_y(geo, by)), *img, plat::XOR_PUT);
+            f.put_image(core::sprite_left(geo, core::screen_x(geo, bx)),
+                        core::sprite_top(geo, core::screen_y(geo, by)), *img,
+                        plat::PutMode::exclusive_or);
         };
         const core::i16 him = c.ball != 0 ? c.him : c.him == 0 ? 19 : c.him - 1;
         const plat::Image* before = c.ball == 0 ? g.spr.pointball[c.him / 10] : g.spr.balls[c.ball];

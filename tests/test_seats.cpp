@@ -56,7 +56,7 @@ std::vector<Got> read_n(session::Run& g, int n) {
     std::vector<Got> out;
     for (int i = 0; i < n; ++i) {
         const std::uint16_t code = session::read_key(g);
-        out.push_back({code, g.io.bioskey_shift()});
+        out.push_back({code, g.io.key_shift()});
     }
     return out;
 }
@@ -84,7 +84,7 @@ TEST_P(SeatKeys, TheSeatAtTurnGivesItsSourcesKeysInOrder) {
     if (!c.typed0.empty()) t.g.seats[0].typed.type(c.typed0, 50);
     if (!c.typed1.empty()) t.g.seats[1].typed.type(c.typed1, 50);
     EXPECT_EQ(read_n(t.g, static_cast<int>(c.want.size())), c.want);
-    EXPECT_EQ(t.io.gettime().hund, c.want_hund);
+    EXPECT_EQ(t.io.time_of_day().hund, c.want_hund);
     EXPECT_THROW(session::read_key(t.g), plat::Quit) << "nothing more from any source";
 }
 

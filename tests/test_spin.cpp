@@ -68,7 +68,7 @@ TEST(SpinSession, LeavingAtOnceKeepsTheMarkerAndSetsTheOffsets) {
     rig.g.s.ro = -7;
     rig.type({{Tab}});
     plat::Framebuffer f = rig.io.gfx();
-    f.putimage(495, 49, rig.cursor, plat::XOR_PUT);
+    f.put_image(495, 49, rig.cursor, plat::PutMode::exclusive_or);
     EXPECT_EQ(controls::spin(rig.g, rig.cursor), 4);
     EXPECT_EQ(rig.g.s.macci, 0);
     EXPECT_EQ(rig.g.s.sp, 0);
@@ -93,11 +93,11 @@ TEST(SpinSession, MarkerDrawnWhereItWaitsOnEga) {
     rig.type({S(Down), {Esc}});
     // Top-left corner at (x - 10, y - 7.75 truncated).
     plat::Framebuffer f = rig.io.gfx();
-    f.putimage(495, 34, rig.cursor, plat::XOR_PUT);
+    f.put_image(495, 34, rig.cursor, plat::PutMode::exclusive_or);
     controls::spin(rig.g, rig.cursor);
     EXPECT_EQ(differing(rig.be->seen[0], f.pixels()), 0);
     plat::Framebuffer f2 = rig.io.gfx();
-    f2.putimage(495, 35, rig.cursor, plat::XOR_PUT);
+    f2.put_image(495, 35, rig.cursor, plat::PutMode::exclusive_or);
     EXPECT_EQ(differing(rig.be->seen[1], f2.pixels()), 0);
     EXPECT_EQ(differing(rig.io.gfx().pixels(), rig.base), 0);
 }

@@ -254,7 +254,7 @@ struct Harness {
         prog.sprite_blocks = blocks;
         g = std::make_unique<session::Run>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);
-        io->initgraph();
+        io->enter_graphics();
     }
     const plat::Adapter& a;
     std::unique_ptr<session::Console> io;

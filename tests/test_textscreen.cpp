@@ -16,22 +16,22 @@ TEST(TextScreen, StartsBlankWithTheCursorHome) {
 
 TEST(TextScreen, GotoxyCountsFromOneAndClamps) {
     TextScreen t;
-    t.gotoxy(10, 5);
+    t.move_cursor(10, 5);
     t.put("WELCOME");
     EXPECT_EQ(t.cell(10, 5), 'W');
     EXPECT_EQ(t.line(5), std::string(9, ' ') + "WELCOME");
     EXPECT_EQ(t.col(), 17);
-    t.gotoxy(0, 99);
+    t.move_cursor(0, 99);
     EXPECT_EQ(t.col(), 1);
     EXPECT_EQ(t.row(), 25);
-    t.gotoxy(200, -3);
+    t.move_cursor(200, -3);
     EXPECT_EQ(t.col(), 80);
     EXPECT_EQ(t.row(), 1);
 }
 
 TEST(TextScreen, NewlineGoesToColumnOneOfTheNextRow) {
     TextScreen t;
-    t.gotoxy(30, 3);
+    t.move_cursor(30, 3);
     t.put("ab\ncd");
     EXPECT_EQ(t.line(3), std::string(29, ' ') + "ab");
     EXPECT_EQ(t.line(4), "cd");
@@ -41,14 +41,14 @@ TEST(TextScreen, NewlineGoesToColumnOneOfTheNextRow) {
 
 TEST(TextScreen, AFullRowWraps) {
     TextScreen t;
-    t.gotoxy(75, 2);
+    t.move_cursor(75, 2);
     t.put("0123456789");
     EXPECT_EQ(t.line(2), std::string(74, ' ') + "012345");
     EXPECT_EQ(t.line(3), "6789");
     EXPECT_EQ(t.col(), 5);
     EXPECT_EQ(t.row(), 3);
     // Exactly filling a row leaves the cursor at the start of the next one.
-    t.gotoxy(1, 10);
+    t.move_cursor(1, 10);
     t.put(std::string(80, 'x'));
     EXPECT_EQ(t.col(), 1);
     EXPECT_EQ(t.row(), 11);
@@ -57,9 +57,9 @@ TEST(TextScreen, AFullRowWraps) {
 TEST(TextScreen, ScrollsAtRowTwentyFive) {
     TextScreen t;
     t.put("top");
-    t.gotoxy(1, 2);
+    t.move_cursor(1, 2);
     t.put("second");
-    t.gotoxy(1, 25);
+    t.move_cursor(1, 25);
     t.put("last\nnew");
     EXPECT_EQ(t.line(1), "second");
     EXPECT_EQ(t.line(24), "last");
@@ -67,7 +67,7 @@ TEST(TextScreen, ScrollsAtRowTwentyFive) {
     EXPECT_EQ(t.row(), 25);
     EXPECT_EQ(t.col(), 4);
     // Wrapping off the last row scrolls too.
-    t.gotoxy(78, 25);
+    t.move_cursor(78, 25);
     t.put("ABCD");
     EXPECT_EQ(t.line(23), "last");
     EXPECT_EQ(t.line(24), "new" + std::string(74, ' ') + "ABC");
@@ -77,24 +77,24 @@ TEST(TextScreen, ScrollsAtRowTwentyFive) {
 
 TEST(TextScreen, ClreolBlanksToTheEndOfTheRowAndKeepsTheCursor) {
     TextScreen t;
-    t.gotoxy(1, 12);
+    t.move_cursor(1, 12);
     t.put("PLAYER 1 (from 30 to 500) : 120");
-    t.gotoxy(1, 13);
+    t.move_cursor(1, 13);
     t.put("below");
-    t.gotoxy(8, 12);
-    t.clreol();
+    t.move_cursor(8, 12);
+    t.clear_to_line_end();
     EXPECT_EQ(t.line(12), "PLAYER");
     EXPECT_EQ(t.line(13), "below");
     EXPECT_EQ(t.col(), 8);
     EXPECT_EQ(t.row(), 12);
-    t.gotoxy(1, 12);
-    t.clreol();
+    t.move_cursor(1, 12);
+    t.clear_to_line_end();
     EXPECT_EQ(t.line(12), "");
 }
 
 TEST(TextScreen, LineDropsOnlyTrailingBlanks) {
     TextScreen t;
-    t.gotoxy(3, 7);
+    t.move_cursor(3, 7);
     t.put("a  b   ");
     EXPECT_EQ(t.line(7), "  a  b");
     EXPECT_EQ(t.line(0), "");
@@ -110,7 +110,7 @@ TEST(TextScreen, ControlCharacters) {
     t.put("\x01\x07\t");  // not shown, the cursor stays
     EXPECT_EQ(t.col(), 2);
     EXPECT_EQ(t.line(1), "Ybc");
-    t.clrscr();
+    t.clear_screen();
     EXPECT_EQ(t.line(1), "");
     EXPECT_EQ(t.col(), 1);
 }

@@ -227,7 +227,7 @@ TEST(TraceWriter, TheConsoleWritesTheTraceOutBeforeItWaitsForAKey) {
     io.trace.write(kA);
     io.delay(10);  // fresh lines stay at a wait
     EXPECT_EQ(slurp(path), "");
-    EXPECT_EQ(io.bioskey_read(), 0x011B);
+    EXPECT_EQ(io.read_key(), 0x011B);
     EXPECT_EQ(slurp(path), kLineA);
 }
 

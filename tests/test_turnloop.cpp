@@ -50,7 +50,7 @@ struct Harness {
         g->m.num = {300, 300};
         EXPECT_TRUE(screen::display_setup(*g));
     }
-    int at(int x, int y) { return io->gfx().getpixel(x, y); }
+    int at(int x, int y) { return io->gfx().get_pixel(x, y); }
     std::unique_ptr<session::Console> io;
     core::Program prog;
     CountingRules rules;

@@ -40,10 +40,10 @@ struct Table {
                 red = solid(21, 21, kColour[2]), cursor = solid(21, 21, kMarker);
 
     Table() {
-        io.initgraph();
+        io.enter_graphics();
         g.geo = rig::vga_geometry();
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) io.gfx().putpixel(x, y, kCloth);
+            for (int x = 0; x < 640; ++x) io.gfx().put_pixel(x, y, kCloth);
         g.spr.balls = {&cue, &white, &red, &red};
         g.spr.cursor = &cursor;
         for (int i = 0; i < 4; ++i) {
@@ -55,7 +55,8 @@ struct Table {
     }
     void draw_balls() {
         for (int i = 0; i < 4; ++i)
-            io.gfx().putimage(g.b.scrx[i] - 10, g.b.scry[i] - 10, *g.spr.balls[i], plat::XOR_PUT);
+            io.gfx().put_image(g.b.scrx[i] - 10, g.b.scry[i] - 10, *g.spr.balls[i],
+                               plat::PutMode::exclusive_or);
     }
     int centre(int i) const { return io_pixel(g.b.scrx[i], g.b.scry[i]); }
     int io_pixel(int x, int y) const { return const_cast<session::Console&>(io).gfx().at(x, y); }
@@ -185,7 +186,7 @@ TEST_P(VuzuviviLimit, StepOverTheEdgeIsUndone) {
     t.g.b.scrx[0] = c.x;
     t.g.b.scry[0] = c.y;
     t.draw_balls();
-    t.io.gfx().putimage(c.x - 10, c.y - 10, t.cursor, plat::XOR_PUT);
+    t.io.gfx().put_image(c.x - 10, c.y - 10, t.cursor, plat::PutMode::exclusive_or);
     EXPECT_EQ(controls::ball_setting_key(t.g, 0, c.code, c.shift), 0);
     EXPECT_EQ(t.g.b.scrx[0], c.wx);
     EXPECT_EQ(t.g.b.scry[0], c.wy);

@@ -322,7 +322,7 @@ TEST_P(ControlEnteredAgain, AsIfTheKeyHadNotBeenPressed) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.g.b.bx[i], a.g.b.bx[i]) << i;
     // The replay shows the shot at its pace: the clock moved on.
     if (key != plat::key::F(5)) {
-        const plat::TimeOfDay ta = a.io.gettime(), tb = b.io.gettime();
+        const plat::TimeOfDay ta = a.io.time_of_day(), tb = b.io.time_of_day();
         EXPECT_NE(std::tie(ta.min, ta.sec, ta.hund), std::tie(tb.min, tb.sec, tb.hund));
     }
 }

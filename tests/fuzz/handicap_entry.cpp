@@ -126,11 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(shown == trimmed(before[row].substr(0, 24)), "row left as '" + shown + "'");
         FUZZ_CHECK(io.text().col() == 25 && io.text().row() == row, "cursor");
         if (want.used < keys.size()) {
-            FUZZ_CHECK(io.bioskey_read() == keys[want.used].code, "the next key was eaten");
+            FUZZ_CHECK(io.read_key() == keys[want.used].code, "the next key was eaten");
         } else {
             bool quit = false;
             try {
-                io.bioskey_read();
+                io.read_key();
             } catch (const plat::Quit&) {
                 quit = true;
             }

@@ -37,7 +37,7 @@ struct Setup {
         io = std::make_unique<session::Console>(plat::open_backend(opts).value(), a);
         g = std::make_unique<session::Run>(*io, prog, rules);
         core::compute_geometry(g->geo, a.width, a.height, a.xasp, a.yasp);
-        io->initgraph();
+        io->enter_graphics();
     }
     std::string mode;
     const char* file;

@@ -29,10 +29,10 @@ inline K S(std::uint16_t code) {
 struct Rig {
     explicit Rig(const char* adapter = "vga")
         : io(rig::recording(&be), *plat::find_adapter(adapter)), g(io, prog, rules) {
-        io.initgraph();
+        io.enter_graphics();
         plat::Framebuffer& fb = io.gfx();
         int xasp = 0, yasp = 0;
-        fb.getaspectratio(&xasp, &yasp);
+        fb.aspect_ratio(&xasp, &yasp);
         core::compute_geometry(g.geo, fb.width(), fb.height(), xasp, yasp);
         const int rr = g.geo.rr, ry = core::trunc32(g.geo.rry);
         cursor = sprite(2 * rr, 2 * ry, 9);
@@ -43,7 +43,7 @@ struct Rig {
         // A background in which every colour occurs, so that a wrong inversion or a
         // stray sprite shows.
         for (int y = 0; y < fb.height(); ++y)
-            for (int x = 0; x < fb.width(); ++x) fb.putpixel(x, y, (x / 3 + y) % 16);
+            for (int x = 0; x < fb.width(); ++x) fb.put_pixel(x, y, (x / 3 + y) % 16);
         base = fb.pixels();
     }
 
@@ -52,8 +52,8 @@ struct Rig {
         plat::Framebuffer& fb = io.gfx();
         for (int y = 0; y <= h; ++y)
             for (int x = 0; x <= w; ++x)
-                fb.putpixel(x, y, (x == 0 || y == 0 || x == w || y == h) ? c : x == y ? c ^ 5 : 0);
-        return fb.getimage(0, 0, w, h);
+                fb.put_pixel(x, y, (x == 0 || y == 0 || x == w || y == h) ? c : x == y ? c ^ 5 : 0);
+        return fb.get_image(0, 0, w, h);
     }
 
     void type(std::initializer_list<K> ks) {
@@ -68,7 +68,7 @@ struct Rig {
         plat::Framebuffer& fb = io.gfx();
         for (int y = 0; y < fb.height(); ++y)
             for (int x = 0; x < fb.width(); ++x)
-                fb.putpixel(x, y, p[static_cast<std::size_t>(y) * fb.width() + x]);
+                fb.put_pixel(x, y, p[static_cast<std::size_t>(y) * fb.width() + x]);
     }
 
     rig::Recording* be = nullptr;

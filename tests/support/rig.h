@@ -68,13 +68,13 @@ inline plat::Image solid(int w, int h, int colour) {
 inline void sprites(session::Run& g) {
     plat::Framebuffer& fb = g.io.gfx();
     for (int k = 0; k < 3; ++k) {
-        fb.setcolor(k + 1);
+        fb.set_colour(k + 1);
         fb.rectangle(0, 0, 20, 20);
-        g.spr.block[k] = fb.getimage(0, 0, 20, 20);
+        g.spr.block[k] = fb.get_image(0, 0, 20, 20);
     }
-    fb.setcolor(0);
+    fb.set_colour(0);
     for (int y = 0; y <= 20; ++y)
-        for (int x = 0; x <= 20; ++x) fb.putpixel(x, y, 0);
+        for (int x = 0; x <= 20; ++x) fb.put_pixel(x, y, 0);
     g.spr.pointball = {&g.spr.block[0], &g.spr.block[1]};
     g.spr.balls = {&g.spr.block[0], &g.spr.block[2], &g.spr.block[2], &g.spr.block[2]};
     g.spr.block[9] = solid(101, 17, 7);
@@ -87,7 +87,7 @@ struct Game {
     Game(const core::Program& prog, const core::Rules& rules,
          std::unique_ptr<plat::Backend> backend = headless())
         : io(std::move(backend), *plat::find_adapter("vga")), g(io, prog, rules) {
-        io.initgraph();
+        io.enter_graphics();
         g.geo = vga_geometry();
         g.dt = 0;
     }

@@ -41,10 +41,10 @@ struct Table {
     core::Verdict last;  // the verdict of the last shot
 
     Table(i16 num0, i16 num1) {
-        io.initgraph();
+        io.enter_graphics();
         g.geo = rig::vga_geometry();
         g.spr.eraser = &eraser;
-        io.gfx().setcolor(0);
+        io.gfx().set_colour(0);
         g.m.num = {num0, num1};
         app::match_start(g);
     }
