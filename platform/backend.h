@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/adapter.h"
+#include "platform/event.h"
 #include "platform/framebuffer.h"
 #include "platform/keyscript.h"
 #include "platform/refusal.h"
@@ -35,11 +36,6 @@ struct Screen {
     TextScreen text;
 };
 
-struct KeyRead {
-    std::uint16_t code = 0;
-    std::uint8_t shift = 0;  // shift byte at the moment the key was read
-};
-
 struct TimeOfDay {
     int hour = 0, min = 0, sec = 0, hund = 0;
 };
@@ -51,6 +47,17 @@ class Backend {
     virtual void attach(const Screen& screen) = 0;
     // Blocking key read. Throws Quit.
     virtual KeyRead read_key() = 0;
+    // The oldest event other than a key that the backend holds (the pointer, a text
+    // entry, the window closed, a wake-up), taken; false when there is none. The keys
+    // are read_key's. A backend keeps a bounded number, the oldest dropped first; the
+    // headless runner has none.
+    virtual bool take_event(Event* out) {
+        (void)out;
+        return false;
+    }
+    // Wakes the backend from a wait or a key read (from any thread): a source other than
+    // the keyboard has something (a wake-up event).
+    virtual void wake() {}
     // Whether a key is waiting to be read (does not take it). May throw Quit.
     virtual bool key_waiting() = 0;
     // Wait `ms` milliseconds, measured from the end of the previous wait or key read.

@@ -136,6 +136,21 @@ class WebBackend final : public Backend {
         return k.game_key;
     }
 
+    // The pointer over the canvas: its point in the canvas element's own size (the
+    // page's scaling undone here) at the picture's pixel under it.
+    void pointer(PointerAction action, double x, double y, double w, double h, int button) {
+        if (screen_ == nullptr) return;
+        const PictureSize size = picture_size(*screen_);
+        const PicturePoint p =
+            picture_point(static_cast<int>(w), static_cast<int>(h), size.w, size.h, x, y);
+        Event e;
+        e.kind = Event::Kind::pointer;
+        e.pointer = {action, p.x, p.y, p.inside, button};
+        events_.push(std::move(e));
+    }
+
+    bool take_event(Event* out) override { return events_.take(out); }
+
   private:
     bool text_mode() const { return screen_ == nullptr || !screen_->graphics; }
 
@@ -171,6 +186,7 @@ class WebBackend final : public Backend {
     ShownScreen shown_;
     std::vector<std::uint32_t> picture_;
     std::deque<KeyRead> keys_;
+    HeldEvents events_;  // what is not a key, for take_event
     bool any_key_ = false;
     double last_end_ = 0;  // where the game's timeline stands, in milliseconds
     double blink_epoch_ = 0;
@@ -193,4 +209,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_down(const char* code, const char* k
     const plat::web::EventMods m{(mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0,
                                  (mods & 8) != 0};
     return plat::g_backend->key_down(plat::web::map_key_event(code, key, m)) ? 1 : 0;
+}
+
+// The pointer on the canvas: 0 down, 1 move, 2 up; the point in CSS pixels from the
+// canvas's top left corner, the canvas's size as shown, and the button (1 the first).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer(int action, double x, double y, double w, double h,
+                                                 int button) {
+    if (plat::g_backend == nullptr || action < 0 || action > 2) return;
+    plat::g_backend->pointer(static_cast<plat::PointerAction>(action), x, y, w, h, button);
 }

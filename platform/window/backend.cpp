@@ -136,6 +136,18 @@ class SdlBackend final : public Backend {
         dropping_ = Drop::none;
     }
 
+    bool take_event(Event* out) override {
+        pump();
+        return events_.take(out);
+    }
+
+    // SDL's queue takes an event from any thread.
+    void wake() override {
+        SDL_Event ev{};
+        ev.type = SDL_USEREVENT;
+        SDL_PushEvent(&ev);
+    }
+
     void hold_message() override {
         any_key_ = false;
         while (!quit_ && !any_key_ && caught_signal() == 0) {
@@ -230,15 +242,55 @@ class SdlBackend final : public Backend {
         if (keys_.size() < kKeyBuffer) keys_.push_back({code, shift});
     }
 
+    // The pointer over the window, at the picture's pixel under it.
+    void pointer(PointerAction action, int x, int y, int button) {
+        const PicturePoint p = view_.picture_at(x, y);
+        Event e;
+        e.kind = Event::Kind::pointer;
+        e.pointer = {action, p.x, p.y, p.inside, button};
+        events_.push(std::move(e));
+    }
+
+    static int button_of(std::uint8_t b) {
+        if (b == SDL_BUTTON_LEFT) return 1;
+        if (b == SDL_BUTTON_MIDDLE) return 2;
+        if (b == SDL_BUTTON_RIGHT) return 3;
+        return 0;
+    }
+
+    void closed() {
+        quit_ = true;
+        Event e;
+        e.kind = Event::Kind::closed;
+        events_.push(std::move(e));
+    }
+
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
             case SDL_QUIT:
-                quit_ = true;
+                closed();
+                break;
+            case SDL_USEREVENT: {
+                Event e;
+                e.kind = Event::Kind::wake;
+                events_.push(std::move(e));
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.windowID != view_.window_id()) break;
+                pointer(ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::down : PointerAction::up,
+                        ev.button.x, ev.button.y, button_of(ev.button.button));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.windowID != view_.window_id()) break;
+                pointer(PointerAction::move, ev.motion.x, ev.motion.y,
+                        (ev.motion.state & SDL_BUTTON_LMASK) != 0 ? 1 : 0);
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.windowID != view_.window_id()) break;
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    quit_ = true;
+                    closed();
                 } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     view_.resized(ev.window.data1, ev.window.data2);
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -274,6 +326,12 @@ class SdlBackend final : public Backend {
                 for (const char* p = ev.text.text; *p != '\0'; ++p) {
                     push_key(ascii_key(*p), text_shift_);
                 }
+                if (dropping_ == Drop::none) {
+                    Event e;
+                    e.kind = Event::Kind::text;
+                    e.text = ev.text.text;
+                    events_.push(std::move(e));
+                }
                 break;
             default:
                 break;
@@ -298,6 +356,7 @@ class SdlBackend final : public Backend {
     Clock::time_point notice_until_{};
     bool noticed_ = false;
     std::deque<KeyRead> keys_;
+    HeldEvents events_;  // what is not a key, for take_event
     // While the game is at work on its own, what is typed is dropped.
     enum class Drop { none, all, esc_ends };
     Drop dropping_ = Drop::none;

@@ -32,6 +32,7 @@
 #define SDL_OpenAudioDevice (plat::window::sdl_library().SDL_OpenAudioDevice)
 #define SDL_PauseAudioDevice (plat::window::sdl_library().SDL_PauseAudioDevice)
 #define SDL_PollEvent (plat::window::sdl_library().SDL_PollEvent)
+#define SDL_PushEvent (plat::window::sdl_library().SDL_PushEvent)
 #define SDL_QuitSubSystem (plat::window::sdl_library().SDL_QuitSubSystem)
 #define SDL_RenderClear (plat::window::sdl_library().SDL_RenderClear)
 #define SDL_RenderCopy (plat::window::sdl_library().SDL_RenderCopy)

@@ -37,6 +37,7 @@ namespace plat::window {
     X(SDL_OpenAudioDevice)        \
     X(SDL_PauseAudioDevice)       \
     X(SDL_PollEvent)              \
+    X(SDL_PushEvent)              \
     X(SDL_QuitSubSystem)          \
     X(SDL_RenderClear)            \
     X(SDL_RenderCopy)             \

@@ -24,16 +24,9 @@ std::uint32_t argb(const Rgb& c) {
 }
 
 // The largest rectangle of 4:3 that fits in w x h, centred.
-SDL_Rect fit_43(int w, int h) {
-    SDL_Rect r{0, 0, w, h};
-    if (w * 3 > h * 4) {
-        r.w = h * 4 / 3;
-    } else {
-        r.h = w * 3 / 4;
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+SDL_Rect fit_43_rect(int w, int h) {
+    const Rect r = fit_43(w, h);
+    return {r.x, r.y, r.w, r.h};
 }
 
 // The window size for a mode `native_w` pixels wide: the largest whole scale of that
@@ -164,8 +157,19 @@ View::View(const BackendOptions& opts) : opts_(opts) {
     SDL_RenderClear(ren_);
     SDL_RenderPresent(ren_);
     SDL_StartTextInput();
-    // The mouse plays no part: its motion need not wake a key wait.
-    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+}
+
+PicturePoint View::picture_at(int x, int y) const {
+    if (win_ == nullptr || ren_ == nullptr || screen_ == nullptr) return {};
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    if (ww <= 0 || wh <= 0) return {};
+    // The picture is laid out in the renderer's pixels, which a high-density display
+    // makes more than the window's.
+    const auto [w, h] = picture_size(*screen_);
+    return picture_point(ow, oh, w, h, static_cast<double>(x) * ow / ww,
+                         static_cast<double>(y) * oh / wh);
 }
 
 View::~View() {
@@ -235,7 +239,7 @@ void View::show(bool cursor_on) {
         fill_texture(cursor_on);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(ren_, &ow, &oh);
-        const SDL_Rect dst = fit_43(ow, oh);
+        const SDL_Rect dst = fit_43_rect(ow, oh);
         SDL_RenderCopy(ren_, tex_, nullptr, &dst);
     }
     SDL_RenderPresent(ren_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/event.h"
 #include "platform/shown_screen.h"
 
 struct SDL_Window;
@@ -40,6 +41,9 @@ class View {
     // The window's title: `text`, or the program's name again when empty.
     void set_title(const std::string& text);
     std::uint32_t window_id() const { return window_id_; }
+    // The picture's pixel under the window's point (x, y), in the window's coordinates:
+    // its scaling and its black bars undone.
+    PicturePoint picture_at(int x, int y) const;
 
   private:
     void fit_window(int native_w);

@@ -391,6 +391,16 @@
     if (run.key(e)) e.preventDefault();
   }, true);
   document.addEventListener('keyup', (e) => track(e, false), true);
+  // The pointer over the canvas goes to the program, which finds the picture's pixel
+  // under it (no game use yet).
+  const pointerActions = { pointerdown: 0, pointermove: 1, pointerup: 2 };
+  for (const [type, action] of Object.entries(pointerActions)) {
+    canvas.addEventListener(type, (e) => {
+      if (!run || !run.instance || run.stopped) return;
+      run.instance._web_pointer(action, e.offsetX, e.offsetY, canvas.clientWidth,
+                                canvas.clientHeight, e.button + 1);
+    });
+  }
   window.addEventListener('blur', () => { held.ShiftLeft = held.ShiftRight = held.AltLeft = false; });
 
   window.addEventListener('popstate', () => {

@@ -1,0 +1,47 @@
+// The picture's place in a view and the pixel under a point of the view.
+#include "platform/event.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace plat {
+
+Rect fit_43(int view_w, int view_h) {
+    Rect r{0, 0, view_w, view_h};
+    if (view_w * 3 > view_h * 4) {
+        r.w = view_h * 4 / 3;
+    } else {
+        r.h = view_w * 3 / 4;
+    }
+    r.x = (view_w - r.w) / 2;
+    r.y = (view_h - r.h) / 2;
+    return r;
+}
+
+PicturePoint picture_point(int view_w, int view_h, int pic_w, int pic_h, double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return {};
+    const Rect r = fit_43(view_w, view_h);
+    if (r.w <= 0 || r.h <= 0 || pic_w <= 0 || pic_h <= 0) return {};
+    const double px = std::floor((x - r.x) * pic_w / r.w);
+    const double py = std::floor((y - r.y) * pic_h / r.h);
+    PicturePoint p;
+    p.inside = px >= 0 && px < pic_w && py >= 0 && py < pic_h;
+    p.x = static_cast<int>(std::clamp(px, 0.0, static_cast<double>(pic_w - 1)));
+    p.y = static_cast<int>(std::clamp(py, 0.0, static_cast<double>(pic_h - 1)));
+    return p;
+}
+
+void HeldEvents::push(Event e) {
+    if (events_.size() >= kHeld) events_.pop_front();
+    events_.push_back(std::move(e));
+}
+
+bool HeldEvents::take(Event* out) {
+    if (events_.empty()) return false;
+    *out = std::move(events_.front());
+    events_.pop_front();
+    return true;
+}
+
+}  // namespace plat
