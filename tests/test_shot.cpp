@@ -139,6 +139,17 @@ TEST(ShotRedraw, BallZeroChangesItsFrameEveryTenRedraws) {
 //   11938*9977/10000 = 11910.
 // Step 3: to 35865; tmps = 11854, /700 = 16: 11894, rly -= 80/3 = 26: -82;
 //   272727/11894 = 22: 11894*9977/10000 = 11866.
+// The layout of the short shot: ball 0 struck along the table, the others far from it.
+void short_shot(Table& t) {
+    t.place(0, 0, -746);
+    t.place(1, -300000, 100000);
+    t.place(2, 300000, 150000);
+    t.place(3, -300000, -150000);
+    t.g.s.cx = 412;
+    t.g.s.cy = 280;
+    t.g.s.fx = 12000;
+}
+
 TEST(ShotSteps, AShortShotStepByStep) {
     struct Steps : physics_test::Recorder {
         std::vector<std::vector<core::i32>> ball0;
@@ -148,13 +159,7 @@ TEST(ShotSteps, AShortShotStepByStep) {
         }
     } rec;
     Table t;
-    t.place(0, 0, -746);
-    t.place(1, -300000, 100000);
-    t.place(2, 300000, 150000);
-    t.place(3, -300000, -150000);
-    t.g.s.cx = 412;
-    t.g.s.cy = 280;
-    t.g.s.fx = 12000;
+    short_shot(t);
     const physics::ShotResult r = physics::shoot(t.g, t.prog, rec);
     ASSERT_GE(rec.ball0.size(), 3u);
     EXPECT_EQ(rec.ball0[0], (std::vector<core::i32>{12000, -746, 11955, 0, 0, 0, -28}));
@@ -187,13 +192,7 @@ TEST(ShotLoop, AnObserverThatSaysStopEndsTheShotAtThatStep) {
             SCOPED_TRACE(testing::Message() << "stop after step " << at << ", told "
                                             << (told == physics::Told::all ? "all" : "stop"));
             Table t;
-            t.place(0, 0, -746);
-            t.place(1, -300000, 100000);
-            t.place(2, 300000, 150000);
-            t.place(3, -300000, -150000);
-            t.g.s.cx = 412;
-            t.g.s.cy = 280;
-            t.g.s.fx = 12000;
+            short_shot(t);
             t.g.s.sx = t.g.s.sy = 1;  // the spin marker where the panel's centre is not
             Stopper obs;
             obs.at = at;
