@@ -46,15 +46,4 @@ KeyRead Platform::read_key() {
     return backend_->read_key();
 }
 
-bool Platform::key_waiting() {
-    throw_if_interrupted();
-    return backend_->key_waiting();
-}
-
-void Platform::wait(int ms) {
-    if (ms < 0) ms = 0;
-    throw_if_interrupted();
-    backend_->wait(ms);
-}
-
 }  // namespace plat

@@ -12,6 +12,7 @@
 #include "platform/adapter.h"
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/signals.h"
 #include "platform/textscreen.h"
 
 namespace plat {
@@ -49,7 +50,11 @@ class Platform {
     // The next key, blocking. Throws Quit, and Interrupted once a signal has come.
     KeyRead read_key();
     // Whether a key is waiting to be read (does not take it).
-    bool key_waiting();
+    // Asked at every step of a rolling shot: inline.
+    bool key_waiting() {
+        throw_if_interrupted();
+        return backend_->key_waiting();
+    }
     // The keys marked as typed by the computer or the hint (~) next in a key script
     // being typed: taken out of it. False when the script's next key is not one.
     bool take_marked_keys(std::vector<KeyRead>* keys) { return backend_->computer_keys(keys); }
@@ -58,7 +63,11 @@ class Platform {
 
     // --- time and sound ---
     // Wait `ms` milliseconds (at least 0).
-    void wait(int ms);
+    // At every step of a rolling shot: inline.
+    void wait(int ms) {
+        throw_if_interrupted();
+        backend_->wait(ms < 0 ? 0 : ms);
+    }
     // Wait `ms` milliseconds with the keyboard read and dropped; Esc (with `esc_ends`)
     // and the close request end the run.
     void wait_keys_dropped(int ms, bool esc_ends) { backend_->unattended(ms, esc_ends); }

@@ -97,12 +97,6 @@ std::uint16_t Console::read_key() {
     return k.code;
 }
 
-bool Console::key_waiting() {
-    plat::throw_if_interrupted();
-    hit_ = machine_.key_waiting();
-    return hit_;
-}
-
 void Console::delay(int ms) {
     if (ms < 0) ms = 0;
     plat::throw_if_interrupted();

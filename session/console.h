@@ -52,7 +52,12 @@ class Console {
     // --- keyboard: the local one, and the keys the game types (session/seat.h) ---
     std::uint16_t read_key();                 // the local keyboard's next key, blocking
     int key_shift() const { return shift_; }  // shift byte of the last key read
-    bool key_waiting();                       // the local keyboard's key-waiting test
+    // The local keyboard's key-waiting test, at every step of a rolling shot (the
+    // machine's test ends the run first if a signal came).
+    bool key_waiting() {
+        hit_ = machine_.key_waiting();
+        return hit_;
+    }
     // A key the game types itself, `pace_ms` milliseconds after the previous one with the
     // local keyboard read and dropped meanwhile (Esc and the close request end the run);
     // recorded as the game's own (~).

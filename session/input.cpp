@@ -24,8 +24,11 @@ std::uint16_t read_key(Run& g) {
 
 bool key_waiting(Run& g) {
     Seat& seat = g.seats[static_cast<std::size_t>(seat_at_turn(g))];
-    if (const auto w = seat.typed.key_waiting(g.io)) return *w;
-    return own_source(g, seat).key_waiting(g.io).value_or(false);
+    if (seat.typed.typing())
+        if (const auto w = seat.typed.key_waiting(g.io)) return *w;
+    // Asked at every step of a rolling shot: the local keyboard without a virtual call.
+    if (!seat.keys) return g.io.key_waiting();
+    return seat.keys->key_waiting(g.io).value_or(false);
 }
 
 void end_typing(Run& g) {

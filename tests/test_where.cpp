@@ -305,8 +305,9 @@ TEST_P(ControlEnteredAgain, AsIfTheKeyHadNotBeenPressed) {
     ASSERT_EQ(b.be->keys.size(), a.be->keys.size() + extra);
     for (std::size_t i = 0, j = 0; i < b.be->keys.size(); ++i) {
         if (i >= static_cast<std::size_t>(at) && i < static_cast<std::size_t>(at) + extra) {
-            if (i == static_cast<std::size_t>(at))
+            if (i == static_cast<std::size_t>(at)) {
                 EXPECT_TRUE(b.be->shown[i] == a.be->shown[j]) << "the run's key read at " << i;
+            }
             continue;
         }
         EXPECT_EQ(b.be->keys[i], a.be->keys[j]) << i;
