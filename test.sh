@@ -50,9 +50,9 @@ echo "=== browser tests ==="
 stage_done "the page's build"
 node "$here/tests/web/browser_test.mjs" "$here/build-web/site" "$here/build-test-release/bin"
 stage_done "browser tests"
-# The input readers under libFuzzer: a minute for each target, as many at once as
-# there are cores.
-"$here/scripts/fuzz.sh" 30
+# The input readers under libFuzzer: a smoke run of 15 s a target (the deep runs are
+# scripts/fuzz.sh's own), as many at once as there are cores.
+"$here/scripts/fuzz.sh" 15
 stage_done "fuzz"
 echo "=== all passed; the stages took: ==="
 printf '%s\n' "${times[@]}"
