@@ -21,7 +21,9 @@ if [ "$(grep -cE "$pattern" <<<"$refused")" -ne "$(wc -l <<<"$refused")" ] ||
     exit 1
 fi
 
-found=$(find . \( -path ./.git -o -name 'build*' -o -name node_modules \) -prune -o -type f \
+# A build folder of any name (one with a CMakeCache.txt) holds generated files, not sources.
+found=$(find . \( -path ./.git -o -name 'build*' -o -name node_modules \
+               -o -type d -exec test -e '{}/CMakeCache.txt' \; \) -prune -o -type f \
             \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' -o -name '*.c' \
                -o -name '*.inc' \) -print |
         xargs -r grep -nE "$pattern" || true)
@@ -50,7 +52,8 @@ if [ -n "$found" ]; then
     exit 1
 fi
 found=$(find . \( -path ./.git -o -name 'build*' -o -name node_modules -o -path ./platform/window \
-               -o -path ./tests \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
+               -o -path ./tests -o -type d -exec test -e '{}/CMakeCache.txt' \; \) -prune -o -type f \
+            \( -name '*.cpp' -o -name '*.h' \) -print |
         xargs -r grep -nE "$directive$window_own" || true)
 if [ -n "$found" ]; then
     echo "guard: a header of the window's library included outside it and the tests:"
