@@ -1,7 +1,7 @@
 // The run's console: the machine (plat::Platform) as the game uses it, with what the run
-// keeps of it. Every key read goes into the record; every tone into the trace; the
-// computer's own turn types its keys in place of the keyboard; and the run's end writes
-// the screenshot, the text screen, the rest of the record and the trace's end event.
+// keeps of it. Every key read goes into the record (the keys a seat's typed turn gives
+// as the game's own); every tone into the trace; and the run's end writes the
+// screenshot, the text screen, the rest of the record and the trace's end event.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +70,7 @@ class Console {
     // request always does.
     void wait_keys_dropped(int ms, bool esc_ends) { machine_.wait_keys_dropped(ms, esc_ends); }
     // The keys the computer or the hint typed in the run a key script recorded, next in
-    // it: taken out of the script, to be typed again by own_keys. False when the next
+    // it: taken out of the script, for the seat to type again. False when the next
     // key of the script is not one of them.
     bool recorded_own_keys(std::vector<plat::KeyRead>* keys) {
         return machine_.take_marked_keys(keys);
