@@ -45,18 +45,12 @@ class Backend {
     virtual ~Backend() = default;
     // The screen this backend shows; called once, before anything else.
     virtual void attach(const Screen& screen) = 0;
-    // Blocking key read. Throws Quit.
-    virtual KeyRead read_key() = 0;
-    // The oldest event other than a key that the backend holds (the pointer, a text
-    // entry, the window closed, a wake-up), taken; false when there is none. The keys
-    // are read_key's. A backend keeps a bounded number, the oldest dropped first; the
-    // headless runner has none.
-    virtual bool take_event(Event* out) {
-        (void)out;
-        return false;
-    }
-    // Wakes the backend from a wait or a key read (from any thread): a source other than
-    // the keyboard has something (a wake-up event).
+    // The next event, waited for with the screen kept shown: a key, the pointer, a text
+    // entry or a wake-up, in the order they came. The close request ends the run
+    // (Quit), as a run out of keys does.
+    virtual Event next_event() = 0;
+    // Wakes the backend from a wait or from next_event (from any thread): a source
+    // other than the keyboard has something (a wake-up event).
     virtual void wake() {}
     // Whether a key is waiting to be read (does not take it). May throw Quit.
     virtual bool key_waiting() = 0;
@@ -83,7 +77,7 @@ class Backend {
     // Stop typing the keys of a --play script: the person's keys take over. False when
     // no script is playing.
     virtual bool stop_playback() { return false; }
-    // Whether the last key read_key gave came from a key script (--keys, --play), not
+    // Whether the last key next_event gave came from a key script (--keys, --play), not
     // from the person at the screen.
     virtual bool scripted_key() const { return false; }
     // The keys the computer player or the hint typed, next in a key script being typed:

@@ -32,8 +32,23 @@ PicturePoint picture_point(int view_w, int view_h, int pic_w, int pic_h, double 
     return p;
 }
 
+bool HeldEvents::push_key(KeyRead k) {
+    if (keys_ >= kKeys) return false;
+    events_.push_back(key_event(k));
+    ++keys_;
+    return true;
+}
+
 void HeldEvents::push(Event e) {
-    if (events_.size() >= kHeld) events_.pop_front();
+    if (e.kind == Event::Kind::key) {
+        push_key(e.key);
+        return;
+    }
+    if (events_.size() - keys_ >= kHeld) {
+        const auto oldest = std::find_if(events_.begin(), events_.end(),
+                                         [](const Event& h) { return h.kind != Event::Kind::key; });
+        events_.erase(oldest);
+    }
     events_.push_back(std::move(e));
 }
 
@@ -41,6 +56,7 @@ bool HeldEvents::take(Event* out) {
     if (events_.empty()) return false;
     *out = std::move(events_.front());
     events_.pop_front();
+    if (out->kind == Event::Kind::key) --keys_;
     return true;
 }
 

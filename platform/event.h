@@ -52,18 +52,32 @@ struct PicturePoint {
 };
 PicturePoint picture_point(int view_w, int view_h, int pic_w, int pic_h, double x, double y);
 
-// The events other than keys a backend holds for Backend::take_event: at most kHeld,
-// the oldest dropped first (a pointer's moves come fast and nothing may be waiting for
-// them).
+// A key as an event.
+inline Event key_event(KeyRead k) {
+    Event e;
+    e.key = k;
+    return e;
+}
+
+// What a backend holds for Backend::next_event, in the order it came: at most kKeys
+// keys (what a PC keyboard buffer holds: a key past them is dropped) and at most kHeld
+// other events (the oldest of them dropped first: a pointer's moves come fast and
+// nothing may be waiting for them).
 class HeldEvents {
   public:
+    static constexpr std::size_t kKeys = 15;
     static constexpr std::size_t kHeld = 64;
+    // False when the key was dropped (the buffer full).
+    bool push_key(KeyRead k);
     void push(Event e);
     bool take(Event* out);
     std::size_t size() const { return events_.size(); }
+    // How many of them are keys.
+    std::size_t keys() const { return keys_; }
 
   private:
     std::deque<Event> events_;
+    std::size_t keys_ = 0;
 };
 
 }  // namespace plat

@@ -19,10 +19,10 @@ class HeadlessBackend final : public Backend {
 
     void attach(const Screen& screen) override { screen_ = &screen; }
 
-    KeyRead read_key() override {
+    Event next_event() override {
         ScriptKey k;
         if (!keys_.take(&k)) throw Quit{};
-        return {k.code, k.shift};
+        return key_event({k.code, k.shift});
     }
 
     bool key_waiting() override {

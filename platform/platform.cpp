@@ -41,9 +41,9 @@ void Platform::leave_graphics() {
     screen_.text.clear_screen();
 }
 
-KeyRead Platform::read_key() {
+Event Platform::next_event() {
     throw_if_interrupted();
-    return backend_->read_key();
+    return backend_->next_event();
 }
 
 }  // namespace plat

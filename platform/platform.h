@@ -47,8 +47,11 @@ class Platform {
     void print(const std::string& s) { screen_.text.put(s); }
 
     // --- keyboard ---
-    // The next key, blocking. Throws Quit, and Interrupted once a signal has come.
-    KeyRead read_key();
+    // The next event (a key, the pointer, a text entry, a wake-up), waited for. Throws
+    // Quit, and Interrupted once a signal has come.
+    Event next_event();
+    // Wakes a wait or next_event from any thread (a wake-up event).
+    void wake() { backend_->wake(); }
     // Whether a key is waiting to be read (does not take it).
     // Asked at every step of a rolling shot: inline.
     bool key_waiting() {

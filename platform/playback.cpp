@@ -28,9 +28,9 @@ class PlaybackBackend final : public Backend {
         inner_->attach(screen);
     }
 
-    KeyRead read_key() override {
+    Event next_event() override {
         scripted_ = false;
-        if (!playing()) return inner_->read_key();
+        if (!playing()) return inner_->next_event();
         for (int waited = 0; waited < kKeyGap; waited += kPausePoll) {
             inner_->wait(kPausePoll);
             person();
@@ -38,11 +38,11 @@ class PlaybackBackend final : public Backend {
         ScriptKey k;
         if (!keys_.take(&k)) {
             handed_over();
-            return inner_->read_key();
+            return inner_->next_event();
         }
         if (keys_.done()) handed_over();
         scripted_ = true;
-        return {k.code, k.shift};
+        return key_event({k.code, k.shift});
     }
 
     bool key_waiting() override {
@@ -95,9 +95,10 @@ class PlaybackBackend final : public Backend {
         bool paused = false;
         do {
             while (inner_->key_waiting()) {
-                const KeyRead k = inner_->read_key();
-                if (k.code == key::Esc) throw Quit{};
-                if (k.code == key::Space) paused = !paused;
+                const Event e = inner_->next_event();
+                if (e.kind != Event::Kind::key) continue;
+                if (e.key.code == key::Esc) throw Quit{};
+                if (e.key.code == key::Space) paused = !paused;
             }
             if (paused) inner_->wait(kPausePoll);
         } while (paused);

@@ -82,10 +82,13 @@ void Console::busy_key_waiting() {
     hit_ = false;
 }
 
-std::uint16_t Console::read_key() {
+plat::Event Console::next_event() {
     plat::throw_if_interrupted();
     trace.flush();  // the program waits: what it has traced is in the file meanwhile
-    const KeyRead k = machine_.read_key();
+    return machine_.next_event();
+}
+
+std::uint16_t Console::take_key(KeyRead k) {
     shift_ = k.shift;
     // A key the program looked for while busy (the rolling balls, the win display) is
     // recorded with the time the game had waited for it.
@@ -95,6 +98,13 @@ std::uint16_t Console::read_key() {
     hit_ = false;
     waited_ = 0;
     return k.code;
+}
+
+std::uint16_t Console::read_key() {
+    for (;;) {
+        const plat::Event e = next_event();
+        if (e.kind == plat::Event::Kind::key) return take_key(e.key);
+    }
 }
 
 void Console::delay(int ms) {

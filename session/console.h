@@ -50,7 +50,15 @@ class Console {
     std::string read_line(std::size_t max);
 
     // --- keyboard: the local one, and the keys the game types (session/seat.h) ---
-    std::uint16_t read_key();                 // the local keyboard's next key, blocking
+    // The machine's next event (a key, the pointer, a text entry, a wake-up), waited
+    // for with what the trace holds in its file meanwhile; the close request ends the
+    // run. Nothing is recorded: a key the run takes from it goes through take_key.
+    plat::Event next_event();
+    // A key the run takes as the local keyboard's (read, or what a pointer event
+    // means): recorded, and its shift byte kept; its code.
+    std::uint16_t take_key(plat::KeyRead k);
+    // The local keyboard's next key, blocking (the other events passed over).
+    std::uint16_t read_key();
     int key_shift() const { return shift_; }  // shift byte of the last key read
     // The local keyboard's key-waiting test, at every step of a rolling shot (the
     // machine's test ends the run first if a signal came).
@@ -58,6 +66,9 @@ class Console {
         hit_ = machine_.key_waiting();
         return hit_;
     }
+    // A key-waiting test of the local sources found a key the machine does not hold (one
+    // a pointer event meant): the key taken next counts as looked for while busy.
+    void key_found() { hit_ = true; }
     // A key the game types itself, `pace_ms` milliseconds after the previous one with the
     // local keyboard read and dropped meanwhile (Esc and the close request end the run);
     // recorded as the game's own (~).

@@ -27,7 +27,7 @@ bool key_waiting(Run& g) {
     if (seat.typed.typing())
         if (const auto w = seat.typed.key_waiting(g.io)) return *w;
     // Asked at every step of a rolling shot: the local keyboard without a virtual call.
-    if (!seat.keys) return g.io.key_waiting();
+    if (!seat.keys) return g.local.has_meant() ? *g.local.key_waiting(g.io) : g.io.key_waiting();
     return seat.keys->key_waiting(g.io).value_or(false);
 }
 

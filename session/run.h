@@ -62,9 +62,11 @@ struct Run : core::State {
 
     RunHooks* hooks = nullptr;  // none: the game as it is
 
-    // Each player's seat, and the local keyboard their keys come from (session/input.h).
+    // Each player's seat, and the local keyboard and pointer their keys come from
+    // (session/input.h).
     std::array<Seat, 2> seats;
-    LocalKeys local;
+    PointerMeaning* pointer = nullptr;  // what a pointer event means; none: dropped
+    LocalKeys local{*this};
 
     // The cue ball of the shot to come.
     int cue() const { return core::cue_ball(prog, m); }

@@ -2,15 +2,34 @@
 #include "session/seat.h"
 
 #include "session/console.h"
+#include "session/run.h"
 
 namespace session {
 
 std::optional<plat::KeyRead> LocalKeys::next_key(Console& io) {
-    const std::uint16_t code = io.read_key();
-    return plat::KeyRead{code, static_cast<std::uint8_t>(io.key_shift())};
+    for (;;) {
+        if (has_meant()) {
+            const plat::KeyRead k = meant_[next_++];
+            io.take_key(k);
+            return k;
+        }
+        meant_.clear();
+        next_ = 0;
+        const plat::Event e = io.next_event();
+        if (e.kind == plat::Event::Kind::key) {
+            io.take_key(e.key);
+            return e.key;
+        }
+        if (e.kind == plat::Event::Kind::pointer && run_.pointer != nullptr)
+            meant_ = run_.pointer->keys_for(e, run_);
+    }
 }
 
 std::optional<bool> LocalKeys::key_waiting(Console& io) {
+    if (has_meant()) {
+        io.key_found();
+        return true;
+    }
     return io.key_waiting();
 }
 

@@ -15,6 +15,16 @@
 namespace session {
 
 class Console;
+struct Run;
+
+// What a pointer event means where the run is: the keys it stands for (none: nothing
+// there), given to the seat at turn one at a time as the local keyboard's. The run
+// holds one (Run::pointer); with none, pointer events are dropped.
+class PointerMeaning {
+  public:
+    virtual ~PointerMeaning() = default;
+    virtual std::vector<plat::KeyRead> keys_for(const plat::Event& e, const Run& run) = 0;
+};
 
 class KeySource {
   public:
@@ -27,11 +37,21 @@ class KeySource {
     virtual std::optional<bool> key_waiting(Console& io) = 0;
 };
 
-// The local keyboard: the backend's keys, recorded as they are read.
+// The local keyboard and pointer: the machine's keys, and the keys the run's pointer
+// meaning gives for a pointer event, each recorded as it is read. Other events (a text
+// entry, a wake-up) are passed over.
 class LocalKeys final : public KeySource {
   public:
+    explicit LocalKeys(const Run& run) : run_(run) {}
     std::optional<plat::KeyRead> next_key(Console& io) override;
     std::optional<bool> key_waiting(Console& io) override;
+    // Keys a pointer event meant are still to be given.
+    bool has_meant() const { return next_ < meant_.size(); }
+
+  private:
+    const Run& run_;
+    std::vector<plat::KeyRead> meant_;  // what the last pointer event meant
+    std::size_t next_ = 0;
 };
 
 // The keys the game types itself for a seat: one every `pace_ms` milliseconds, the

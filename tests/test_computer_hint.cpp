@@ -38,7 +38,7 @@ class Noticed final : public plat::Backend {
   public:
     std::vector<std::string>* notices = nullptr;
     void attach(const plat::Screen&) override {}
-    plat::KeyRead read_key() override { throw plat::Quit{}; }
+    plat::Event next_event() override { throw plat::Quit{}; }
     bool key_waiting() override { return false; }
     void wait(int) override {}
     plat::TimeOfDay time_of_day() override { return {}; }

@@ -113,7 +113,10 @@ TEST(ConsoleKeys, ReadShiftAndKbhit) {
 TEST(ConsoleKeys, TypedKeysComeFirstAndTheScriptWaits) {
     ConsoleRun r("!Esc@0 d");
     session::TypedKeys typed;
-    session::LocalKeys local;
+    const core::Program prog;
+    const core::Rules rules;
+    session::Run run(r.io, prog, rules);
+    session::LocalKeys& local = run.local;
     typed.type({{0x4D00, 0}, {0x4B00, 2}}, 50);
     EXPECT_TRUE(typed.typing());
     r.io.wait_keys_dropped(0, true);

@@ -57,13 +57,13 @@ TEST(FuzzFindings, NumberJustBelowOneReadsAsTheDoubleOne) {
 TEST(FuzzFindings, BusyKeyWithTheLargestDelayWaitsForThePatience) {
     auto b = rig::headless("d !Esc@9223372036854775807");
     b->wait(1000);
-    EXPECT_EQ(b->read_key().code, 0x2064);  // T = 1000
+    EXPECT_EQ(b->next_event().key.code, 0x2064);  // T = 1000
     EXPECT_FALSE(b->key_waiting());
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
     EXPECT_TRUE(b->key_waiting());  // T + 600000: counts as pressed
-    EXPECT_EQ(b->read_key().code, 0x011B);
+    EXPECT_EQ(b->next_event().key.code, 0x011B);
     EXPECT_EQ(now_ms(*b), 601000);  // the read waits no longer than the patience
 }
 

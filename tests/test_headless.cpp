@@ -48,11 +48,11 @@ TEST(Headless, PlainKeyIsOnlyTakenByABlockingRead) {
     EXPECT_FALSE(b->key_waiting());
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
-    plat::KeyRead k = b->read_key();
+    plat::KeyRead k = b->next_event().key;
     EXPECT_EQ(k.code, 0x4B00);
     EXPECT_EQ(k.shift, 2);
     EXPECT_EQ(now_ms(*b), 599990);  // a plain key does not move the clock (599999 ms shown)
-    k = b->read_key();
+    k = b->next_event().key;
     EXPECT_EQ(k.code, 0x1C0D);
     EXPECT_EQ(k.shift, 0);
 }
@@ -60,24 +60,24 @@ TEST(Headless, PlainKeyIsOnlyTakenByABlockingRead) {
 TEST(Headless, BusyKeyIsSeenFromTPlusMs) {
     auto b = headless("d !Esc@500 !Tab");
     b->wait(1000);
-    EXPECT_EQ(b->read_key().code, 0x2064);  // T = 1000
+    EXPECT_EQ(b->next_event().key.code, 0x2064);  // T = 1000
     b->wait(499);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
     EXPECT_TRUE(b->key_waiting());
-    EXPECT_TRUE(b->key_waiting());          // the test does not take it
-    EXPECT_EQ(b->read_key().code, 0x011B);  // taken at 1500: T = 1500
-    EXPECT_TRUE(b->key_waiting());          // '!' without @: seen at once
-    EXPECT_EQ(b->read_key().code, 0x0F09);
+    EXPECT_TRUE(b->key_waiting());                // the test does not take it
+    EXPECT_EQ(b->next_event().key.code, 0x011B);  // taken at 1500: T = 1500
+    EXPECT_TRUE(b->key_waiting());                // '!' without @: seen at once
+    EXPECT_EQ(b->next_event().key.code, 0x0F09);
 }
 
 TEST(Headless, BlockingReadMovesTheClockOnToTPlusMs) {
     auto b = headless("!Esc@500 !d@300");
     b->wait(120);
-    EXPECT_EQ(b->read_key().code, 0x011B);
+    EXPECT_EQ(b->next_event().key.code, 0x011B);
     EXPECT_EQ(now_ms(*b), 500);
     b->wait(400);  // already past T + 300: the clock stays
-    EXPECT_EQ(b->read_key().code, 0x2064);
+    EXPECT_EQ(b->next_event().key.code, 0x2064);
     EXPECT_EQ(now_ms(*b), 900);
 }
 
@@ -86,14 +86,14 @@ TEST(Headless, AfterTenVirtualMinutesTheNextKeyCountsAsPressed) {
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
-    EXPECT_TRUE(b->key_waiting());          // plain Enter, seen at T + 600000
-    EXPECT_EQ(b->read_key().code, 0x1C0D);  // T = 600000
+    EXPECT_TRUE(b->key_waiting());                // plain Enter, seen at T + 600000
+    EXPECT_EQ(b->next_event().key.code, 0x1C0D);  // T = 600000
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
-    EXPECT_TRUE(b->key_waiting());          // 700000 asked for, 600000 is enough
-    EXPECT_EQ(b->read_key().code, 0x011B);  // T = 1200000
-    EXPECT_EQ(b->read_key().code, 0x0F09);  // a blocking read waits at most 600000
+    EXPECT_TRUE(b->key_waiting());                // 700000 asked for, 600000 is enough
+    EXPECT_EQ(b->next_event().key.code, 0x011B);  // T = 1200000
+    EXPECT_EQ(b->next_event().key.code, 0x0F09);  // a blocking read waits at most 600000
     EXPECT_EQ(now_ms(*b), 1800000);
 }
 
@@ -104,7 +104,7 @@ TEST(Headless, TheComputersKeysAreTakenByItsTurnUpToTheShot) {
     std::vector<plat::KeyRead> keys;
     EXPECT_FALSE(b->computer_keys(&keys));  // the next key is the person's
     b->wait(1000);
-    EXPECT_EQ(b->read_key().code, 0x2064);  // T = 1000
+    EXPECT_EQ(b->next_event().key.code, 0x2064);  // T = 1000
     ASSERT_TRUE(b->computer_keys(&keys));
     ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[1].code, 0x4B00);
@@ -119,27 +119,27 @@ TEST(Headless, TheComputersKeysAreTakenByItsTurnUpToTheShot) {
     EXPECT_FALSE(b->key_waiting());  // 500 after the person's d, not after the computer's keys
     b->wait(1);
     EXPECT_TRUE(b->key_waiting());
-    EXPECT_EQ(b->read_key().code, 0x011B);
+    EXPECT_EQ(b->next_event().key.code, 0x011B);
     keys.clear();
     ASSERT_TRUE(b->computer_keys(&keys));  // a hint's: up to the person's next key
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].code, 0x2166);
     EXPECT_FALSE(b->computer_keys(&keys));
-    EXPECT_EQ(b->read_key().code, 0x1C0D);
+    EXPECT_EQ(b->next_event().key.code, 0x1C0D);
     EXPECT_FALSE(b->computer_keys(&keys));
 }
 
 TEST(Headless, EmptyScriptEndsTheRun) {
     auto b = headless("d");
-    b->read_key();
-    EXPECT_THROW(b->read_key(), plat::Quit);
+    b->next_event();
+    EXPECT_THROW(b->next_event(), plat::Quit);
     auto c = headless("");
     EXPECT_FALSE(c->key_waiting());
     c->wait(599999);
     EXPECT_FALSE(c->key_waiting());
     c->wait(1);
     EXPECT_THROW(c->key_waiting(), plat::Quit);  // rule 3 with nothing left to press
-    EXPECT_THROW(c->read_key(), plat::Quit);
+    EXPECT_THROW(c->next_event(), plat::Quit);
 }
 
 TEST(Headless, OpenBackendByName) {
@@ -214,7 +214,7 @@ TEST(Headless, F12TakesAScreenshotAndNeverReachesTheProgram) {
         plat::Screen screen;
         b->attach(screen);
         b->wait(50);
-        EXPECT_EQ(b->read_key().code, 0x2064);  // the F12 before it was taken on the way
+        EXPECT_EQ(b->next_event().key.code, 0x2064);  // the F12 before it was taken on the way
         EXPECT_EQ(pictures(), 1);
         b->wait(99);
         EXPECT_FALSE(b->key_waiting());
@@ -223,8 +223,8 @@ TEST(Headless, F12TakesAScreenshotAndNeverReachesTheProgram) {
         EXPECT_EQ(pictures(), 2);
         b->wait(50);  // T has stayed where d was taken
         EXPECT_TRUE(b->key_waiting());
-        EXPECT_EQ(b->read_key().code, 0x0F09);
-        EXPECT_THROW(b->read_key(), plat::Quit);  // the last F12, then nothing
+        EXPECT_EQ(b->next_event().key.code, 0x0F09);
+        EXPECT_THROW(b->next_event(), plat::Quit);  // the last F12, then nothing
         EXPECT_EQ(pictures(), 3);
     }
     ::setenv("HOME", old_home.c_str(), 1);

@@ -123,3 +123,35 @@ TEST(HeldEvents, TakenInOrderTheOldestDroppedPastTheBound) {
 }
 
 }  // namespace
+
+// One stream: the keys and the other events in the order they came; past 15 keys a key
+// is dropped (a PC's keyboard buffer), and dropping the oldest of the other events
+// leaves the keys.
+TEST(HeldEvents, KeysAndOtherEventsInOneOrderEachWithItsOwnBound) {
+    plat::HeldEvents held;
+    plat::Event p;
+    p.kind = plat::Event::Kind::pointer;
+    p.pointer.x = -1;
+    held.push(p);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(held.push_key({static_cast<std::uint16_t>(0x0231 + i), 0}), i < 15) << i;
+    EXPECT_EQ(held.keys(), 15u);
+    for (int i = 0; i < static_cast<int>(plat::HeldEvents::kHeld); ++i) {
+        p.pointer.x = i;
+        held.push(p);  // the first pointer event (x -1) goes at the last of these
+    }
+    EXPECT_EQ(held.size(), 15 + plat::HeldEvents::kHeld);
+    plat::Event e;
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_TRUE(held.take(&e));
+        ASSERT_EQ(e.kind, plat::Event::Kind::key);
+        EXPECT_EQ(e.key.code, 0x0231 + i);
+    }
+    EXPECT_EQ(held.keys(), 0u);
+    for (int i = 0; i < static_cast<int>(plat::HeldEvents::kHeld); ++i) {
+        ASSERT_TRUE(held.take(&e));
+        ASSERT_EQ(e.kind, plat::Event::Kind::pointer);
+        EXPECT_EQ(e.pointer.x, i);
+    }
+    EXPECT_FALSE(held.take(&e));
+}

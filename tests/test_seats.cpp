@@ -164,12 +164,12 @@ class Person final : public plat::Backend {
     std::deque<KeyRead> later;  // pressed one at a time, at each wait of the game
     std::vector<std::string> log;
     void attach(const plat::Screen&) override {}
-    KeyRead read_key() override {
+    plat::Event next_event() override {
         press();
         if (typed.empty()) throw plat::Quit{};
         const KeyRead k = typed.front();
         typed.pop_front();
-        return k;
+        return plat::key_event(k);
     }
     bool key_waiting() override { return !typed.empty(); }
     void wait(int ms) override { log.push_back("wait " + std::to_string(ms)); }

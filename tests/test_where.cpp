@@ -45,14 +45,14 @@ class Spy final : public plat::Backend {
         screen_ = &s;
         inner_->attach(s);
     }
-    plat::KeyRead read_key() override {
+    plat::Event next_event() override {
         const Where now = where ? *where : Where{};
         std::vector<std::uint8_t> pixels = screen_->fb.pixels();
-        const plat::KeyRead k = inner_->read_key();
+        const plat::Event e = inner_->next_event();
         seen.push_back(now);
-        keys.push_back(k.code);
+        keys.push_back(e.key.code);
         shown.push_back(std::move(pixels));
-        return k;
+        return e;
     }
     bool key_waiting() override { return inner_->key_waiting(); }
     void wait(int ms) override { inner_->wait(ms); }

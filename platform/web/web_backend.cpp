@@ -10,7 +10,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,7 +32,6 @@ void web_notice(const char* text);
 namespace plat {
 namespace {
 
-constexpr std::size_t kKeyBuffer = 15;  // what a PC keyboard buffer holds
 constexpr double kFrame = 1000.0 / 60;  // at most ~60 pictures a second
 constexpr double kBlink = 267;          // text cursor: on, then off, this long
 constexpr double kOnTime = 1;           // a wait ending this close to its end is on time
@@ -61,21 +59,20 @@ class WebBackend final : public Backend {
 
     void attach(const Screen& screen) override { screen_ = &screen; }
 
-    KeyRead read_key() override {
+    Event next_event() override {
         for (;;) {
-            if (!keys_.empty()) {
-                const KeyRead k = keys_.front();
-                keys_.pop_front();
+            Event e;
+            if (events_.take(&e)) {
                 last_end_ = emscripten_get_now();
-                web_pace(-1, last_end_);
-                return k;
+                if (e.kind == Event::Kind::key) web_pace(-1, last_end_);
+                return e;
             }
             refresh(true);
             web_wait_key(idle_ms());
         }
     }
 
-    bool key_waiting() override { return !keys_.empty(); }
+    bool key_waiting() override { return events_.keys() != 0; }
 
     void wait(int ms) override {
         const double target = last_end_ + ms;
@@ -102,9 +99,10 @@ class WebBackend final : public Backend {
     // with once the computer's keys are typed.
     void unattended(int ms, bool esc_ends) override {
         bool esc = false;
-        for (const KeyRead& k : keys_) esc = esc || (esc_ends && k.code == key::Esc);
-        keys_.clear();
-        if (esc) keys_.push_back({key::Esc, 0});
+        Event e;
+        while (events_.take(&e))
+            esc = esc || (esc_ends && e.kind == Event::Kind::key && e.key.code == key::Esc);
+        if (esc) events_.push_key({key::Esc, 0});
         if (ms > 0) {
             wait(ms);
         } else {
@@ -132,7 +130,7 @@ class WebBackend final : public Backend {
     // for it.
     bool key_down(const web::WebKey& k) {
         any_key_ = true;
-        if (k.code != 0 && keys_.size() < kKeyBuffer) keys_.push_back({k.code, k.shift});
+        if (k.code != 0) events_.push_key({k.code, k.shift});
         return k.game_key;
     }
 
@@ -148,8 +146,6 @@ class WebBackend final : public Backend {
         e.pointer = {action, p.x, p.y, p.inside, button};
         events_.push(std::move(e));
     }
-
-    bool take_event(Event* out) override { return events_.take(out); }
 
   private:
     bool text_mode() const { return screen_ == nullptr || !screen_->graphics; }
@@ -185,8 +181,7 @@ class WebBackend final : public Backend {
     const Screen* screen_ = nullptr;
     ShownScreen shown_;
     std::vector<std::uint32_t> picture_;
-    std::deque<KeyRead> keys_;
-    HeldEvents events_;  // what is not a key, for take_event
+    HeldEvents events_;  // the keys and the other events, for next_event
     bool any_key_ = false;
     double last_end_ = 0;  // where the game's timeline stands, in milliseconds
     double blink_epoch_ = 0;

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <thread>
 
 #include "platform/keys.h"
@@ -28,7 +27,6 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using window::Clock;
 
-constexpr std::size_t kKeyBuffer = 15;        // what a PC keyboard buffer holds
 constexpr auto kFrame = microseconds(16667);  // at most ~60 pictures a second
 constexpr auto kBlink = milliseconds(267);    // text cursor: on, then off, this long
 constexpr auto kOnTime = milliseconds(1);     // a wait ending this late is on time
@@ -58,16 +56,15 @@ class SdlBackend final : public Backend {
         view_.attach(screen);
     }
 
-    KeyRead read_key() override {
+    Event next_event() override {
         for (;;) {
             pump();
             stop_if_asked();
-            if (!keys_.empty()) {
-                const KeyRead k = keys_.front();
-                keys_.pop_front();
+            Event e;
+            if (events_.take(&e)) {
                 last_end_ = Clock::now();
-                log_pace('K', 0);
-                return k;
+                if (e.kind == Event::Kind::key) log_pace('K', 0);
+                return e;
             }
             refresh(true);
             sleep_for_event(idle_timeout_ms());
@@ -77,7 +74,7 @@ class SdlBackend final : public Backend {
     bool key_waiting() override {
         pump();
         stop_if_asked();
-        return !keys_.empty();
+        return events_.keys() != 0;
     }
 
     void wait(int ms) override {
@@ -123,9 +120,10 @@ class SdlBackend final : public Backend {
 
     void unattended(int ms, bool esc_ends) override {
         // Keys typed before count as typed now.
-        for (const KeyRead& k : keys_)
-            if (esc_ends && k.code == key::Esc) quit_ = true;
-        keys_.clear();
+        // What was typed or pointed at before counts as done now.
+        Event e;
+        while (events_.take(&e))
+            if (esc_ends && e.kind == Event::Kind::key && e.key.code == key::Esc) quit_ = true;
         dropping_ = esc_ends ? Drop::esc_ends : Drop::all;
         try {
             wait(ms);
@@ -134,11 +132,6 @@ class SdlBackend final : public Backend {
             throw;
         }
         dropping_ = Drop::none;
-    }
-
-    bool take_event(Event* out) override {
-        pump();
-        return events_.take(out);
     }
 
     // SDL's queue takes an event from any thread.
@@ -239,11 +232,12 @@ class SdlBackend final : public Backend {
             if (dropping_ == Drop::esc_ends && code == key::Esc) quit_ = true;
             return;
         }
-        if (keys_.size() < kKeyBuffer) keys_.push_back({code, shift});
+        events_.push_key({code, shift});
     }
 
     // The pointer over the window, at the picture's pixel under it.
     void pointer(PointerAction action, int x, int y, int button) {
+        if (dropping_ != Drop::none) return;
         const PicturePoint p = view_.picture_at(x, y);
         Event e;
         e.kind = Event::Kind::pointer;
@@ -258,12 +252,8 @@ class SdlBackend final : public Backend {
         return 0;
     }
 
-    void closed() {
-        quit_ = true;
-        Event e;
-        e.kind = Event::Kind::closed;
-        events_.push(std::move(e));
-    }
+    // The close request ends the run at the next call, whatever is held.
+    void closed() { quit_ = true; }
 
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
@@ -355,8 +345,7 @@ class SdlBackend final : public Backend {
     const Screen* screen_ = nullptr;
     Clock::time_point notice_until_{};
     bool noticed_ = false;
-    std::deque<KeyRead> keys_;
-    HeldEvents events_;  // what is not a key, for take_event
+    HeldEvents events_;  // the keys and the other events, for next_event
     // While the game is at work on its own, what is typed is dropped.
     enum class Drop { none, all, esc_ends };
     Drop dropping_ = Drop::none;

@@ -23,13 +23,13 @@ class Recording final : public plat::Backend {
     std::vector<int> probe_at_tone;
 
     void attach(const plat::Screen& s) override { screen_ = &s; }
-    plat::KeyRead read_key() override {
+    plat::Event next_event() override {
         seen.push_back(screen_->fb.pixels());
         if (keys.empty()) throw plat::Quit{};
         const plat::KeyRead k = keys.front();
         keys.pop_front();
         log.push_back("key");
-        return k;
+        return plat::key_event(k);
     }
     bool key_waiting() override {
         if (quiet_polls > 0) {

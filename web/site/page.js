@@ -399,6 +399,8 @@
       if (!run || !run.instance || run.stopped) return;
       run.instance._web_pointer(action, e.offsetX, e.offsetY, canvas.clientWidth,
                                 canvas.clientHeight, e.button + 1);
+      // A pointer event wakes the program's key wait, as a key does.
+      if (run.wake && run.forKey) Promise.resolve().then(() => run.fire());
     });
   }
   window.addEventListener('blur', () => { held.ShiftLeft = held.ShiftRight = held.AltLeft = false; });

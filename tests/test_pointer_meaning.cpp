@@ -1,0 +1,149 @@
+// What a pointer event means (session::PointerMeaning, the run's `pointer`): its keys go
+// to the control as the local keyboard's, one at a time, recorded and traced as the
+// same keys typed; with no meaning, or between the keys, the events other than keys
+// are passed over.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/turnloop.h"
+#include "platform/keys.h"
+#include "programs/qorin3/qorin3.h"
+#include "screen/display.h"
+#include "session/run.h"
+#include "tests/support/rig.h"
+
+namespace {
+
+using plat::Event;
+using plat::KeyRead;
+
+// The headless backend with other events given before one of its keys: a text entry,
+// a wake-up and the pointer going down, moving and going up over the picture.
+class Pointed final : public plat::Backend {
+  public:
+    Pointed(std::unique_ptr<plat::Backend> inner, int before_key)
+        : inner_(std::move(inner)), before_(before_key) {
+        Event text;
+        text.kind = Event::Kind::text;
+        text.text = "x";
+        Event wake;
+        wake.kind = Event::Kind::wake;
+        extra_ = {text, wake, pointer(plat::PointerAction::down),
+                  pointer(plat::PointerAction::move), pointer(plat::PointerAction::up)};
+    }
+    void attach(const plat::Screen& s) override { inner_->attach(s); }
+    Event next_event() override {
+        if (reads_ == before_ && !extra_.empty()) {
+            const Event e = extra_.front();
+            extra_.pop_front();
+            return e;
+        }
+        ++reads_;
+        return inner_->next_event();
+    }
+    bool key_waiting() override { return inner_->key_waiting(); }
+    void wait(int ms) override { inner_->wait(ms); }
+    plat::TimeOfDay time_of_day() override { return inner_->time_of_day(); }
+    void sound(int hz) override { inner_->sound(hz); }
+    void hold_message() override { inner_->hold_message(); }
+    void unattended(int ms, bool esc_ends) override { inner_->unattended(ms, esc_ends); }
+    bool scripted_key() const override { return inner_->scripted_key(); }
+
+  private:
+    static Event pointer(plat::PointerAction a) {
+        Event e;
+        e.kind = Event::Kind::pointer;
+        e.pointer = {a, 320, 200, true, 1};
+        return e;
+    }
+    std::unique_ptr<plat::Backend> inner_;
+    int before_;
+    int reads_ = 0;
+    std::deque<Event> extra_;
+};
+
+// A click in the aiming control moves the cursor right three times and shoots; the
+// pointer's other moves mean nothing.
+class ClickShoots final : public session::PointerMeaning {
+  public:
+    std::vector<core::Place> asked_at;
+    std::vector<KeyRead> keys_for(const Event& e, const session::Run& run) override {
+        asked_at.push_back(run.where.place);
+        if (e.pointer.action != plat::PointerAction::down || run.where.place != core::Place::aiming)
+            return {};
+        const KeyRead right{0x4D00, 0};
+        return {right, right, right, {0x0F09, 0}};
+    }
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct Ran {
+    std::string record, trace;
+};
+
+// A whole qorin3 run of `script`, the extra events before key `before_key` (none when
+// negative), with `meaning` as the run's pointer.
+Ran run(const std::string& script, int before_key, session::PointerMeaning* meaning) {
+    const std::string dir = ::testing::TempDir();
+    const std::string trace = dir + "pointer_meaning.jsonl", record = dir + "pointer_meaning.keys";
+    {
+        std::unique_ptr<plat::Backend> b = rig::headless(script);
+        if (before_key >= 0) b = std::make_unique<Pointed>(std::move(b), before_key);
+        qorin3::Rules rules;
+        session::Console io(std::move(b), *plat::find_adapter("vga"));
+        EXPECT_TRUE(io.trace.open(trace));
+        EXPECT_TRUE(io.record.open(record, {"qorin3", "vga", "0", "1", "7", "test"}));
+        session::Run g(io, qorin3::program(), rules);
+        g.pointer = meaning;
+        try {
+            app::startup(g);
+            EXPECT_TRUE(screen::display_setup(g));
+            app::turn_loop(g);
+        } catch (const plat::Quit&) {
+        }
+        EXPECT_TRUE(io.finish(0, false));
+    }
+    Ran r{slurp(record), slurp(trace)};
+    std::remove(trace.c_str());
+    std::remove(record.c_str());
+    return r;
+}
+
+const std::string kHandicaps = "\"30\" Enter \"30\" Enter ";
+constexpr int kAimingKey = 6;  // the first key after the two handicaps: the aiming control's
+
+TEST(PointerMeaning, ItsKeysAreReadByTheControlAndRecordedAsTypedKeys) {
+    const Ran typed = run(kHandicaps + "Right*3 Tab Esc", -1, nullptr);
+    ASSERT_NE(typed.trace.find("\"ev\":\"launch\""), std::string::npos) << "Tab shoots";
+    ClickShoots click;
+    const Ran pointed = run(kHandicaps + "Esc", kAimingKey, &click);
+    EXPECT_EQ(pointed.record, typed.record);
+    EXPECT_EQ(pointed.trace, typed.trace);
+    ASSERT_EQ(click.asked_at.size(), 3u)
+        << "down, move and up; the text and the wake-up passed over";
+    EXPECT_EQ(click.asked_at[0], core::Place::aiming);
+}
+
+TEST(PointerMeaning, WithoutOnePointerEventsAreDropped) {
+    const Ran plain = run(kHandicaps + "Esc", -1, nullptr);
+    ASSERT_EQ(plain.trace.find("\"ev\":\"launch\""), std::string::npos);
+    const Ran pointed = run(kHandicaps + "Esc", kAimingKey, nullptr);
+    EXPECT_EQ(pointed.record, plain.record);
+    EXPECT_EQ(pointed.trace, plain.trace);
+}
+
+}  // namespace
