@@ -36,6 +36,16 @@ using session::Run;
 
 namespace {
 
+const Run* g_in_play = nullptr;
+
+// The run's state is in play while this lives.
+struct InPlay {
+    explicit InPlay(const Run& g) { g_in_play = &g; }
+    ~InPlay() { g_in_play = nullptr; }
+    InPlay(const InPlay&) = delete;
+    InPlay& operator=(const InPlay&) = delete;
+};
+
 // The run's end: its final files written, and the status it ends with.
 int end_run(session::Console& io, const char* program, int status, bool hold, int signal = 0) {
     const plat::Result<> done = io.finish(status, hold, signal);
@@ -148,6 +158,7 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
     }
 
     Run g(io, prog, rules);
+    const InPlay in_play(g);
     ShotBook book(opts.hashes, opts.diagrams, &opponent);
     ComputerHooks hooks(book, opponent);
     MatchBookSettings kept;
@@ -207,6 +218,10 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
 }
 
 }  // namespace
+
+const Run* run_in_play() {
+    return g_in_play;
+}
 
 int run_program(int argc, char** argv, const Program& prog, const Rules& rules) {
     plat::open_standard_streams();

@@ -16,4 +16,6 @@ mergeInto(LibraryManager.library, {
   web_sound: function(hz) { Module.page.sound(hz); },
   web_pace: function(ms, at) { Module.page.pace(ms, at); },
   web_notice: function(text) { Module.page.notice(UTF8ToString(text)); },
+  // A message on the text screen waits for any key (1), or no longer (0).
+  web_hold: function(on) { Module.page.hold(on !== 0); },
 });

@@ -27,6 +27,7 @@ void web_wait_key(double ms);
 void web_sound(int hz);
 void web_pace(int ms, double at);
 void web_notice(const char* text);
+void web_hold(int on);
 }
 
 namespace plat {
@@ -118,12 +119,15 @@ class WebBackend final : public Backend {
     // A note for the player: a line on the page under the screen, for a few seconds.
     void notice(const std::string& text) override { web_notice(text.c_str()); }
 
+    // The page says that any key is awaited, so that a tap can give it.
     void hold_message() override {
         any_key_ = false;
+        web_hold(1);
         while (!any_key_) {
             refresh(true);
             web_wait_key(idle_ms());
         }
+        web_hold(0);
     }
 
     // A key press on the page; whether the page must keep the browser's own action

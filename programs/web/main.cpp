@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/run.h"
+#include "core/where.h"
 #include "programs/dorva/dorva.h"
 #include "programs/qorin3/qorin3.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
+#include "session/run.h"
 
 namespace {
 
@@ -43,4 +45,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_main(const char* line) {
     if (name == "dorva") return run_with<dorva::Rules>(argv, dorva::program());
     if (name == "vuzuvivi") return run_with<vuzuvivi::Rules>(argv, vuzuvivi::program());
     return 2;
+}
+
+// Where the run is, for the page's command bar, read between the run's key reads: -1
+// with no run in play, else the place (core::Place) in bits 0 to 7, the player (where.h)
+// in bit 8, bit 9 set when the massé control opens for the cue ball's player (the
+// handicap gate), bit 10 while the game types the keys of the seat at turn (the
+// computer's turn, the hint's shot), and the command key the run answers (0 for none)
+// in bits 16 to 31.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_where() {
+    const session::Run* g = app::run_in_play();
+    if (g == nullptr) return -1;
+    const core::Where& w = g->where;
+    const int player = w.player == 1 ? 1 : 0;
+    const bool masse = !g->prog.masse_gate || g->m.num[g->cue() == 1 ? 1 : 0] >= 200;
+    const bool typing = g->seats[static_cast<std::size_t>(player)].typed.typing();
+    const unsigned bits = static_cast<unsigned>(w.place) | (player << 8) | (masse ? 1u << 9 : 0) |
+                          (typing ? 1u << 10 : 0) | (static_cast<unsigned>(w.command_key) << 16);
+    return static_cast<int>(bits);
 }

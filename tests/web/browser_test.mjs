@@ -492,6 +492,258 @@ await check('the game keys keep the browser from its own actions, other keys do 
     await until('the start page', () => !window.billiard.running());
   });
 
+// --- the page on a phone: taps only ---
+// What each button of the command bar and the keypad types, from the keys table (the
+// key script's names, as the record writes them).
+const BUTTON_KEYS = { aim: 'd', spin: 's', force: 'f', masse: 'g', left: 'Left',
+  right: 'Right', up: 'Up', down: 'Down', next: 'Space', shoot: 'Tab', hint: 'F2',
+  replay: 'F3', takeback: 'F4', figures: 'F5', reset: 'r', go: 'Space', quit: 'Esc',
+  backspace: 'Backspace', enter: 'Enter' };
+// At a two-player game's shot control, the player's own turn: every action but the
+// practice table's (Take back, Next ball) and the waiting screens' Go on; the massé from
+// handicap 200 only.
+const AT_CONTROL = ['aim', 'spin', 'force', 'left', 'up', 'down', 'right', 'fine', 'shoot',
+  'hint', 'replay', 'figures', 'reset', 'quit'];
+const sameSet = (a, b) => JSON.stringify([...a].sort()) === JSON.stringify([...b].sort());
+
+// The keys a person typed, in order, from a record: its key lines without the game's
+// typed keys (~), runs (*N) undone, the time of a key read while busy (@MS) dropped.
+function personKeys(record) {
+  const keys = [];
+  for (const line of record.split('\n')) {
+    if (line.startsWith('#') || line.trim() === '') continue;
+    for (const tok of line.trim().split(/\s+/)) {
+      if (tok.startsWith('~')) continue;
+      const m = /^!?([^*@]+)(?:@\d+)?(?:\*(\d+))?$/.exec(tok);
+      if (!m) throw new Error('a record token ' + tok);
+      for (let i = 0; i < Number(m[2] || 1); i++) keys.push(m[1]);
+    }
+  }
+  return keys;
+}
+
+// A dorva match on a phone-sized touch screen, by taps alone: the start page, the
+// handicaps on the keypad (player 1 100, player 2 300), the shot settings and a short
+// shot on the command bar (Shoot takes two taps), then player 2's turn: `versus` the
+// computer's (Quit alone applies meanwhile), then player 1's figures ended by a tap on
+// the screen and the spin; else a second person's, whose handicap opens the massé.
+// Quit takes two taps. The keys the record shows are the buttons', and the record
+// replays headless to the page's trace. The view never scrolls.
+async function phoneMatch(width, height, versus) {
+  const context = await browser.newContext({ viewport: { width, height }, hasTouch: true,
+    isMobile: true });
+  const p = await context.newPage();
+  const errors = [];
+  p.on('pageerror', (e) => errors.push(String(e)));
+  const on = (fn, arg) => p.evaluate(fn, arg);
+  const wait = async (what, fn, arg, timeout = 60000) => {
+    try {
+      await p.waitForFunction(fn, arg, { timeout, polling: 20 });
+    } catch (err) {
+      throw new Error(`timed out waiting for ${what}: ` + JSON.stringify(await on(() =>
+        [window.billiard.where(), window.billiard.commands()])));
+    }
+  };
+  const typed = [];
+  const tap = async (act, times = 1) => {
+    for (let i = 0; i < times; i++) {
+      await p.tap(`#bar [data-act=${act}]`, { timeout: 20000 });
+      if (BUTTON_KEYS[act]) typed.push(BUTTON_KEYS[act]);
+    }
+  };
+  const tapFine = async (act) => {
+    await tap('fine');
+    await p.tap(`#bar [data-act=${act}]`, { timeout: 20000 });
+    typed.push('S-' + BUTTON_KEYS[act]);
+    await tap('fine');
+  };
+  const keypad = async (keys) => {
+    for (const k of keys) {
+      await p.tap(/^\d$/.test(k) ? `#keypad [data-digit="${k}"]` : `#keypad [data-act=${k}]`);
+      typed.push(BUTTON_KEYS[k] || k);
+    }
+  };
+  const enabled = () => on(() => window.billiard.commands().enabled);
+  const noScroll = async (when) => {
+    const e = await on(() => { const d = document.scrollingElement;
+      return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]; });
+    if (e[0] !== e[1] || e[2] !== e[3]) throw new Error(`${when}: the page scrolls ${e}`);
+  };
+  const atOwnControl = () => wait('player 1 at a control', () => {
+    const w = window.billiard.where();
+    return w && w.player === 0 && w.place === 'aiming' && !w.typing &&
+      window.billiard.waitingForKey() && window.billiard.commands().enabled.includes('shoot');
+  });
+  try {
+    await p.goto(base);
+    // The start page: as wide as the screen (its tables scroll by themselves).
+    const wide = await on(() => document.scrollingElement.scrollWidth -
+      document.scrollingElement.clientWidth);
+    if (wide !== 0) throw new Error(`the start page is ${wide} px wider than the screen`);
+    await p.tap('input[name=program][value=dorva]');
+    await p.selectOption('#opponent', versus ? '1' : '');
+    await p.tap('#play');
+    await wait('the keypad', () => window.billiard.commands().keypad &&
+      window.billiard.where().place === 'handicap_entry');
+    if ((await on(() => window.billiard.commands())).bar) throw new Error('the bar with the keypad');
+    await noScroll('the handicap entry');
+    await keypad(['1', '2', 'backspace', '0', '0', 'enter']);
+    await wait('player 2\'s entry', () => window.billiard.where().player === 1);
+    await keypad(['3', '0', '0', 'enter']);
+    await atOwnControl();
+    const got = await enabled();
+    if (!sameSet(got, AT_CONTROL)) throw new Error('at the aiming cursor: ' + got);
+    // The layout: the game 4:3 as large as fits, sharp pixels, the bar beside or below.
+    const box = await on(() => {
+      const r = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      const c = getComputedStyle(document.getElementById('screen'));
+      const g = getComputedStyle(document.getElementById('game'));
+      return { canvas: r('screen'), stage: r('stage'), bar: r('bar'), pixels: c.imageRendering,
+        touch: g.touchAction, select: g.userSelect || g.webkitUserSelect };
+    });
+    const { canvas: c, stage: st, bar: b } = box;
+    if (Math.abs(c.width * 3 - c.height * 4) > 4) throw new Error('not 4:3: ' + JSON.stringify(c));
+    if (Math.abs(c.width - st.width) > 1 && Math.abs(c.height - st.height) > 1)
+      throw new Error('the game is not as large as fits: ' + JSON.stringify(box));
+    const beside = width > height ? b.left >= c.right - 0.5 : b.top >= c.bottom - 0.5;
+    if (!beside || b.right > width + 0.5 || b.bottom > height + 0.5 || b.width < 150)
+      throw new Error('the bar is not ' + (width > height ? 'beside' : 'below') + ' the game: ' +
+        JSON.stringify(box));
+    if (box.pixels !== 'pixelated' || box.touch !== 'none' || box.select !== 'none')
+      throw new Error('the view: ' + JSON.stringify(box));
+    await noScroll('the aiming cursor');
+    // The shot's settings, then Shoot: the first tap arms it and types nothing.
+    await tap('force');
+    await tap('left', 20);  // the weakest: the balls stop within a second
+    await tapFine('left');
+    await tap('aim');
+    await tap('up', 2);
+    await wait('the keys read', (n) => window.billiard.keysRead() >= n, typed.length);
+    const read = await on(() => window.billiard.keysRead());
+    await p.tap('#bar [data-act=shoot]');
+    if ((await on(() => window.billiard.commands())).armed !== 'shoot')
+      throw new Error('Shoot is not waiting for its second tap');
+    await p.waitForTimeout(300);
+    if (await on(() => window.billiard.keysRead()) !== read ||
+        (await on(() => window.billiard.trace())).includes('"launch"'))
+      throw new Error('one tap on Shoot shot');
+    await tap('shoot');
+    await wait('the shot rolling, the bar greyed', () =>
+      window.billiard.where().place === 'rolling' &&
+      window.billiard.commands().enabled.length === 0);
+    await noScroll('the shot');
+    if (versus) {
+      // The computer's turn: Esc alone ends the run meanwhile.
+      await wait('the computer\'s turn, Quit alone', () => {
+        const w = window.billiard.where();
+        return w.player === 1 && ['aiming', 'force', 'spin', 'masse'].includes(w.place) &&
+          window.billiard.commands().enabled.join() === 'quit';
+      });
+      await atOwnControl();
+      await tap('figures');
+      await wait('the figures, Go on alone', () =>
+        window.billiard.commands().enabled.join() === 'go');
+      await p.tap('#screen');
+      typed.push('Space');
+      await atOwnControl();
+      await tap('spin');
+      await tap('down');
+      await wait('the spin marker', () => window.billiard.where().place === 'spin');
+    } else {
+      // Player 2's handicap 300 opens the massé for him.
+      await wait('player 2 at the aiming cursor', () => {
+        const w = window.billiard.where();
+        return w.player === 1 && w.place === 'aiming' && window.billiard.waitingForKey() &&
+          window.billiard.commands().enabled.includes('masse');
+      });
+      const his = await enabled();
+      if (!sameSet(his, [...AT_CONTROL, 'masse'])) throw new Error('player 2 aiming: ' + his);
+      await tap('masse');
+      await tapFine('right');
+      await wait('the massé control', () => window.billiard.where().place === 'masse');
+    }
+    await p.tap('#bar [data-act=quit]');
+    await p.waitForTimeout(200);
+    if (!await on(() => window.billiard.running())) throw new Error('one tap on Quit quit');
+    await tap('quit');
+    await wait('the start page', () => !window.billiard.running() &&
+      !document.getElementById('start').hidden);
+    const record = await on(() => window.billiard.record());
+    const keys = personKeys(record);
+    if (JSON.stringify(keys) !== JSON.stringify(typed))
+      throw new Error(`the record's keys ${keys.join(' ')}, the buttons' ${typed.join(' ')}`);
+    const name = `phone-${width}x${height}`;
+    writeFileSync(join(work, name + '.keys'), record);
+    // The computer searches again in the replay (and must type the keys recorded), so
+    // that its trace events are whole, as the page's are.
+    const r = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', name + '.keys',
+      '--search-again', '--trace', name + '.jsonl'], { cwd: work, encoding: 'utf8',
+      timeout: 120000 });
+    if (r.status !== 0) throw new Error(`the record's headless run failed: ${r.stderr}`);
+    const want = readFileSync(join(work, name + '.jsonl'), 'utf8');
+    const trace = await on(() => window.billiard.trace());
+    if (trace !== want) {
+      const a = trace.split('\n'), w = want.split('\n');
+      const i = a.findIndex((l, k) => l !== w[k]);
+      throw new Error(`the trace differs from the record's headless run at line ${i + 1}:\n` +
+        `  page:     ${(a[i] || '(none)').slice(0, 200)}\n  headless: ${(w[i] || '(none)')
+          .slice(0, 200)}`);
+    }
+    if (errors.length) throw new Error('page errors: ' + errors.join(' | '));
+  } finally {
+    await context.close();
+  }
+}
+await check('a phone, upright (390 x 844): a match against the computer by taps alone, replayed',
+  () => phoneMatch(390, 844, true));
+await check('a phone, on its side (844 x 390): two players by taps alone, replayed',
+  () => phoneMatch(844, 390, false));
+
+// --- the command bar on the desktop: only when asked for ---
+await check('the desktop page: no bar unless asked for; asked for, it types the practice ' +
+  'table\'s keys', async () => {
+  await page.goto(base);
+  await play('vuzuvivi', 'vga');
+  await until('the aiming cursor', () => window.billiard.where() &&
+    window.billiard.where().place === 'aiming' && window.billiard.waitingForKey());
+  await page.waitForTimeout(100);
+  const plain = await api(() => [window.billiard.commands(),
+    document.getElementById('screen').getBoundingClientRect().toJSON()]);
+  if (plain[0].bar || plain[0].keypad) throw new Error('a bar without asking');
+  if (plain[1].width !== 960 || plain[1].height !== 720)
+    throw new Error('the game is not the whole view: ' + JSON.stringify(plain[1]));
+  await page.keyboard.press('Escape');
+  await until('the start page', () => !window.billiard.running());
+  await page.check('#buttons');
+  await play('vuzuvivi', 'vga');
+  await until('the bar', () => window.billiard.commands().bar &&
+    window.billiard.commands().enabled.includes('shoot'));
+  const got = await api(() => window.billiard.commands().enabled);
+  // The practice table: the massé always, Take back; Next ball only in the ball setting.
+  const want = [...AT_CONTROL, 'masse', 'takeback'];
+  if (!sameSet(got, want)) throw new Error('at the aiming cursor: ' + got);
+  if (await page.textContent('#bar [data-act=reset]') !== 'Set balls')
+    throw new Error('no Set balls on the practice table');
+  for (const act of ['reset', 'next', 'right', 'aim']) {
+    await page.click(`#bar [data-act=${act}]`);
+    if (act === 'reset') {
+      await until('the ball setting', () => window.billiard.where().place === 'ball_setting' &&
+        window.billiard.commands().enabled.includes('next'));
+      const inSetting = await api(() => window.billiard.commands().enabled);
+      if (inSetting.includes('hint') || inSetting.includes('takeback'))
+        throw new Error('in the ball setting: ' + inSetting);
+    }
+  }
+  await until('the aiming cursor again', () => window.billiard.where().place === 'aiming');
+  if (!(await api(() => window.billiard.trace())).includes('"ev":"setting"'))
+    throw new Error('the ball setting was not left for the aiming cursor');
+  await page.keyboard.press('Escape');
+  await until('the start page', () => !window.billiard.running());
+  const keys = personKeys(await api(() => window.billiard.record()));
+  if (keys.join() !== 'r,Space,Right,d,Esc') throw new Error('the record\'s keys: ' + keys);
+  await page.uncheck('#buttons');
+});
+
 // --- figures ---
 await check('figures: first frame, step period over a long shot, CPU while a control waits',
   async () => {

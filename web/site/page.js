@@ -20,7 +20,10 @@
   const PROGRAMS = ['qorin3', 'dorva', 'vuzuvivi'];
   const LEVELS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '10', '11'];
   const opponent = document.getElementById('opponent');
+  const touchScreen = window.matchMedia('(pointer: coarse)');
   const TRACE = '/trace.jsonl';
+  // Every run keeps its record (--record): its keys, which replay it headless.
+  const RECORD = '/record.keys';
   const NOTICE_MS = 4000;  // a note from the game stays this long
   const noticeLine = document.getElementById('notice');
   const PACE_MAX = 100000;
@@ -63,10 +66,14 @@
     }
   }
 
-  // --- the canvas: the screen at its own resolution, shown 4:3 as large as fits ---
+  // --- the canvas: the screen at its own resolution, shown 4:3 as large as fits beside
+  // the command bar (the whole view without it) ---
   let image = null;
+  const stage = document.getElementById('stage');
   function fit() {
-    const w = Math.min(window.innerWidth, window.innerHeight * 4 / 3);
+    const sw = stage.clientWidth || window.innerWidth;
+    const sh = stage.clientHeight || window.innerHeight;
+    const w = Math.min(sw, sh * 4 / 3);
     canvas.style.width = Math.floor(w) + 'px';
     canvas.style.height = Math.floor(w * 3 / 4) + 'px';
   }
@@ -84,6 +91,162 @@
     return (held.ShiftLeft ? 1 : 0) | (held.ShiftRight ? 2 : 0) | (e.ctrlKey ? 4 : 0) |
       (held.AltLeft ? 8 : 0);
   }
+
+  // --- the command bar and the handicap keypad: each button types its key through the
+  // same path as the keyboard, so the record and the trace show the key ---
+  const PLACES = ['start_up', 'handicap_entry', 'aiming', 'force', 'spin', 'masse', 'rolling',
+    'judged', 'win_display', 'ball_setting'];
+  const SHOT_CONTROLS = ['aiming', 'force', 'spin', 'masse'];
+  const OPEN_CONTROL = { aiming: 'aim', force: 'force', spin: 'spin', masse: 'masse' };
+  // The command keys whose screens wait for any key: the replay (F3, Shift+F3) and the
+  // figures (F5).
+  const ANY_KEY_COMMANDS = [0x3d00, 0x5600, 0x3f00];
+  const SHIFT = 1;  // the left Shift, as modifiers() gives it
+  // What each button types: KeyboardEvent's code and key. `fine`: Shift goes with it
+  // while Fine is on.
+  const ACTIONS = {
+    aim: ['KeyD', 'd'], spin: ['KeyS', 's'], force: ['KeyF', 'f'], masse: ['KeyG', 'g'],
+    left: ['ArrowLeft', 'ArrowLeft', true], right: ['ArrowRight', 'ArrowRight', true],
+    up: ['ArrowUp', 'ArrowUp', true], down: ['ArrowDown', 'ArrowDown', true],
+    next: ['Space', ' '], shoot: ['Tab', 'Tab'], hint: ['F2', 'F2', true],
+    replay: ['F3', 'F3', true], takeback: ['F4', 'F4'], figures: ['F5', 'F5'],
+    reset: ['KeyR', 'r'], go: ['Space', ' '], quit: ['Escape', 'Escape'],
+    backspace: ['Backspace', 'Backspace'], enter: ['Enter', 'Enter'],
+  };
+  const ARMED_MS = 3000;  // a button that takes two taps waits this long for the second
+  const commands = (() => {
+    const bar = document.getElementById('bar');
+    const keypad = document.getElementById('keypad');
+    const choice = document.getElementById('buttons');
+    const coarse = touchScreen;
+    const buttons = {};
+    for (const b of bar.querySelectorAll('button')) buttons[b.dataset.act] = b;
+    let fine = false;
+    let armed = null;      // the two-tap button waiting for its second tap
+    let armedTimer = null;
+    let pending = false;   // a look at where the run is, at the next frame
+    let shown = '';        // what the bar shows now, to change it only when it differs
+
+    const wanted = () => coarse.matches || choice.checked;
+    function disarm() {
+      if (armed) armed.classList.remove('armed');
+      armed = null;
+      clearTimeout(armedTimer);
+    }
+    // The actions that apply where the run is.
+    function applying(r, w) {
+      const on = new Set();
+      if (!w) return on;
+      if (w.held) return new Set(['go']);
+      const practice = r.program === 'vuzuvivi';
+      const computerTurn = r.versus && w.player === 1;
+      const control = SHOT_CONTROLS.includes(w.place);
+      if (control && (w.typing || computerTurn || w.command === 0x3c00 || w.command === 0x5500))
+        on.add('quit');  // the game types the keys: Esc alone ends the run
+      else if (control && ANY_KEY_COMMANDS.includes(w.command)) on.add('go');
+      else if (control || w.place === 'ball_setting') {
+        for (const a of ['aim', 'spin', 'force', 'shoot', 'reset', 'quit', 'left', 'right',
+          'up', 'down', 'fine']) on.add(a);
+        if (w.masse) on.add('masse');
+        if (control) for (const a of ['hint', 'replay', 'figures']) on.add(a);
+        if (control && practice) on.add('takeback');
+        if (w.place === 'ball_setting') on.add('next');
+      } else if (w.place === 'win_display') {
+        on.add('go');
+      }
+      return on;
+    }
+    function update() {
+      pending = false;
+      const r = run;
+      const w = r ? r.where() : null;
+      const want = !!(r && wanted());
+      const entry = want && w && w.place === 'handicap_entry' && !w.held;
+      const on = applying(r, w);
+      const open = w && SHOT_CONTROLS.includes(w.place) ? OPEN_CONTROL[w.place] : '';
+      const now = [want, entry, [...on].join(), open, fine, r ? r.program : ''].join('|');
+      if (now === shown) return;
+      const resized = bar.hidden !== !(want && !entry) || keypad.hidden !== !entry;
+      shown = now;
+      bar.hidden = !(want && !entry);
+      keypad.hidden = !entry;
+      for (const [act, b] of Object.entries(buttons)) {
+        b.disabled = !on.has(act);
+        b.classList.toggle('open', act === open);
+      }
+      if (armed && armed.disabled) disarm();
+      buttons.fine.setAttribute('aria-pressed', String(fine));
+      const practice = r && r.program === 'vuzuvivi';
+      buttons.reset.textContent = practice ? 'Set balls' : 'New match';
+      buttons.reset.classList.toggle('confirm', !practice);
+      buttons.takeback.hidden = !practice;
+      buttons.next.hidden = !practice;
+      if (resized) fit();
+    }
+    // Typed by a button: the key, with Shift where Fine asks for it.
+    function type(act) {
+      if (!run) return;
+      const [code, key, withFine] = ACTIONS[act];
+      startAudio();
+      run.type(code, key, withFine && fine ? SHIFT : 0);
+    }
+    function press(b) {
+      const act = b.dataset.act;
+      if (b.disabled) return;
+      if (act === 'fine') {
+        fine = !fine;
+        disarm();
+        update();
+        return;
+      }
+      if (b.classList.contains('confirm') && armed !== b) {
+        disarm();
+        armed = b;
+        b.classList.add('armed');
+        armedTimer = setTimeout(disarm, ARMED_MS);
+        return;
+      }
+      disarm();
+      type(act);
+    }
+    // A tap, a click, or Enter or Space on a focused button: the button's action. The
+    // button does not keep the focus, so that the keyboard's keys go on to the game.
+    bar.addEventListener('click', (e) => {
+      const b = e.target.closest('button');
+      if (b) { press(b); b.blur(); }
+    });
+    keypad.addEventListener('click', (e) => {
+      const b = e.target.closest('button');
+      if (!b || !run) return;
+      b.blur();
+      if (b.dataset.digit !== undefined) run.type('Digit' + b.dataset.digit, b.dataset.digit, 0);
+      else type(b.dataset.act);
+    });
+    // A tap on the screen is the key a waiting screen asks for (the win display, the
+    // replay and the figures, a held message).
+    canvas.addEventListener('click', () => {
+      if (run && applying(run, run.where()).has('go')) type('go');
+    });
+    choice.checked = localStorage.getItem('billiard.buttons') === '1';
+    choice.addEventListener('change', () => {
+      localStorage.setItem('billiard.buttons', choice.checked ? '1' : '0');
+    });
+    const refresh = () => { shown = ''; update(); };
+    if (coarse.addEventListener) coarse.addEventListener('change', refresh);
+    return {
+      // Where the run is may have changed: the bar looks again at the next frame.
+      changed() {
+        if (pending) return;
+        pending = true;
+        requestAnimationFrame(update);
+      },
+      refresh: refresh,
+      disarm: disarm,
+      shown: () => ({ bar: !bar.hidden, keypad: !keypad.hidden, fine: fine,
+        armed: armed ? armed.dataset.act : null,
+        enabled: Object.keys(buttons).filter((a) => !buttons[a].disabled && !buttons[a].hidden) }),
+    };
+  })();
 
   class Run {
     constructor() {
@@ -105,6 +268,9 @@
       this.saver = setInterval(() => this.keepHistory(), 2000);
       this.notices = [];    // the notes the game gave, in order
       this.noticeTimer = null;
+      this.held = false;    // a message on the text screen waits for any key
+      this.program = '';
+      this.versus = false;  // player 2 is the computer
     }
     // The program's calls (platform/web/library.js).
     present(rgba, w, h) {
@@ -118,9 +284,11 @@
       ctx.putImageData(image, 0, 0);
       this.presents++;
       if (this.firstFrame === null) this.firstFrame = performance.now();
+      commands.changed();
     }
     sleep(ms, wakeUp) {
       if (this.stopped) return;
+      commands.changed();
       this.wake = wakeUp;
       this.forKey = false;
       // A timer set from a timer is held back to 4 ms at least: shorter waits go round
@@ -130,6 +298,7 @@
     }
     waitKey(ms, wakeUp) {
       if (this.stopped) return;
+      commands.changed();
       this.wake = wakeUp;
       this.forKey = true;
       if (ms >= 0) this.timer = setTimeout(() => this.fire(), ms);
@@ -156,16 +325,28 @@
       this.timer = null;
       w();
     }
-    key(e) {
+    key(e) { return this.type(e.code, e.key, modifiers(e)); }
+    // A key as the keyboard gives it: KeyboardEvent's code and key, and the modifiers.
+    type(code, key, mods) {
       if (!this.instance || this.stopped) return false;
       const m = this.instance;
-      m.stringToUTF8(e.code, this.keyText, 64);
-      m.stringToUTF8(e.key, this.keyText + 64, 64);
-      const game = m._web_key_down(this.keyText, this.keyText + 64, modifiers(e)) !== 0;
+      m.stringToUTF8(code, this.keyText, 64);
+      m.stringToUTF8(key, this.keyText + 64, 64);
+      const game = m._web_key_down(this.keyText, this.keyText + 64, mods) !== 0;
       // The program goes on once the event is over.
       if (this.wake && this.forKey) Promise.resolve().then(() => this.fire());
+      commands.changed();
       return game;
     }
+    // Where the run is (programs/web/main.cpp's web_where), null before it starts.
+    where() {
+      if (!this.instance || this.stopped) return null;
+      const v = this.instance._web_where();
+      if (v < 0) return null;
+      return { place: PLACES[v & 0xff], player: (v >> 8) & 1, masse: (v & 0x200) !== 0,
+        typing: (v & 0x400) !== 0, command: (v >>> 16) & 0xffff, held: this.held };
+    }
+    hold(on) { this.held = on; commands.changed(); }
     // The lines the program added to its history file since the last look, added to
     // localStorage as they are (another page's lines may have come in meanwhile).
     keepHistory() {
@@ -196,13 +377,14 @@
       noticeLine.hidden = true;
       speaker(0);
     }
-    trace() {
+    file(path) {
       try {
-        return this.instance ? this.instance.FS.readFile(TRACE, { encoding: 'utf8' }) : '';
+        return this.instance ? this.instance.FS.readFile(path, { encoding: 'utf8' }) : '';
       } catch (err) {
         return '';
       }
     }
+    trace() { return this.file(TRACE); }
   }
 
   function compile() {
@@ -310,13 +492,26 @@
   }
   window.addEventListener('storage', (e) => { if (e.key === HISTORY_KEY) renderHistory(); });
 
+  // While a run is played the view neither scrolls nor zooms; the start page zooms as
+  // any page.
+  const viewport = document.querySelector('meta[name=viewport]');
+  const FREE_VIEW = viewport.content;
+  function playing(on) {
+    document.body.classList.toggle('playing', on);
+    viewport.content = on ? FREE_VIEW + ', maximum-scale=1, user-scalable=no' : FREE_VIEW;
+    commands.disarm();
+    commands.refresh();
+  }
+
   function showStart(text) {
+    playing(false);
     renderHistory();
     gameView.hidden = true;
     startPage.hidden = false;
     message.textContent = text || '';
     document.title = 'Vuzuvivi billiards';
-    document.getElementById('play').focus();
+    // On a touch screen the start page stays at its top.
+    document.getElementById('play').focus({ preventScroll: touchScreen.matches });
   }
 
   // End the run being played, if any, and show the start page.
@@ -340,8 +535,13 @@
     const r = new Run();
     run = r;
     last = r;
+    r.program = program;
+    r.versus = versus.length > 0;
     startPage.hidden = true;
     gameView.hidden = false;
+    playing(true);
+    window.scrollTo(0, 0);
+    fit();
     document.title = program;
     if (!history.state || !history.state.playing)
       history.pushState({ playing: true }, '', '#' + program + '/' + adapter +
@@ -368,8 +568,8 @@
     } catch (err) {
       console.log('the history could not be given to the run: ' + err);
     }
-    const args = [program, '--adapter', adapter, '--trace', TRACE, '--history', HISTORY]
-      .concat(versus, extra || []);
+    const args = [program, '--adapter', adapter, '--trace', TRACE, '--history', HISTORY,
+      '--record', RECORD].concat(versus, extra || []);
     let status = null;
     let failure = null;
     try {
@@ -435,6 +635,9 @@
     start: start,
     running: () => run !== null,
     trace: () => (last ? last.trace() : ''),
+    record: () => (last ? last.file(RECORD) : ''),
+    where: () => (run ? run.where() : null),
+    commands: () => commands.shown(),
     history: () => storedHistory(),
     files: () => (last && last.instance ? last.instance.FS : null),
     presents: () => (last ? last.presents : 0),
