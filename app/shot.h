@@ -24,6 +24,7 @@ class RunObserver final : public physics::ShotObserver {
     void click() override;
     void step_done(const core::State& st, int step) override;
     void rest(const core::State& st, int steps) override;
+    bool may_stop() const override { return false; }  // the shot rolls until it rests
 
   private:
     session::Run& g_;

@@ -55,6 +55,9 @@ class ShotObserver {
                       int /*step*/) {
         return false;
     }
+    // Whether `stop` may ever say so, asked once a shot before its first step: an
+    // observer that never stops a shot (the run's own) is not asked after every step.
+    virtual bool may_stop() const { return true; }
     // The balls are at rest after `steps` steps; the spin marker is not back yet.
     virtual void rest(const core::State&, int /*steps*/) {}
 };

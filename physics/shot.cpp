@@ -70,9 +70,11 @@ ShotResult run(core::State& st, const core::Program& prog, ShotObserver* obs, Sh
     if (obs) obs->launched(st);
 
     Roll r{st, obs, out};
+    if (asked != nullptr && !asked->may_stop()) asked = nullptr;
     bool stopped = false;
-    // The silent shot's loop asks nothing: with the question inside it, the physics
-    // alone of the headless benchmark ran about 5 % slower.
+    // The silent shot's loop, and the loop of an observer that never stops a shot, ask
+    // nothing: with the question inside it, the physics alone of the headless benchmark
+    // ran about 5 % slower.
     if (asked == nullptr) {
         while (step(r)) {
         }

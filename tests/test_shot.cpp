@@ -229,6 +229,35 @@ TEST(ShotLoop, AnObserverThatSaysStopEndsTheShotAtThatStep) {
     EXPECT_EQ(t.g.s.sy, 59);
 }
 
+// An observer that says it never stops a shot is not asked: one whose stop would say
+// so at the first step is told every point of the still shot, which rests after step
+// 30 with the spin marker back at the panel's centre.
+TEST(ShotLoop, AnObserverThatNeverStopsIsNotAsked) {
+    struct NeverAsked : physics_test::Recorder {
+        int asked = 0;
+        bool stop(const core::State&, std::span<const core::ShotEvent>, int) override {
+            ++asked;
+            return true;
+        }
+        bool may_stop() const override { return false; }
+    };
+    for (physics::Told told : {physics::Told::all, physics::Told::stop_only}) {
+        SCOPED_TRACE(told == physics::Told::all ? "told all" : "told stop");
+        Table t;
+        still_shot(t);
+        t.g.s.sx = t.g.s.sy = 1;
+        NeverAsked obs;
+        const physics::ShotResult r = physics::shoot(t.g, t.prog, obs, told);
+        EXPECT_EQ(obs.asked, 0);
+        EXPECT_EQ(r.end, physics::ShotEnd::rested);
+        EXPECT_EQ(r.steps, 30);
+        EXPECT_EQ(obs.rests, told == physics::Told::all ? 1 : 0);
+        EXPECT_EQ(obs.waits, told == physics::Told::all ? 30 : 0);
+        EXPECT_EQ(t.g.s.sx, 505);
+        EXPECT_EQ(t.g.s.sy, 59);
+    }
+}
+
 // A shot found by the random soak: cue ball 0 on the bottom contact line, ball 1
 // touching it from above; both spin towards the cushion and feed each other
 // rolling spin at every contact, so the balls never come to rest. The 16-bit step
