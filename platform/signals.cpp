@@ -20,9 +20,15 @@
 
 namespace plat {
 
+volatile std::sig_atomic_t signal_note::caught = 0;
+
+void signal_note::throw_interrupted() {
+    throw Interrupted{signal_note::caught};
+}
+
 namespace {
 
-volatile std::sig_atomic_t g_caught = 0;
+volatile std::sig_atomic_t& g_caught = signal_note::caught;
 // The pipe the handler writes a byte into, so that a poll() begun just after the signal
 // wakes at once: its reading end and its writing end; -1 before catch_signals.
 int g_wake[2] = {-1, -1};
@@ -105,10 +111,6 @@ void catch_signals() {
 
 int caught_signal() {
     return g_caught;
-}
-
-void throw_if_interrupted() {
-    if (g_caught != 0) throw Interrupted{g_caught};
 }
 
 int write_all(int fd, std::string_view data, std::size_t* done) {

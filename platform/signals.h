@@ -22,6 +22,7 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -39,8 +40,19 @@ struct Interrupted {
 void catch_signals();
 // The signal that asked the run to end; 0 while none has.
 int caught_signal();
+
+namespace signal_note {
+// The handler's note of the first signal (0 while none has come), looked at inline by
+// the checks at every step of a rolling shot.
+extern volatile std::sig_atomic_t caught;
+[[noreturn]] void throw_interrupted();
+}  // namespace signal_note
+
 // Throws Interrupted when a signal has asked the run to end.
-void throw_if_interrupted();
+inline void throw_if_interrupted() {
+    if (signal_note::caught != 0) [[unlikely]]
+        signal_note::throw_interrupted();
+}
 
 // Writes all of `data` at `fd`: 0 when it all went, else the error number that stopped
 // it (EINTR for a signal), with how much went in `done`.
