@@ -43,12 +43,25 @@ constexpr const char* kLeftOut = "";
 std::string usage(const char* prog, bool two_player) {
     std::string p = prog;
     const std::string computer =
-        two_player ? "  --computer 1|2|both    the computer plays player 1, player 2 or both\n"
-                     "  --level N              the computer's level, 1 (a beginner) to 11 (perfect;"
-                     " default 3)\n"
-                     "  --average X            the level whose points per inning are nearest X\n"
+        two_player
+            ? "  --computer 1|2|both    the computer plays player 1, player 2 or both\n"
+              "  --level N              the computer's level, 1 (a beginner) to 11 (perfect;"
+              " default 3)\n"
+              "  --average X            the level whose points per inning are nearest X\n"
+              "  --host [ADDR:]PORT     open a table on this port for a player on another\n"
+              "                         machine; the address to join it by is shown\n"
+              "  --seat 1|2             with --host: the host's own player (default 1)\n"
+              "  --join HOST:PORT/CODE  take the free seat of a table (or a ws:// URL)\n"
+              "  --token-file FILE      with --join: keep the seat's token here, and take\n"
+              "                         the seat back with it after a broken link\n"
+              "  --watch HOST:PORT/CODE follow a table's match without a seat\n"
+              "  --serve [ADDR:]PORT    (headless) keep a table whose both seats are remote\n"
+            : "";
+    const std::string players =
+        two_player ? " [--computer 1|2|both] [--level N] [--host [ADDR:]PORT [--seat 1|2]]"
+                     " [--join HOST:PORT/CODE [--token-file FILE]] [--watch HOST:PORT/CODE]"
                    : "";
-    const std::string players = two_player ? " [--computer 1|2|both] [--level N]" : "";
+    const std::string serve = two_player ? " [--serve [ADDR:]PORT]" : "";
     return "Usage: " + p +
            " [--adapter KIND] [--fullscreen] [--scale N] [--mute] [--trace FILE]"
            " [--trace-steps] [--screenshot FILE.png] [--text-screen FILE] [--record FILE]"
@@ -57,7 +70,8 @@ std::string usage(const char* prog, bool two_player) {
            " --headless --keys SCRIPT [--adapter KIND] [--trace FILE] [--trace-steps]"
            " [--screenshot FILE.png] [--text-screen FILE] [--record FILE] [--search-again]"
            " [--diagram N:FILE.png]" +
-           players + " [--seed N]\n" + "       " + p + " --stats [--json] [--history FILE]\n" +
+           players + serve + " [--seed N]\n" + "       " + p +
+           " --stats [--json] [--history FILE]\n" +
            "\n"
            "  --adapter KIND         the display adapter to be: " +
            plat::adapter_names() +
@@ -326,6 +340,63 @@ plat::Result<> read_script(const char* program, const char* version, bool two_pl
     return {};
 }
 
+// The network options as the command line gives them.
+struct NetworkArgs {
+    CLI::Option *host = nullptr, *join = nullptr, *watch = nullptr, *serve = nullptr,
+                *seat = nullptr, *token_file = nullptr;
+    std::string host_text, join_text, watch_text, serve_text, seat_text;
+};
+
+// The network options, checked against each other and the rest of the command line.
+plat::Result<> network_options(bool two_player, bool headless, const NetworkArgs& a, Options* o) {
+    using Role = NetworkOptions::Role;
+    struct Given {
+        CLI::Option* opt;
+        Role role;
+        const std::string* text;
+    };
+    NetworkOptions& n = o->network;
+    std::string name;
+    for (const Given& g :
+         {Given{a.host, Role::host, &a.host_text}, Given{a.join, Role::join, &a.join_text},
+          Given{a.watch, Role::watch, &a.watch_text}, Given{a.serve, Role::serve, &a.serve_text}}) {
+        if (g.opt->count() == 0) continue;
+        if (n.role != Role::none)
+            return plat::usage_refusal(name + " and " + g.opt->get_name() + " do not go together");
+        if (!two_player)
+            return plat::usage_refusal(g.opt->get_name() + " is for the two-player games only");
+        if (g.text->empty()) return plat::usage_refusal(g.opt->get_name() + " needs an address");
+        n.role = g.role;
+        n.address = *g.text;
+        name = g.opt->get_name();
+    }
+    if (a.seat->count() > 0) {
+        if (n.role != Role::host) return plat::usage_refusal("--seat goes with --host");
+        if (a.seat_text != "1" && a.seat_text != "2")
+            return plat::usage_refusal("--seat takes 1 or 2, not '" + plat::shown(a.seat_text, 40) +
+                                       "'");
+        n.seat = a.seat_text[0] - '0';
+    }
+    if (a.token_file->count() > 0) {
+        if (n.role != Role::join) return plat::usage_refusal("--token-file goes with --join");
+        if (n.token_file.empty()) return plat::usage_refusal("--token-file needs a file name");
+    }
+    if (n.role == Role::none) return {};
+    if (n.role == Role::serve && !headless)
+        return plat::usage_refusal("--serve keeps a table without a window: it needs --headless");
+    if (!o->computer.empty()) {
+        if (n.role != Role::host)
+            return plat::usage_refusal("--computer is for the host's table, not for " + name);
+        if (o->computer == "both" || o->computer == std::to_string(n.seat))
+            return plat::usage_refusal("--computer " + o->computer +
+                                       " would take the host's own seat; the host plays player " +
+                                       std::to_string(n.seat));
+    }
+    if (!o->play_path.empty()) return plat::usage_refusal("--play does not go with " + name);
+    if (o->search_again) return plat::usage_refusal("--search-again does not go with " + name);
+    return {};
+}
+
 // N:FILE.png of --diagram.
 plat::Result<std::pair<int, std::string>> read_diagram(const std::string& v) {
     const plat::Refusal refused = plat::usage_refusal(
@@ -382,6 +453,13 @@ plat::Result<Options> parse_options(int argc, char** argv, const char* program, 
     auto* history_opt = app.add_option("--history", o.history_path);
     auto* stats_opt = app.add_flag("--stats", o.stats);
     auto* json_opt = app.add_flag("--json", o.json);
+    NetworkArgs net;
+    net.host = app.add_option("--host", net.host_text);
+    net.join = app.add_option("--join", net.join_text);
+    net.watch = app.add_option("--watch", net.watch_text);
+    net.serve = app.add_option("--serve", net.serve_text);
+    net.seat = app.add_option("--seat", net.seat_text);
+    net.token_file = app.add_option("--token-file", o.network.token_file);
     std::vector<std::string> diagrams;
     app.add_option("--diagram", diagrams)->allow_extra_args(false);  // one value a --diagram
     for (CLI::Option* opt : app.get_options())
@@ -456,13 +534,22 @@ plat::Result<Options> parse_options(int argc, char** argv, const char* program, 
     for (const auto* opt : {trace_opt, shot_opt, text_opt, keys_opt, record_opt, play_opt})
         if (opt->count() > 0 && opt->as<std::string>().empty())
             return plat::usage_refusal(opt->get_name() + " needs a file name");
+    if (plat::Result<> ok = network_options(two_player, headless, net, &o); !ok)
+        return ok.refusal();
+    const bool no_script = o.network.role == NetworkOptions::Role::watch ||
+                           o.network.role == NetworkOptions::Role::serve;
 
     if (headless) {
         for (const auto* opt : {fullscreen_opt, scale_opt, mute_opt})
             if (opt->count() > 0)
                 return plat::usage_refusal(opt->get_name() +
                                            " is a window option, not for --headless");
-        if (keys_opt->count() == 0) return plat::usage_refusal("--headless needs --keys SCRIPT");
+        if (keys_opt->count() == 0 && !no_script)
+            return plat::usage_refusal("--headless needs --keys SCRIPT");
+        if (keys_opt->count() > 0 && no_script)
+            return plat::usage_refusal(
+                std::string(o.network.role == NetworkOptions::Role::watch ? "--watch" : "--serve") +
+                " plays no keys of its own: no --keys");
         if (play_opt->count() > 0)
             return plat::usage_refusal("--play is for the window; a headless run takes --keys");
         o.backend.name = "headless";
@@ -471,7 +558,7 @@ plat::Result<Options> parse_options(int argc, char** argv, const char* program, 
         o.backend.name = "window";
     }
     if (plat::Result<> ok = check_paths(o); !ok) return ok.refusal();
-    if (headless) {
+    if (headless && keys_opt->count() > 0) {
         if (plat::Result<> read =
                 read_script(program, version, two_player, o.keys_path, adapter_opt->count() > 0,
                             computer, &o, &o.backend.keys);

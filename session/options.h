@@ -17,6 +17,17 @@ namespace session {
 // (23040 x 17280 pixels for the 720 x 540 of the Hercules mode).
 constexpr int kMaxScale = 32;
 
+// Network play (two-player games): the table this run opens, joins, watches or serves.
+struct NetworkOptions {
+    enum class Role { none, host, join, watch, serve };
+    Role role = Role::none;
+    // As typed: [ADDR:]PORT for --host and --serve, HOST:PORT/CODE or a ws:// URL for
+    // --join and --watch (read by the network layer, which says what is wrong with it).
+    std::string address;
+    int seat = 1;            // --seat: the host's own player
+    std::string token_file;  // --token-file: where a joiner keeps its seat's token
+};
+
 struct Options {
     plat::BackendOptions backend;  // name, keys, fullscreen, scale, mute
     std::string adapter = "vga";
@@ -51,7 +62,8 @@ struct Options {
     // --search-again: the computer's turns and the hints of a record played search again,
     // and the keys they type must be the record's.
     bool search_again = false;
-    bool done = false;  // --help or --version was shown: there is nothing to run
+    NetworkOptions network;  // --host, --join, --watch, --serve
+    bool done = false;       // --help or --version was shown: there is nothing to run
 };
 
 // Parse the command line: the options of a run, or options marked `done` after --help

@@ -126,6 +126,84 @@ TEST(Options, HeadlessForm) {
     EXPECT_EQ(p.opts.backend.title, "qorin3");
 }
 
+// The network options: each role with what it takes, read as the run needs it.
+TEST(Options, NetworkPlayForms) {
+    using Role = session::NetworkOptions::Role;
+    const std::string keys = write_file("net.keys", "Esc\n");
+    struct Case {
+        std::vector<std::string> args;
+        Role role;
+        std::string address;
+        int seat;
+        std::string backend;
+    };
+    const std::vector<Case> cases = {
+        {{"--host", "7000"}, Role::host, "7000", 1, "window"},
+        {{"--host", "127.0.0.1:0", "--seat", "2", "--computer", "1"},
+         Role::host,
+         "127.0.0.1:0",
+         2,
+         "window"},
+        {{"--headless", "--keys", keys, "--host", "0"}, Role::host, "0", 1, "headless"},
+        {{"--join", "h:7000/abc234", "--token-file", "seat.token"},
+         Role::join,
+         "h:7000/abc234",
+         1,
+         "window"},
+        {{"--headless", "--watch", "ws://h/abc234"}, Role::watch, "ws://h/abc234", 1, "headless"},
+        {{"--headless", "--serve", "0.0.0.0:7000"}, Role::serve, "0.0.0.0:7000", 1, "headless"},
+        {{}, Role::none, "", 1, "window"},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.args);
+        ASSERT_EQ(p.status, -1) << joined(c.args) << ": " << p.line;
+        EXPECT_EQ(p.opts.network.role, c.role) << joined(c.args);
+        EXPECT_EQ(p.opts.network.address, c.address) << joined(c.args);
+        EXPECT_EQ(p.opts.network.seat, c.seat) << joined(c.args);
+        EXPECT_EQ(p.opts.backend.name, c.backend) << joined(c.args);
+    }
+    EXPECT_EQ(parse({"--join", "h:1/c", "--token-file", "f"}).opts.network.token_file, "f");
+}
+
+// What network play does not take, each with its reason.
+TEST(Options, NetworkPlayRefusals) {
+    const std::string keys = write_file("net.keys", "Esc\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool two_player;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--host", "7000"}, false, "--host is for the two-player games only"},
+        {{"--host", "7000", "--join", "h:1/c"}, true, "--host and --join do not go together"},
+        {{"--watch", "h:1/c", "--serve", "7000"}, true, "--watch and --serve do not go together"},
+        {{"--serve", "7000"}, true, "--serve keeps a table without a window: it needs --headless"},
+        {{"--join", "h:1/c", "--computer", "2"},
+         true,
+         "--computer is for the host's table, not for --join"},
+        {{"--host", "7000", "--computer", "both"},
+         true,
+         "--computer both would take the host's own seat; the host plays player 1"},
+        {{"--host", "7000", "--seat", "2", "--computer", "2"},
+         true,
+         "--computer 2 would take the host's own seat; the host plays player 2"},
+        {{"--seat", "2"}, true, "--seat goes with --host"},
+        {{"--host", "7000", "--seat", "3"}, true, "--seat takes 1 or 2, not '3'"},
+        {{"--host", "7000", "--token-file", "f"}, true, "--token-file goes with --join"},
+        {{"--join", ""}, true, "--join needs an address"},
+        {{"--headless", "--keys", keys, "--watch", "h:1/c"},
+         true,
+         "--watch plays no keys of its own: no --keys"},
+        {{"--headless", "--join", "h:1/c"}, true, "--headless needs --keys SCRIPT"},
+        {{"--host", "7000", "--play", keys}, true, "--play does not go with --host"},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = parse(c.args, c.two_player);
+        EXPECT_EQ(p.status, 2) << joined(c.args);
+        EXPECT_EQ(p.line, c.line) << joined(c.args);
+    }
+}
+
 TEST(Options, KeysFromStandardInput) {
     const std::string keys = write_file("stdin.keys", "Tab Esc\n");
     const int saved = dup(0);
