@@ -142,14 +142,16 @@ bool ComputerHooks::takes_key(const Run& g, std::uint16_t ch) const {
 
 int ComputerHooks::run_key(Run& g, std::uint16_t ch) {
     if (ch == plat::key::F2 || ch == plat::key::ShiftF(2)) {
-        hint(g, o_, ch == plat::key::ShiftF(2));
+        if (!o_.remote[static_cast<std::size_t>(session::seat_at_turn(g))])
+            hint(g, o_, ch == plat::key::ShiftF(2));
         return core::AIM;  // the hint's keys begin in the aiming cursor
     }
     return next_.run_key(g, ch);
 }
 
 void ComputerHooks::turn(Run& g) {
-    if (!g.prog.practice && o_.plays[static_cast<std::size_t>(g.m.order)]) computer_turn(g, o_);
+    const auto p = static_cast<std::size_t>(g.m.order);
+    if (!g.prog.practice && o_.plays[p] && !o_.remote[p]) computer_turn(g, o_);
 }
 
 void ComputerHooks::shot_ended(Run& g) {

@@ -25,6 +25,9 @@ struct Opponent {
     int hint_again = -1;
     bool search_again = false;  // --search-again: a record's turns are searched for too
     bool searched = false;      // a search has typed keys in this run (not a record)
+    // The seats whose keys come from another machine: their hints are typed there, and
+    // their keys come here as they were typed.
+    std::array<bool, 2> remote{};
 };
 
 // The computer's turn for player m.order: it thinks, writes its choice into the

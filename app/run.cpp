@@ -15,6 +15,9 @@
 #include "app/computer.h"
 #include "app/history.h"
 #include "app/match_book.h"
+#ifdef BILLIARD_NETWORK
+#include "app/net_open.h"
+#endif
 #include "app/shot_book.h"
 #include "app/startup.h"
 #include "app/turnloop.h"
@@ -114,6 +117,48 @@ void end_matches(MatchBook& matches, Run& g, int* status) {
 int run(const session::Options& opts, const Program& prog, const Rules& rules) {
     const plat::Adapter* adapter = plat::find_adapter(opts.adapter);
     if (!adapter) adapter = &plat::default_adapter();
+    const int level = opts.average ? computer::level_for_average(prog, *opts.average) : opts.level;
+    const std::uint64_t seed = opts.seed ? *opts.seed : clock_seed();
+    const std::string seed_text = std::to_string(seed);
+    session::RecordHeader header{
+        prog.name,
+        adapter->name,
+        opts.computer.empty() ? "none" : opts.computer,
+        std::to_string(level),
+        opts.seed_given ? seed_text : std::string(session::kClockSeed) + seed_text,
+        BILLIARD_VERSION};
+#ifdef BILLIARD_NETWORK
+    // Network play: the table opened, or joined, before the window; a joiner's match is
+    // the table's, on the table's display adapter.
+    std::optional<NetStart> network;
+    if (opts.network.role != session::NetworkOptions::Role::none) {
+        plat::Result<NetStart> started = start_network(opts, prog, BILLIARD_VERSION, header);
+        if (!started) {
+            plat::print_refusal(prog.name, started.refusal());
+            return started.refusal().status;
+        }
+        network = std::move(*started);
+        if (network->header) {
+            header = *network->header;
+            const plat::Adapter* theirs = plat::find_adapter(header.adapter);
+            if (!theirs) {
+                plat::print_refusal(prog.name, plat::failure("the table's display adapter '" +
+                                                             plat::shown(header.adapter, 40) +
+                                                             "' is not known here"));
+                return plat::kStatusFailed;
+            }
+            adapter = theirs;
+        } else {
+            std::fprintf(stderr, "%s: the table is open; join it with --join %s\n", prog.name,
+                         network->join_address.c_str());
+        }
+    }
+#else
+    if (opts.network.role != session::NetworkOptions::Role::none) {
+        plat::print_refusal(prog.name, plat::usage_refusal("this build has no network play"));
+        return 2;
+    }
+#endif
     plat::Result<std::unique_ptr<plat::Backend>> backend = plat::open_backend(opts.backend);
     if (!backend) {
         plat::print_refusal(prog.name, backend.refusal());
@@ -133,19 +178,10 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
     Opponent opponent;
     opponent.plays = {opts.computer == "1" || opts.computer == "both",
                       opts.computer == "2" || opts.computer == "both"};
-    const int level = opts.average ? computer::level_for_average(prog, *opts.average) : opts.level;
     opponent.level = level;
-    opponent.seed = opts.seed ? *opts.seed : clock_seed();
+    opponent.seed = seed;
     opponent.search_again = opts.search_again;
     if (!opts.record_path.empty()) {
-        const std::string seed = std::to_string(opponent.seed);
-        const session::RecordHeader header{
-            prog.name,
-            adapter->name,
-            opts.computer.empty() ? "none" : opts.computer,
-            std::to_string(level),
-            opts.seed_given ? seed : std::string(session::kClockSeed) + seed,
-            BILLIARD_VERSION};
         if (const plat::Result<> r = io.record.open(opts.record_path, header); !r)
             return end_at_once(io, prog.name, r.refusal());
     }
@@ -170,6 +206,16 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
     kept.record_path = opts.record_path;
     MatchBook matches(hooks, kept);
     g.hooks = &matches;
+#ifdef BILLIARD_NETWORK
+    std::optional<NetHooks> net_hooks;
+    if (network) {
+        network->match->seat_run(g);
+        for (std::size_t s = 0; s < 2; ++s) opponent.remote[s] = !network->match->own()[s];
+        net_hooks.emplace(matches, *network->match);
+        g.hooks = &*net_hooks;
+        if (!network->join_address.empty()) io.notice("join with --join " + network->join_address);
+    }
+#endif
     int status = 0;
     try {
         startup(g);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "session/decimal.h"
+#include "session/input.h"
 
 namespace app {
 
@@ -167,7 +168,8 @@ i16 handicap_entry(Run& g, int p) {
     while (true) {
         io.move_cursor(25, 10 + 2 * p);
         io.print(prompt);
-        const int n = parse_number(io.read_line(kEntryMax));
+        const int n = parse_number(
+            io.read_line(kEntryMax, [&g, p] { return session::read_key_of(g, p - 1); }));
         io.move_cursor(25, 10 + 2 * p);
         io.clear_to_line_end();
         if (n >= g.prog.num_min && n <= g.prog.num_max) return static_cast<i16>(n);

@@ -51,9 +51,13 @@ Result<> Console::end_at_once(const Refusal& why) {
 }
 
 std::string Console::read_line(std::size_t max) {
+    return read_line(max, [this] { return read_key(); });
+}
+
+std::string Console::read_line(std::size_t max, const std::function<std::uint16_t()>& key) {
     std::string s;
     while (true) {
-        const int c = read_key() & 0xFF;
+        const int c = key() & 0xFF;
         if (c == 13) return s;
         if (c == 8) {
             if (!s.empty()) {
@@ -72,8 +76,20 @@ void Console::type_own_key(KeyRead k, int pace_ms) {
     machine_.wait_keys_dropped(pace_ms, true);
     shift_ = k.shift;
     // The record holds the game's own keys as ~ keys, so that a replay types them again.
+    const plat::ScriptKey recorded{k.code, k.shift, false, 0, true};
     if (record.on())
-        if (Result<> r = record.key({k.code, k.shift, false, 0, true}); !r) throw r.refusal();
+        if (Result<> r = record.key(recorded); !r) throw r.refusal();
+    if (key_read) key_read(recorded);
+}
+
+void Console::take_key(const plat::ScriptKey& k) {
+    plat::throw_if_interrupted();
+    trace.flush();
+    shift_ = k.shift;
+    if (record.on())
+        if (Result<> r = record.key(k); !r) throw r.refusal();
+    hit_ = false;
+    waited_ = 0;
 }
 
 void Console::busy_key_waiting() {
@@ -92,9 +108,10 @@ std::uint16_t Console::take_key(KeyRead k) {
     shift_ = k.shift;
     // A key the program looked for while busy (the rolling balls, the win display) is
     // recorded with the time the game had waited for it.
+    const plat::ScriptKey recorded{k.code, k.shift, hit_, hit_ ? waited_ : 0};
     if (record.on())
-        if (Result<> r = record.key({k.code, k.shift, hit_, hit_ ? waited_ : 0}); !r)
-            throw r.refusal();
+        if (Result<> r = record.key(recorded); !r) throw r.refusal();
+    if (key_read) key_read(recorded);
     hit_ = false;
     waited_ = 0;
     return k.code;

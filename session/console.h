@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ class Console {
     // printable ASCII is echoed and kept, Backspace removes the last one (and its
     // echo), any other key and any character past the limit is ignored.
     std::string read_line(std::size_t max);
+    // The same, its keys from `key` (a seat's source) rather than the local keyboard.
+    std::string read_line(std::size_t max, const std::function<std::uint16_t()>& key);
 
     // --- keyboard: the local one, and the keys the game types (session/seat.h) ---
     // The machine's next event (a key, the pointer, a text entry, a wake-up), waited
@@ -73,6 +76,14 @@ class Console {
     // local keyboard read and dropped meanwhile (Esc and the close request end the run);
     // recorded as the game's own (~).
     void type_own_key(plat::KeyRead k, int pace_ms);
+    // A key from another machine's seat, as that machine read it (with its busy mark
+    // and wait, or as the game's own): recorded as it came, and the key read now.
+    void take_key(const plat::ScriptKey& k);
+    // Milliseconds the game has waited since the last key was read.
+    std::int64_t waited() const { return waited_; }
+    // Told of every key read from this machine (the local keyboard's, the keys the game
+    // types itself) as the record writes it; network play sends them on.
+    std::function<void(const plat::ScriptKey&)> key_read;
     // The key-waiting test while the game is at work on its own (its typed turn, its
     // shot rolling): what a person types is read and dropped, and no key is found.
     void busy_key_waiting();

@@ -16,7 +16,11 @@ KeySource& own_source(Run& g, Seat& seat) {
 }  // namespace
 
 std::uint16_t read_key(Run& g) {
-    Seat& seat = g.seats[static_cast<std::size_t>(seat_at_turn(g))];
+    return read_key_of(g, seat_at_turn(g));
+}
+
+std::uint16_t read_key_of(Run& g, int at) {
+    Seat& seat = g.seats[static_cast<std::size_t>(at)];
     if (const auto k = seat.typed.next_key(g.io)) return k->code;
     // The run's own sources always give a key, or end the run.
     return own_source(g, seat).next_key(g.io).value().code;

@@ -13,6 +13,9 @@ namespace session {
 int seat_at_turn(const Run& g);
 // The seat at turn's next key, waited for; its shift byte is then g.io.key_shift().
 std::uint16_t read_key(Run& g);
+// The next key of seat `seat` (0 or 1), waited for: the handicap entry's, whose seat is
+// the player's whose handicap it is.
+std::uint16_t read_key_of(Run& g, int seat);
 // The key-waiting test, asked of the same seat.
 bool key_waiting(Run& g);
 // A shot has rolled: the keys typed for any seat end with it.

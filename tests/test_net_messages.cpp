@@ -34,6 +34,7 @@ std::vector<Message> every_message() {
         Key{1, 0, 0x1c0d, false, false, 0},
         Key{2, kMaxCount, 0xffff, true, true, kMaxWaitMs},
         Key{2, 7, 0x4b00, false, true, 0},
+        Key{1, 9, 0x4800, true, false, 0, true},
         ShotHash{0, 0, 0},
         ShotHash{2, 501, 0xffffffffffffffffull},
         Presence{0},
@@ -68,6 +69,8 @@ TEST(NetMessages, WireFormAsDocumented) {
               R"({"code":19200,"ms":500,"n":7,"seat":2,"t":"key","v":1})");
     EXPECT_EQ(encode(Key{1, 0, 0x0d, true, false, 0}),
               R"({"code":13,"n":0,"seat":1,"shift":true,"t":"key","v":1})");
+    EXPECT_EQ(encode(Key{2, 8, 0x0f09, false, false, 0, true}),
+              R"({"code":3849,"n":8,"own":true,"seat":2,"t":"key","v":1})");
     EXPECT_EQ(encode(ShotHash{1, 3, 0x00ff00ff00ff00ffull}),
               R"({"hash":"00ff00ff00ff00ff","seat":1,"shot":3,"t":"hash","v":1})");
     EXPECT_EQ(

@@ -79,6 +79,7 @@ struct Fields {
         j["code"] = m.code;
         if (m.shift) j["shift"] = true;
         if (m.busy) j["ms"] = m.after_ms;
+        if (m.own) j["own"] = true;
     }
     void operator()(const ShotHash& m) const {
         j["seat"] = m.seat;
@@ -285,6 +286,7 @@ std::optional<Message> read_fields(std::string_view type, Reader& r) {
         m.shift = r.optional_flag("shift");
         m.busy = r.has("ms");
         if (m.busy) m.after_ms = std::int32_t(r.integer("ms", 0, kMaxWaitMs));
+        m.own = r.optional_flag("own");
         return m;
     }
     if (type == "hash") {

@@ -88,7 +88,8 @@ struct RecordPart {
 
 // A key of the seat at turn, the `n`th key of the match (from 0). A key read while the
 // game is busy (the balls rolling, the win display) carries the milliseconds the game
-// waited since the previous key: the record's `!KEY@MS`.
+// waited since the previous key: the record's `!KEY@MS`. A key the game typed for the
+// seat (the computer's turn, the hint's shot) is `own`: the record's `~KEY`.
 struct Key {
     int seat = 1;
     std::int32_t n = 0;
@@ -96,6 +97,7 @@ struct Key {
     bool shift = false;
     bool busy = false;
     std::int32_t after_ms = 0;  // with busy only
+    bool own = false;
     bool operator==(const Key&) const = default;
 };
 

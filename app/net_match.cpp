@@ -1,0 +1,575 @@
+// One match on several machines: the table's admission and relay, the joiner's stream,
+// the remote seats' keys, and the hashes compared after every shot.
+#include "app/net_match.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <variant>
+
+#include "core/state_hash.h"
+#include "platform/network/secrets.h"
+#include "platform/signals.h"
+#include "session/input.h"
+
+namespace app {
+
+namespace net = plat::net;
+using session::Console;
+
+namespace {
+
+constexpr std::size_t kLineWidth = 100;  // the record's key lines are wrapped near this
+constexpr int kCloseWaitMs = 1000;       // the goodbyes' time to leave at the run's end
+
+// A key as the message carries it (a Shift held reads back as 2, as in a record).
+net::Key key_message(const plat::ScriptKey& k, int seat, std::int32_t n) {
+    net::Key m;
+    m.seat = seat;
+    m.n = n;
+    m.code = k.code;
+    m.shift = k.shift != 0;
+    m.busy = k.busy;
+    m.after_ms = k.busy ? static_cast<std::int32_t>(k.after_ms) : 0;
+    m.own = k.computer;
+    return m;
+}
+
+plat::ScriptKey script_key(const net::Key& m) {
+    return {m.code, static_cast<std::uint8_t>(m.shift ? 2 : 0), m.busy, m.busy ? m.after_ms : 0,
+            m.own};
+}
+
+std::string player_name(int seat) {
+    return "player " + std::to_string(seat + 1);
+}
+
+}  // namespace
+
+// --- the key sources ---
+
+std::optional<plat::KeyRead> RemoteKeys::next_key(Console& io) {
+    return match_.remote_key(io, seat_);
+}
+
+std::optional<bool> RemoteKeys::key_waiting(Console& io) {
+    return match_.remote_waiting(io, seat_);
+}
+
+std::optional<plat::KeyRead> OwnKeys::next_key(Console& io) {
+    if (auto k = match_.handed_key(io)) return k;
+    return local_.next_key(io);
+}
+
+std::optional<bool> OwnKeys::key_waiting(Console& io) {
+    return local_.key_waiting(io);
+}
+
+// --- the match ---
+
+NetMatch::NetMatch(std::unique_ptr<net::Link> link, Setup setup)
+    : link_(std::move(link)), setup_(std::move(setup)) {
+    table_.program = setup_.program;
+    table_.version = setup_.version;
+    table_.code = setup_.code;
+    for (int s = 0; s < 2; ++s)
+        if (setup_.own[static_cast<std::size_t>(s)]) {
+            // A seat this machine plays is held for good; its token is never given.
+            table_.tokens[static_cast<std::size_t>(s)] = net::new_seat_token().value_or("-");
+            table_.held[static_cast<std::size_t>(s)] = true;
+        }
+    if (setup_.side == Side::table) log_line(setup_.header);
+}
+
+NetMatch::~NetMatch() {
+    // Goodbyes: a player leaves the match, the table closes it; each connection is closed
+    // once what was queued for it is sent, and the link waits a moment for that.
+    try {
+        std::vector<net::PeerId> open;
+        if (setup_.side == Side::table) {
+            for (int s = 0; s < 2; ++s)
+                if (setup_.own[static_cast<std::size_t>(s)]) send_all(net::Leave{s + 1});
+            for (const auto& [id, peer] : peers_) open.push_back(id);
+        } else if (!closed_) {
+            if (setup_.side == Side::player && welcome_seat_ > 0)
+                link_->send(1, net::encode(net::Leave{welcome_seat_}));
+            open.push_back(1);
+        }
+        for (const net::PeerId id : open) link_->close(id, "the match is over here");
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMs);
+        std::size_t left = open.size();
+        while (left > 0 && std::chrono::steady_clock::now() < until) {
+            for (const net::LinkEvent& e : link_->poll())
+                if (e.kind == net::LinkEvent::Kind::closed && left > 0) --left;
+            if (left == 0) break;
+            pollfd p{link_->wake_fd(), POLLIN, 0};
+            ::poll(&p, 1, 20);
+        }
+    } catch (...) {
+        // The run is over: nobody is left to tell.
+    }
+}
+
+plat::Result<session::RecordHeader> NetMatch::join(const net::Hello& hello, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool sent = false;
+    while (true) {
+        for (const net::LinkEvent& e : link_->poll()) {
+            if (e.kind == net::LinkEvent::Kind::opened) {
+                link_->send(1, net::encode(hello));
+                sent = true;
+            } else if (e.kind == net::LinkEvent::Kind::message) {
+                on_message(e.peer, e.text);
+            } else {
+                closed_ = e.text;
+            }
+        }
+        if (refused_) return plat::failure(*refused_);
+        if (handed_record_) {
+            if (!header_) return plat::failure("the table handed over a record without its header");
+            return *header_;
+        }
+        if (closed_)
+            return plat::failure(sent ? "the table closed the connection: " + *closed_ : *closed_);
+        if (std::chrono::steady_clock::now() >= until)
+            return plat::failure("the table did not answer within " + std::to_string(ms / 1000) +
+                                 " s");
+        pollfd p{link_->wake_fd(), POLLIN, 0};
+        ::poll(&p, 1, 50);
+        plat::throw_if_interrupted();
+    }
+}
+
+void NetMatch::seat_run(session::Run& g) {
+    run_ = &g;
+    own_keys_ = std::make_unique<OwnKeys>(*this, g.local);
+    for (int s = 0; s < 2; ++s)
+        g.seats[static_cast<std::size_t>(s)].keys =
+            setup_.own[static_cast<std::size_t>(s)]
+                ? static_cast<session::KeySource*>(own_keys_.get())
+                : static_cast<session::KeySource*>(&remote_[s]);
+    g.io.key_read = [this](const plat::ScriptKey& k) { own_key(k); };
+}
+
+std::deque<NetMatch::Item>& NetMatch::queue_of(int seat) {
+    return setup_.side == Side::table ? queues_[static_cast<std::size_t>(seat)] : stream_;
+}
+
+// Waits until the link has something (or a moment has passed), the window kept alive.
+void NetMatch::wait_link(Console& io) {
+    pollfd p{link_->wake_fd(), POLLIN, 0};
+    if (setup_.virtual_time) {
+        ::poll(&p, 1, 200);
+        plat::throw_if_interrupted();
+    } else {
+        ::poll(&p, 1, 15);
+        io.wait_keys_dropped(0, true);
+    }
+}
+
+plat::ScriptKey NetMatch::taken(Item item) {
+    if (item.seat < 0 && handed_ > 0) --handed_;
+    ++keys_;
+    if (setup_.side == Side::table) {
+        log_key(item.key);
+        relay(item.key, item.seat);
+    }
+    return item.key;
+}
+
+void NetMatch::relay(const plat::ScriptKey& k, int seat) {
+    const net::PeerId origin = seat_peer_[static_cast<std::size_t>(seat)];
+    send_all(key_message(k, seat + 1, keys_ - 1), origin);
+}
+
+plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
+    std::deque<Item>& q = queue_of(seat);
+    while (true) {
+        pump();
+        while (!q.empty() && q.front().hash) q.pop_front();
+        if (!q.empty()) {
+            const plat::ScriptKey k = taken(q.front());
+            q.pop_front();
+            io.take_key(k);
+            return {k.code, k.shift};
+        }
+        if (left_[static_cast<std::size_t>(seat)]) gone(seat, "left the match");
+        if (closed_) gone(-1, *closed_);
+        wait_link(io);
+    }
+}
+
+bool NetMatch::remote_waiting(Console& io, int seat) {
+    std::deque<Item>& q = queue_of(seat);
+    const bool win_display = run_ && run_->where.place == core::Place::win_display;
+    while (true) {
+        pump();
+        // At the win display the shot's hash has been taken: what is left of it goes.
+        if (win_display)
+            while (!q.empty() && q.front().hash) q.pop_front();
+        if (!q.empty() && !q.front().hash) {
+            const Item& front = q.front();
+            if (!front.key.busy) return win_display;  // a key read there as it came
+            return front.key.after_ms <= io.waited();
+        }
+        if (!win_display || !setup_.virtual_time) return false;
+        // A headless run at the win display waits for the key that ends it: its clock
+        // costs nothing, and nothing else can end the display.
+        if (left_[static_cast<std::size_t>(seat)]) gone(seat, "left the match");
+        if (closed_) gone(-1, *closed_);
+        wait_link(io);
+    }
+}
+
+std::optional<plat::KeyRead> NetMatch::handed_key(Console& io) {
+    while (handed_ > 0) {
+        if (stream_.empty()) {
+            handed_ = 0;
+            break;
+        }
+        Item item = stream_.front();
+        stream_.pop_front();
+        if (item.hash) continue;
+        const plat::ScriptKey k = taken(item);
+        io.take_key(k);
+        return plat::KeyRead{k.code, k.shift};
+    }
+    return std::nullopt;
+}
+
+void NetMatch::own_key(const plat::ScriptKey& k) {
+    const int seat = run_ ? session::seat_at_turn(*run_) : 0;
+    // The handicap entry's key is of the player whose handicap is typed.
+    const int of =
+        run_ && run_->where.place == core::Place::handicap_entry ? run_->where.player : seat;
+    ++keys_;
+    if (setup_.side == Side::table) {
+        log_key(k);
+        send_all(key_message(k, of + 1, keys_ - 1));
+    } else if (setup_.side == Side::player) {
+        link_->send(1, net::encode(key_message(k, of + 1, keys_ - 1)));
+    }
+    pump();
+}
+
+void NetMatch::shot_judged(Console& io, int seat, int n) {
+    if (setup_.own[static_cast<std::size_t>(seat)]) return;
+    std::deque<Item>& q = queue_of(seat);
+    while (true) {
+        pump();
+        while (!q.empty()) {
+            Item item = q.front();
+            q.pop_front();
+            if (item.hash) {
+                if (item.shot == n) return;
+                continue;
+            }
+            if (!item.key.busy)
+                stop("shot " + std::to_string(n) + ": " + player_name(seat) +
+                     "'s keys go on before the shot's end");
+            // A key of the rolling balls that came after this machine's roll: in the record
+            // where it was read.
+            io.take_key(taken(item));
+        }
+        if (left_[static_cast<std::size_t>(seat)]) gone(seat, "left the match");
+        if (closed_) gone(-1, *closed_);
+        wait_link(io);
+    }
+}
+
+void NetMatch::shot_hash(int n, std::uint64_t hash) {
+    if (setup_.side == Side::table) {
+        int seat = 0;
+        for (int s = 0; s < 2; ++s)
+            if (setup_.own[static_cast<std::size_t>(s)]) seat = s + 1;
+        log_line("#hash " + std::to_string(n) + " " + core::hash_text(hash));
+        send_all(net::ShotHash{seat, n, hash});
+    } else if (setup_.side == Side::player) {
+        link_->send(1, net::encode(net::ShotHash{welcome_seat_, n, hash}));
+    }
+    mine_[n] = hash;
+    const auto range = theirs_.equal_range(n);
+    std::vector<std::pair<std::uint64_t, std::string>> found;
+    for (auto it = range.first; it != range.second; ++it) found.push_back(it->second);
+    theirs_.erase(n);
+    for (const auto& [h, who] : found) compare(n, h, who);
+    // Hashes far behind are of no more use.
+    while (!mine_.empty() && mine_.begin()->first + 1000 < n) mine_.erase(mine_.begin());
+}
+
+void NetMatch::compare(std::int32_t shot, std::uint64_t h, const std::string& whose) {
+    const auto it = mine_.find(shot);
+    if (it == mine_.end()) {
+        theirs_.emplace(shot, std::make_pair(h, whose));
+        return;
+    }
+    if (it->second == h) return;
+    stop("shot " + std::to_string(shot) + " differs between the machines: state hash " +
+         core::hash_text(it->second) + " here, " + core::hash_text(h) + " at " + whose);
+}
+
+// --- the link's events ---
+
+void NetMatch::pump() {
+    for (const net::LinkEvent& e : link_->poll()) {
+        switch (e.kind) {
+            case net::LinkEvent::Kind::opened:
+                if (setup_.side == Side::table) peers_[e.peer] = Peer{};
+                break;
+            case net::LinkEvent::Kind::message:
+                on_message(e.peer, e.text);
+                break;
+            case net::LinkEvent::Kind::closed:
+                on_closed(e.peer, e.text);
+                break;
+        }
+    }
+}
+
+void NetMatch::on_message(net::PeerId id, const std::string& text) {
+    const auto m = net::decode(text);
+    if (setup_.side != Side::table) {
+        if (!m) {
+            closed_ = "the table sent what this program does not read: " + m.refusal().why;
+            link_->close(1, m.refusal().why);
+            return;
+        }
+        joiner_message(*m);
+        return;
+    }
+    const auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    Peer& peer = it->second;
+    if (!peer.hello) {
+        net::Refuse refuse;
+        if (!m || !std::holds_alternative<net::Hello>(*m)) {
+            refuse = net::refuse_unread(table_);
+        } else {
+            const std::string fresh = net::new_seat_token().value_or("");
+            const auto answer = net::admit(table_, std::get<net::Hello>(*m), fresh);
+            if (const auto* w = std::get_if<net::Welcome>(&answer)) {
+                net::Welcome welcome = *w;
+                const std::string so_far = log_ + (line_.empty() ? "" : line_ + "\n");
+                const std::vector<net::RecordPart> parts = net::record_parts(so_far);
+                welcome.record_parts = static_cast<std::int32_t>(parts.size());
+                peer.hello = true;
+                peer.seat = welcome.seat;
+                if (welcome.seat > 0) {
+                    const auto s = static_cast<std::size_t>(welcome.seat - 1);
+                    table_.tokens[s] = welcome.token;
+                    table_.held[s] = true;
+                    seat_peer_[s] = id;
+                    left_[s] = false;
+                }
+                link_->send(id, net::encode(welcome));
+                for (const net::RecordPart& p : parts) link_->send(id, net::encode(p));
+                const std::string who = welcome.seat > 0
+                                            ? player_name(welcome.seat - 1) + " has joined"
+                                            : "a watcher has joined";
+                std::fprintf(stderr, "%s%s\n", setup_.line_prefix.c_str(), who.c_str());
+                if (run_) run_->io.notice(who);
+                return;
+            }
+            refuse = std::get<net::Refuse>(answer);
+        }
+        link_->send(id, net::encode(refuse));
+        link_->close(id, net::refuse_line(refuse));
+        peers_.erase(it);
+        return;
+    }
+    if (!m) {
+        link_->close(id, "sent what the table does not read: " + m.refusal().why);
+        return;
+    }
+    if (peer.seat == 0) {
+        // A watcher's presence is its connection: it sends nothing.
+        link_->close(id, "a watcher sends nothing");
+        return;
+    }
+    table_message(id, peer, *m);
+}
+
+void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) {
+    const int seat = peer.seat - 1;
+    if (const auto* k = std::get_if<net::Key>(&m)) {
+        if (k->seat != peer.seat) {
+            link_->close(id, "sent a key for the other seat");
+            return;
+        }
+        Item item;
+        item.key = script_key(*k);
+        item.seat = seat;
+        queues_[static_cast<std::size_t>(seat)].push_back(item);
+    } else if (const auto* h = std::get_if<net::ShotHash>(&m)) {
+        Item item;
+        item.hash = true;
+        item.shot = h->shot;
+        item.value = h->hash;
+        item.seat = seat;
+        queues_[static_cast<std::size_t>(seat)].push_back(item);
+        compare(h->shot, h->hash, player_name(seat) + "'s machine");
+    } else if (std::holds_alternative<net::Leave>(m)) {
+        left_[static_cast<std::size_t>(seat)] = true;
+    }
+    // Anything else a player may send (a new match asked for) the table does not take yet.
+}
+
+void NetMatch::joiner_message(const net::Message& m) {
+    if (const auto* r = std::get_if<net::Refuse>(&m)) {
+        refused_ = net::refuse_line(*r);
+    } else if (const auto* w = std::get_if<net::Welcome>(&m)) {
+        welcome_seat_ = w->seat;
+        parts_wanted_ = w->record_parts;
+        if (parts_wanted_ == 0) hand_record("");
+    } else if (const auto* p = std::get_if<net::RecordPart>(&m)) {
+        if (handed_record_ || p->part != parts_got_) {
+            closed_ = "the table sent the record out of order";
+            return;
+        }
+        record_ += p->text;
+        if (++parts_got_ == parts_wanted_) hand_record(record_);
+    } else if (const auto* k = std::get_if<net::Key>(&m)) {
+        Item item;
+        item.key = script_key(*k);
+        item.seat = k->seat - 1;
+        stream_.push_back(item);
+    } else if (const auto* h = std::get_if<net::ShotHash>(&m)) {
+        Item item;
+        item.hash = true;
+        item.shot = h->shot;
+        item.value = h->hash;
+        stream_.push_back(item);
+        compare(h->shot, h->hash, "the table");
+    } else if (const auto* l = std::get_if<net::Leave>(&m)) {
+        left_[static_cast<std::size_t>(l->seat - 1)] = true;
+    }
+}
+
+// The record so far: its header, and its keys and hashes before the live ones.
+void NetMatch::hand_record(const std::string& text) {
+    handed_record_ = true;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            first = false;
+            const auto lines = session::read_record_lines(line + "\n");
+            if (lines && lines->header) header_ = *lines->header;
+            continue;
+        }
+        if (line.rfind("#hash ", 0) == 0) {
+            const auto lines = session::read_record_lines(line + "\n");
+            if (!lines || lines->hashes.size() != 1) {
+                refused_ = "the table handed over a record line this program does not read";
+                return;
+            }
+            Item item;
+            item.hash = true;
+            item.shot = lines->hashes.begin()->first;
+            item.value = lines->hashes.begin()->second;
+            stream_.push_back(item);
+            compare(item.shot, item.value, "the record handed over");
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        const auto keys = plat::parse_keyscript(line);
+        if (!keys) {
+            refused_ = "the table handed over a record line this program does not read";
+            return;
+        }
+        for (const plat::ScriptKey& k : *keys) {
+            Item item;
+            item.key = k;
+            item.seat = -1;
+            stream_.push_back(item);
+            ++handed_;
+        }
+    }
+}
+
+void NetMatch::on_closed(net::PeerId id, const std::string& why) {
+    if (setup_.side != Side::table) {
+        if (!closed_) closed_ = why;
+        return;
+    }
+    const auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    if (it->second.seat > 0) {
+        const auto s = static_cast<std::size_t>(it->second.seat - 1);
+        if (seat_peer_[s] == id) {
+            seat_peer_[s] = 0;
+            table_.held[s] = false;
+            left_[s] = true;
+        }
+    }
+    peers_.erase(it);
+}
+
+void NetMatch::send_all(const net::Message& m, net::PeerId except) {
+    const std::string text = net::encode(m);
+    for (const auto& [id, peer] : peers_)
+        if (peer.hello && id != except) link_->send(id, text);
+}
+
+void NetMatch::log_key(const plat::ScriptKey& k) {
+    const std::string t = session::key_token(k);
+    if (!line_.empty() && line_.size() + 1 + t.size() > kLineWidth) {
+        log_ += line_ + "\n";
+        line_.clear();
+    }
+    if (!line_.empty()) line_ += ' ';
+    line_ += t;
+}
+
+void NetMatch::log_line(const std::string& line) {
+    if (!line_.empty()) {
+        log_ += line_ + "\n";
+        line_.clear();
+    }
+    log_ += line + "\n";
+}
+
+void NetMatch::gone(int seat, const std::string& why) {
+    const std::string line =
+        seat >= 0 ? player_name(seat) + " " + why : "the table is gone: " + why;
+    std::fprintf(stderr, "%s%s\n", setup_.line_prefix.c_str(), line.c_str());
+    if (run_) run_->io.notice(line);
+    throw plat::Quit{};
+}
+
+void NetMatch::stop(const std::string& line) {
+    if (setup_.side == Side::table)
+        for (const auto& [id, peer] : peers_) link_->close(id, line);
+    else
+        link_->close(1, line);
+    closed_ = line;
+    throw plat::Stop{plat::failure(line)};
+}
+
+// --- the hooks ---
+
+void NetHooks::shot_judged(session::Run& g, const core::Verdict& v,
+                           std::span<const core::ShotEvent> events) {
+    match_.shot_judged(g.io, g.where.player, g.shots);
+    next_.shot_judged(g, v, events);
+    if (v.win) hash(g);
+}
+
+void NetHooks::shot_ended(session::Run& g) {
+    hash(g);
+    next_.shot_ended(g);
+}
+
+void NetHooks::hash(session::Run& g) {
+    if (hashed_ == g.shots) return;
+    hashed_ = g.shots;
+    match_.shot_hash(g.shots, core::state_hash(g.b, g.m, g.m.finish, g.shots));
+}
+
+}  // namespace app

@@ -1,0 +1,188 @@
+// One match on several machines over a network link (plat::net::Link): the table (the
+// host, or a table served for two remote seats) and the ones who join it (a player, a
+// watcher). No state is sent: the keys of the player at turn go to the others as they
+// are read, with the record's marks (a busy key's wait, the game's own keys), and after
+// each shot every side's state hash; a hash that differs stops the match. The table
+// keeps the match's record so far and hands it to whoever joins, who plays it through
+// before going on live. The link is opened by the caller, so that any transport serves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/keyscript.h"
+#include "platform/network/admission.h"
+#include "platform/network/messages.h"
+#include "platform/network/transport.h"
+#include "session/record.h"
+#include "session/run.h"
+#include "session/seat.h"
+
+namespace app {
+
+class NetMatch;
+
+// A seat whose keys another machine types: its keys wait on the link.
+class RemoteKeys final : public session::KeySource {
+  public:
+    RemoteKeys(NetMatch& match, int seat) : match_(match), seat_(seat) {}
+    std::optional<plat::KeyRead> next_key(session::Console& io) override;
+    std::optional<bool> key_waiting(session::Console& io) override;
+
+  private:
+    NetMatch& match_;
+    int seat_;
+};
+
+// This machine's seat in a match with others: the local keyboard's keys, once the record
+// a joiner was handed has given its own.
+class OwnKeys final : public session::KeySource {
+  public:
+    OwnKeys(NetMatch& match, session::LocalKeys& local) : match_(match), local_(local) {}
+    std::optional<plat::KeyRead> next_key(session::Console& io) override;
+    std::optional<bool> key_waiting(session::Console& io) override;
+
+  private:
+    NetMatch& match_;
+    session::LocalKeys& local_;
+};
+
+class NetMatch {
+  public:
+    enum class Side { table, player, watcher };
+    struct Setup {
+        Side side = Side::table;
+        // The seat (0 or 1) this machine plays; none for a watcher or a served table. The
+        // computer's seat at a host's table counts as its own.
+        std::array<bool, 2> own{};
+        std::string program, version;
+        std::string code;           // the table's join code (the table)
+        std::string header;         // the record's header line (the table)
+        bool virtual_time = false;  // headless: a wait on the link costs no time
+        std::string line_prefix;    // how lines said on standard error begin
+    };
+
+    NetMatch(std::unique_ptr<plat::net::Link> link, Setup setup);
+    ~NetMatch();
+    NetMatch(const NetMatch&) = delete;
+    NetMatch& operator=(const NetMatch&) = delete;
+
+    // A joiner: waits (at most `ms`) for the table's welcome and the record so far. The
+    // record's header, or why there is none (refused, no table, a record not read).
+    plat::Result<session::RecordHeader> join(const plat::net::Hello& hello, int ms);
+    int seat() const { return welcome_seat_; }  // the joiner's seat: 1, 2; 0 watching
+    // The joiner plays seat `seat` (0 or 1).
+    void play_seat(int seat) { setup_.own[static_cast<std::size_t>(seat)] = true; }
+    // The seats this machine plays (the computer's at a host's table among them).
+    const std::array<bool, 2>& own() const { return setup_.own; }
+
+    // The run's seats take their keys from the link where another machine types them.
+    void seat_run(session::Run& g);
+
+    // --- the key sources ---
+    plat::KeyRead remote_key(session::Console& io, int seat);
+    bool remote_waiting(session::Console& io, int seat);
+    // The record handed over still holds a key of this machine's seat: it is taken.
+    std::optional<plat::KeyRead> handed_key(session::Console& io);
+    // A key read from this machine's seat: to the others.
+    void own_key(const plat::ScriptKey& k);
+
+    // --- the shots ---
+    // Shot `n` of seat `seat` has been judged: a remote shooter's busy keys, up to its
+    // hash, are read into the record first.
+    void shot_judged(session::Console& io, int seat, int n);
+    // The state hash at rest after shot `n`: sent, and compared with the others'.
+    void shot_hash(int n, std::uint64_t hash);
+
+    // The link's events, without waiting.
+    void pump();
+
+  private:
+    struct Item {
+        bool hash = false;  // a hash of the shooter, `shot`, not a key
+        plat::ScriptKey key;
+        int seat = 0;  // the key's seat (0 or 1); -1 from the record handed over
+        std::int32_t shot = 0;
+        std::uint64_t value = 0;
+    };
+    struct Peer {
+        bool hello = false;  // its hello is taken
+        int seat = 0;        // 1 or 2 a player, 0 a watcher
+    };
+
+    void wait_link(session::Console& io);
+    void on_message(plat::net::PeerId id, const std::string& text);
+    void on_closed(plat::net::PeerId id, const std::string& why);
+    void table_message(plat::net::PeerId id, Peer& peer, const plat::net::Message& m);
+    void joiner_message(const plat::net::Message& m);
+    void hand_record(const std::string& text);
+    void compare(std::int32_t shot, std::uint64_t theirs, const std::string& whose);
+    void send_all(const plat::net::Message& m, plat::net::PeerId except = 0);
+    void log_key(const plat::ScriptKey& k);
+    void log_line(const std::string& line);
+    [[noreturn]] void gone(int seat, const std::string& why);
+    [[noreturn]] void stop(const std::string& line);
+    std::deque<Item>& queue_of(int seat);
+    plat::ScriptKey taken(Item item);
+    void relay(const plat::ScriptKey& k, int seat);
+
+    std::unique_ptr<plat::net::Link> link_;
+    Setup setup_;
+    plat::net::Table table_;
+    std::map<plat::net::PeerId, Peer> peers_;
+    std::array<plat::net::PeerId, 2> seat_peer_{};  // the connection that holds a seat
+    // A joiner's stream from the table (keys of the seats it does not play, the table's
+    // hashes), the record handed over first; at the table each remote seat's own.
+    std::array<std::deque<Item>, 2> queues_;
+    std::deque<Item> stream_;
+    std::size_t handed_ = 0;                      // keys of the record handed over not yet taken
+    std::int32_t keys_ = 0;                       // keys of the match read so far (every seat's)
+    std::map<std::int32_t, std::uint64_t> mine_;  // this side's hashes not yet compared
+    std::multimap<std::int32_t, std::pair<std::uint64_t, std::string>> theirs_;
+    std::string log_;   // the record so far (the table), for whoever joins
+    std::string line_;  // its key line being made
+    // A joiner: what the table said.
+    int welcome_seat_ = -1;
+    std::int32_t parts_wanted_ = -1, parts_got_ = 0;
+    std::string record_;
+    bool handed_record_ = false;
+    std::optional<session::RecordHeader> header_;
+    std::optional<std::string> closed_;  // the table's link is gone, and why
+    std::optional<std::string> refused_;
+    std::array<bool, 2> left_{};  // a player has left the match
+    RemoteKeys remote_[2] = {RemoteKeys(*this, 0), RemoteKeys(*this, 1)};
+    std::unique_ptr<OwnKeys> own_keys_;
+    session::Run* run_ = nullptr;
+};
+
+// The run's hooks with the match's around them: a remote shooter's keys taken up to its
+// hash before the shot's hash is written; every shot's hash sent and compared.
+class NetHooks final : public session::RunHooks {
+  public:
+    NetHooks(session::RunHooks& next, NetMatch& match) : next_(next), match_(match) {}
+    bool takes_key(const session::Run& g, std::uint16_t ch) const override {
+        return next_.takes_key(g, ch);
+    }
+    int run_key(session::Run& g, std::uint16_t ch) override { return next_.run_key(g, ch); }
+    void shot_begins(session::Run& g) override { next_.shot_begins(g); }
+    void shot_judged(session::Run& g, const core::Verdict& v,
+                     std::span<const core::ShotEvent> events) override;
+    void shot_ended(session::Run& g) override;
+    void match_begins(session::Run& g) override { next_.match_begins(g); }
+    void balls_set(session::Run& g) override { next_.balls_set(g); }
+
+  private:
+    void hash(session::Run& g);
+    session::RunHooks& next_;
+    NetMatch& match_;
+    int hashed_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Network play on loopback: a dorva match of two headless processes, each typing only
+# its player's keys, is the match one process plays from all of them (the same trace),
+# and both keep the same record; a watcher that joins mid-match, while the joiner's link
+# is held back by a proxy, ends with that record and trace too; a wrong code, another
+# program and a third player are each refused with their line while the table plays on.
+set -euo pipefail
+source "$(dirname "$0")/headless_lib.sh" "$1" net_match_test.sh
+bin=$build/bin
+
+# The keys of a whole match (player 2 wins at the 11th shot), from a golden record of the
+# computer against itself, as a person's keys.
+# A key pressed while the balls roll follows the 4th and the 8th shot (a different
+# player's each), and one ends the winner's display.
+sed 's/~//g' "$here/tests/records/dorva-level10.rec" | grep -v '^#' |
+    sed -e '4s/$/ !x@300/' -e '8s/$/ !Space@1200/' -e '11s/$/ !Enter@3000/' > all.keys
+# Who plays each shot: the turn stays with a player while he scores.
+owners="1 1 2 2 2 2 2 1 2 1 2"
+"$py" - "$owners" <<'PY'
+import sys
+owners = [int(o) for o in sys.argv[1].split()]
+lines = open("all.keys").read().split("\n")
+first = lines[0].split()
+turns = [first[6:]] + [l.split() for l in lines[1:] if l.strip()]
+assert len(turns) == len(owners), len(turns)
+keys = {1: first[:3], 2: first[3:6]}  # each types his own handicap: 1 0*2 Enter
+for who, turn in zip(owners, turns):
+    keys[who] += turn
+for who in (1, 2):
+    open(f"p{who}.keys", "w").write(" ".join(keys[who]) + "\n")
+PY
+
+timeout 60 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
+    fail "the one-machine match"
+cues=$("$py" -c 'import json,sys; print(" ".join(str(json.loads(l)["cue"]+1) for l in open("one.jsonl") if "\"ev\":\"shot\"" in l))')
+[ "$cues" = "$owners" ] || fail "the one-machine match's shots were played by $cues"
+
+# host NAME ARGS...: a table in the background; its join address in $addr.
+host() {
+    local name=$1
+    shift
+    timeout 60 "$bin/dorva" --headless --host 127.0.0.1:0 "$@" 2>"$name.err" &
+    pid=$!
+    for _ in $(seq 100); do
+        addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' "$name.err")
+        [ -n "$addr" ] && return 0
+        sleep 0.05
+    done
+    fail "no join address: $(cat "$name.err")"
+}
+
+# The same record, and each side's trace the one-machine match's.
+same_match() {
+    for f in "$@"; do
+        cmp -s h.rec "$f.rec" || fail "$f.rec is not the table's record: $(diff h.rec "$f.rec" | head -5)"
+    done
+    for f in h "$@"; do
+        cmp -s one.jsonl "$f.jsonl" || fail "$f.jsonl is not the one-machine trace: $(diff one.jsonl "$f.jsonl" | head -5)"
+    done
+    # The record is the one-machine record but for the seed taken from the clock.
+    diff <(tail -n +2 one.rec) <(tail -n +2 h.rec) >/dev/null || fail "the record's keys differ from one machine's"
+}
+
+# 1. Host and joiner.
+host h --keys p1.keys --trace h.jsonl --record h.rec
+timeout 60 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace j.jsonl --record j.rec \
+    2>j.err || fail "the joiner: $(cat j.err)"
+wait "$pid" || fail "the table: $(cat h.err)"
+same_match j
+grep -q '^dorva: player 2 has joined$' h.err || fail "the table does not say who joined: $(cat h.err)"
+
+# 2. The joiner's link held back mid-match: a wrong code, another program and a third
+# player are refused; a watcher comes and goes on with the match.
+host h --keys p1.keys --trace h.jsonl --record h.rec
+port=${addr#*:}
+port=${port%%/*}
+code=${addr##*/}
+coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 held release; }
+read -r proxy_port <&"${PROXY[0]}"
+timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
+    --trace j.jsonl --record j.rec 2>j.err &
+joiner=$!
+for _ in $(seq 200); do [ -e held ] && break; sleep 0.05; done
+[ -e held ] || fail "the joiner's link was never held"
+
+refused() {  # refused NAME PROGRAM ADDRESS WHY
+    set +e
+    timeout 20 "$bin/$2" --headless --keys p2.keys --join "$3" 2>"$1.err"
+    local status=$?
+    set -e
+    [ "$status" = 1 ] || fail "$1: status $status: $(cat "$1.err")"
+    grep -q "^$2: refused by the table: $4; it runs dorva " "$1.err" || fail "$1: $(cat "$1.err")"
+}
+wrong=abcdef
+[ "$code" = "$wrong" ] && wrong=fedcba
+refused wrong_code dorva "127.0.0.1:$port/$wrong" "the join code is not the table's"
+refused other_program qorin3 "$addr" "another program"
+refused third dorva "$addr" "both seats are taken"
+
+timeout 60 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
+watcher=$!
+for _ in $(seq 200); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
+grep -q 'a watcher has joined' h.err || fail "the watcher was not let in: $(cat h.err w.err)"
+touch release
+wait "$joiner" || fail "the joiner: $(cat j.err)"
+wait "$pid" || fail "the table: $(cat h.err)"
+wait "$watcher" || fail "the watcher: $(cat w.err)"
+same_match j w
+echo "net_match_test: ok"
