@@ -7,6 +7,7 @@
 
 #include "app/run.h"
 #include "core/where.h"
+#include "platform/keys.h"
 #include "programs/dorva/dorva.h"
 #include "programs/qorin3/qorin3.h"
 #include "programs/vuzuvivi/vuzuvivi.h"
@@ -51,8 +52,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_main(const char* line) {
 // with no run in play, else the place (core::Place) in bits 0 to 7, the player (where.h)
 // in bit 8, bit 9 set when the massé control opens for the cue ball's player (the
 // handicap gate), bit 10 while the game types the keys of the seat at turn (the
-// computer's turn, the hint's shot), and the command key the run answers (0 for none)
-// in bits 16 to 31.
+// computer's turn, the hint's shot), bit 11 when the run would answer F3 (there is a
+// last shot to replay), bit 12 when it would answer F4 (a shot to take back), and the
+// command key the run answers (0 for none) in bits 16 to 31.
 extern "C" EMSCRIPTEN_KEEPALIVE int web_where() {
     const session::Run* g = app::run_in_play();
     if (g == nullptr) return -1;
@@ -60,7 +62,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_where() {
     const int player = w.player == 1 ? 1 : 0;
     const bool masse = !g->prog.masse_gate || g->m.num[g->cue() == 1 ? 1 : 0] >= 200;
     const bool typing = g->seats[static_cast<std::size_t>(player)].typed.typing();
+    const auto takes = [g](std::uint16_t key) {
+        return g->hooks != nullptr && g->hooks->takes_key(*g, key);
+    };
     const unsigned bits = static_cast<unsigned>(w.place) | (player << 8) | (masse ? 1u << 9 : 0) |
-                          (typing ? 1u << 10 : 0) | (static_cast<unsigned>(w.command_key) << 16);
+                          (typing ? 1u << 10 : 0) | (takes(plat::key::F3) ? 1u << 11 : 0) |
+                          (takes(plat::key::F4) ? 1u << 12 : 0) |
+                          (static_cast<unsigned>(w.command_key) << 16);
     return static_cast<int>(bits);
 }

@@ -501,9 +501,9 @@ const BUTTON_KEYS = { aim: 'd', spin: 's', force: 'f', masse: 'g', left: 'Left',
   backspace: 'Backspace', enter: 'Enter' };
 // At a two-player game's shot control, the player's own turn: every action but the
 // practice table's (Take back, Next ball) and the waiting screens' Go on; the massé from
-// handicap 200 only.
+// handicap 200 only, the replay once a shot has been played.
 const AT_CONTROL = ['aim', 'spin', 'force', 'left', 'up', 'down', 'right', 'fine', 'shoot',
-  'hint', 'replay', 'figures', 'reset', 'quit'];
+  'hint', 'figures', 'reset', 'quit'];
 const sameSet = (a, b) => JSON.stringify([...a].sort()) === JSON.stringify([...b].sort());
 
 // The keys a person typed, in order, from a record: its key lines without the game's
@@ -640,6 +640,8 @@ async function phoneMatch(width, height, versus) {
           window.billiard.commands().enabled.join() === 'quit';
       });
       await atOwnControl();
+      const again = await enabled();
+      if (!sameSet(again, [...AT_CONTROL, 'replay'])) throw new Error('aiming again: ' + again);
       await tap('figures');
       await wait('the figures, Go on alone', () =>
         window.billiard.commands().enabled.join() === 'go');
@@ -657,7 +659,8 @@ async function phoneMatch(width, height, versus) {
           window.billiard.commands().enabled.includes('masse');
       });
       const his = await enabled();
-      if (!sameSet(his, [...AT_CONTROL, 'masse'])) throw new Error('player 2 aiming: ' + his);
+      if (!sameSet(his, [...AT_CONTROL, 'masse', 'replay']))
+        throw new Error('player 2 aiming: ' + his);
       await tap('masse');
       await tapFine('right');
       await wait('the massé control', () => window.billiard.where().place === 'masse');
@@ -719,8 +722,9 @@ await check('the desktop page: no bar unless asked for; asked for, it types the 
   await until('the bar', () => window.billiard.commands().bar &&
     window.billiard.commands().enabled.includes('shoot'));
   const got = await api(() => window.billiard.commands().enabled);
-  // The practice table: the massé always, Take back; Next ball only in the ball setting.
-  const want = [...AT_CONTROL, 'masse', 'takeback'];
+  // The practice table: the massé always; Take back once a shot has been played, Next
+  // ball only in the ball setting.
+  const want = [...AT_CONTROL, 'masse'];
   if (!sameSet(got, want)) throw new Error('at the aiming cursor: ' + got);
   if (await page.textContent('#bar [data-act=reset]') !== 'Set balls')
     throw new Error('no Set balls on the practice table');
@@ -737,10 +741,25 @@ await check('the desktop page: no bar unless asked for; asked for, it types the 
   await until('the aiming cursor again', () => window.billiard.where().place === 'aiming');
   if (!(await api(() => window.billiard.trace())).includes('"ev":"setting"'))
     throw new Error('the ball setting was not left for the aiming cursor');
+  // A short shot (Shoot clicked twice): then the replay and the take-back apply, and
+  // once the one shot is taken back, the take-back no longer.
+  await page.click('#bar [data-act=force]');
+  for (let i = 0; i < 20; i++) await page.click('#bar [data-act=left]');
+  await page.click('#bar [data-act=shoot]');
+  await page.click('#bar [data-act=shoot]');
+  await until('the aiming cursor after the shot', () => window.billiard.where().place ===
+    'aiming' && window.billiard.commands().enabled.includes('takeback'));
+  const after = await api(() => window.billiard.commands().enabled);
+  if (!sameSet(after, [...want, 'replay', 'takeback'])) throw new Error('after the shot: ' + after);
+  await page.click('#bar [data-act=takeback]');
+  await until('nothing more to take back', () => window.billiard.waitingForKey() &&
+    window.billiard.commands().enabled.includes('shoot') &&
+    !window.billiard.commands().enabled.includes('takeback'));
   await page.keyboard.press('Escape');
   await until('the start page', () => !window.billiard.running());
   const keys = personKeys(await api(() => window.billiard.record()));
-  if (keys.join() !== 'r,Space,Right,d,Esc') throw new Error('the record\'s keys: ' + keys);
+  if (keys.join(' ') !== `r Space Right d f ${Array(20).fill('Left').join(' ')} Tab F4 Esc`)
+    throw new Error('the record\'s keys: ' + keys);
   await page.uncheck('#buttons');
 });
 

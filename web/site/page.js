@@ -148,8 +148,9 @@
         for (const a of ['aim', 'spin', 'force', 'shoot', 'reset', 'quit', 'left', 'right',
           'up', 'down', 'fine']) on.add(a);
         if (w.masse) on.add('masse');
-        if (control) for (const a of ['hint', 'replay', 'figures']) on.add(a);
-        if (control && practice) on.add('takeback');
+        if (control) for (const a of ['hint', 'figures']) on.add(a);
+        if (control && w.replay) on.add('replay');
+        if (control && practice && w.takeBack) on.add('takeback');
         if (w.place === 'ball_setting') on.add('next');
       } else if (w.place === 'win_display') {
         on.add('go');
@@ -344,7 +345,8 @@
       const v = this.instance._web_where();
       if (v < 0) return null;
       return { place: PLACES[v & 0xff], player: (v >> 8) & 1, masse: (v & 0x200) !== 0,
-        typing: (v & 0x400) !== 0, command: (v >>> 16) & 0xffff, held: this.held };
+        typing: (v & 0x400) !== 0, replay: (v & 0x800) !== 0, takeBack: (v & 0x1000) !== 0,
+        command: (v >>> 16) & 0xffff, held: this.held };
     }
     hold(on) { this.held = on; commands.changed(); }
     // The lines the program added to its history file since the last look, added to
