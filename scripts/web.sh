@@ -58,7 +58,7 @@ emcmake cmake -S "$here" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBI
     { cat "$out/wasm.log"; exit 1; }
 done_stage
 stage "4/4 compiling the module, drawing the sprite files and putting the site together with $jobs jobs"
-cmake --build "$out/wasm" -j "$jobs" --target site >>"$out/wasm.log" 2>&1 ||
+cmake --build "$out/wasm" -j "$jobs" --target site link_probe >>"$out/wasm.log" 2>&1 ||
     { tail -40 "$out/wasm.log"; exit 1; }
 done_stage "$(steps "$out/wasm.log") steps"
 echo "the page: $out/site ($(cat "$out"/site/* | wc -c) bytes), built in $((SECONDS - start)) s"

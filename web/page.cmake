@@ -33,7 +33,7 @@ add_compile_options(-Os)  # small code; the arithmetic stays exact (no fast-math
 
 function(add_page)
   add_executable(page ${CMAKE_SOURCE_DIR}/programs/web/main.cpp)
-  target_link_libraries(page PRIVATE qorin3_rules dorva_rules vuzuvivi_rules)
+  target_link_libraries(page PRIVATE qorin3_rules dorva_rules vuzuvivi_rules net_transport)
   add_dependencies(page sprites)
   set(_library ${CMAKE_SOURCE_DIR}/platform/web/library.js)
   target_link_options(page PRIVATE
@@ -60,4 +60,16 @@ function(add_page)
     list(APPEND _copies ${BILLIARD_SITE_DIR}/${_name})
   endforeach()
   add_custom_target(site ALL DEPENDS page ${_copies})
+endfunction()
+
+# The page's link to a table alone (tests/web/link_probe.cpp), for the browser tests: a
+# small module beside the site, never part of it.
+function(add_link_probe)
+  add_executable(link_probe EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/web/link_probe.cpp)
+  target_link_libraries(link_probe PRIVATE net_transport)
+  target_link_options(link_probe PRIVATE -Os
+    -sMODULARIZE=1 -sEXPORT_NAME=createLinkProbe -sENVIRONMENT=web
+    "-sEXPORTED_RUNTIME_METHODS=['ccall']" -sALLOW_MEMORY_GROWTH=1)
+  set_target_properties(link_probe PROPERTIES
+                        RUNTIME_OUTPUT_DIRECTORY ${BILLIARD_SITE_DIR}/../link-probe)
 endfunction()

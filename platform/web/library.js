@@ -18,4 +18,6 @@ mergeInto(LibraryManager.library, {
   web_notice: function(text) { Module.page.notice(UTF8ToString(text)); },
   // A message on the text screen waits for any key (1), or no longer (0).
   web_hold: function(on) { Module.page.hold(on !== 0); },
+  // A source other than the keyboard (the link to a table) has something for the run.
+  web_wake: function() { Module.page.wakeUp(); },
 });

@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/local_time.h"
 #include "platform/shown_screen.h"
+#include "platform/web/network_wake.h"
 #include "platform/web_keys.h"
 
 // The page's side, in platform/web/library.js.
@@ -28,6 +29,7 @@ void web_sound(int hz);
 void web_pace(int ms, double at);
 void web_notice(const char* text);
 void web_hold(int on);
+void web_wake();
 }
 
 namespace plat {
@@ -55,8 +57,14 @@ class WebBackend final : public Backend {
         last_end_ = emscripten_get_now();
         blink_epoch_ = last_end_;
         g_backend = this;
+        web::set_network_wake([] {
+            if (g_backend != nullptr) g_backend->wake();
+        });
     }
-    ~WebBackend() override { g_backend = nullptr; }
+    ~WebBackend() override {
+        web::set_network_wake(nullptr);
+        g_backend = nullptr;
+    }
 
     void attach(const Screen& screen) override { screen_ = &screen; }
 
@@ -149,6 +157,15 @@ class WebBackend final : public Backend {
         e.kind = Event::Kind::pointer;
         e.pointer = {action, p.x, p.y, p.inside, button};
         events_.push(std::move(e));
+    }
+
+    // A source other than the keyboard has something (the link to a table): a wake-up
+    // event, and a key wait in progress ends so that next_event gives it.
+    void wake() override {
+        Event e;
+        e.kind = Event::Kind::wake;
+        events_.push(std::move(e));
+        web_wake();
     }
 
   private:

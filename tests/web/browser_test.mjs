@@ -30,6 +30,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { decodePng, firstDifference } from './png.mjs';
+import { linkCases } from './link_cases.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [site, bin] = process.argv.slice(2).map((p) => resolve(p));
@@ -762,6 +763,9 @@ await check('the desktop page: no bar unless asked for; asked for, it types the 
     throw new Error('the record\'s keys: ' + keys);
   await page.uncheck('#buttons');
 });
+
+// --- the page's link to a native table (tests/web/link_cases.mjs) ---
+await linkCases({ check, page, base, site, bin });
 
 // --- figures ---
 await check('figures: first frame, step period over a long shot, CPU while a control waits',

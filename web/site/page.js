@@ -305,6 +305,10 @@
       if (ms >= 0) this.timer = setTimeout(() => this.fire(), ms);
     }
     sound(hz) { if (!this.stopped) speaker(hz); }
+    // The link to a table has something: a key wait ends, and the program looks.
+    wakeUp() {
+      if (!this.stopped && this.wake && this.forKey) Promise.resolve().then(() => this.fire());
+    }
     notice(text) {
       if (this.stopped) return;
       this.notices.push(text);

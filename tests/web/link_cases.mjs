@@ -1,0 +1,241 @@
+// The page's link to a table in the browser: the page's own code (the address reader,
+// the messages' codec and platform/web/web_link.cpp, the browser's WebSocket behind
+// plat::net::Link) in a small module of the page's build (tests/web/link_probe.cpp),
+// against a native table on 127.0.0.1 (tests/web/echo_table.cpp, the native transport
+// and the table's admission).
+// The expected texts are the protocol's (HACKING.md, Network protocol), not the page's.
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+
+const CODE = 'k7m2pq';
+const MAX = 65536;
+
+// A native table: its port once it listens, and what it prints, a line an event.
+async function startTable(bin, site) {
+  const proc = spawn(join(bin, 'echo_table'), ['--code', CODE, '--site', site],
+    { stdio: ['pipe', 'pipe', 'inherit'] });
+  const table = { proc, lines: [], port: 0 };
+  let out = '';
+  await new Promise((resolve, reject) => {
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const parts = out.split('\n');
+      out = parts.pop();
+      for (const l of parts) {
+        const m = /^port (\d+)$/.exec(l);
+        if (m) {
+          table.port = Number(m[1]);
+          resolve();
+        } else table.lines.push(l);
+      }
+    });
+    proc.on('exit', (c) => reject(new Error('the table ended with ' + c)));
+    setTimeout(() => reject(new Error('the table did not start')), 10000);
+  });
+  table.stop = () => { proc.stdin.end(); proc.kill(); };
+  return table;
+}
+
+// A port with nothing on it (a server's, closed again), or a server that takes the TCP
+// connection and never answers.
+async function tcpServer() {
+  const sockets = [];
+  const server = createServer((s) => sockets.push(s));
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const port = server.address().port;
+  return { port, close: () => { for (const s of sockets) s.destroy(); server.close(); } };
+}
+
+export async function linkCases({ check, page, base, site, bin }) {
+  const probeDir = join(site, '..', 'link-probe');
+  const seen = { ok: existsSync(join(probeDir, 'link_probe.js')) &&
+    existsSync(join(bin, 'echo_table')) };
+
+  // The probe's module, served beside the page (never a file of the site).
+  await page.route(base + 'link-probe/*', (route) => {
+    const name = new URL(route.request().url()).pathname.split('/').pop();
+    if (!['link_probe.js', 'link_probe.wasm'].includes(name)) return route.abort();
+    route.fulfill({ body: readFileSync(join(probeDir, name)),
+      contentType: name.endsWith('.wasm') ? 'application/wasm' : 'text/javascript' });
+  });
+  const loadProbe = async () => {
+    await page.goto(base);
+    await page.addScriptTag({ url: base + 'link-probe/link_probe.js' });
+    await page.evaluate(async () => { window.probe = await createLinkProbe(); });
+  };
+  const call = (fn, ret, types, args) => page.evaluate(([f, r, t, a]) =>
+    window.probe.ccall(f, r, t, a), [fn, ret, types, args]);
+  const connect = (address, max = MAX, handshake = 5000) =>
+    call('probe_connect', 'string', ['string', 'number', 'number'], [address, max, handshake]);
+  const hello = (program, version, code, watch = 0) => call('probe_hello', 'number',
+    ['string', 'string', 'string', 'number'], [program, version, code, watch]);
+  const send = (text) => call('probe_send', 'number', ['string'], [text]);
+  // The probe's event lines, polled until `want` holds of them all.
+  const events = [];
+  async function until(what, want, timeout = 5000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const got = await call('probe_poll', 'string', [], []);
+      events.push(...got.split('\n').filter((l) => l !== ''));
+      if (want(events)) return events;
+      if (Date.now() > end) throw new Error(`no ${what} in ${timeout} ms: ${JSON.stringify(events)}`);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+  }
+  const lineOf = (prefix) => (es) => es.find((l) => l.startsWith(prefix));
+  async function waitTable(table, what, re, timeout = 5000) {
+    const end = Date.now() + timeout;
+    while (!table.lines.some((l) => re.test(l))) {
+      if (Date.now() > end) throw new Error(`the table: no ${what}: ${JSON.stringify(table.lines)}`);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return table.lines.find((l) => re.test(l));
+  }
+  const need = () => {
+    if (!seen.ok) throw new Error(`${probeDir}/link_probe.js or ${bin}/echo_table is missing ` +
+      '(scripts/web.sh and the native build make them)');
+  };
+
+  await check("the page's link: a hello taken, keys echoed in order, a message at the size " +
+    'limit taken and one over it refused both ways, the close reason on both sides', async () => {
+    need();
+    const table = await startTable(bin, site);
+    try {
+      await loadProbe();
+      events.length = 0;
+      // The code's case does not matter.
+      if (await connect(`127.0.0.1:${table.port}/${CODE.toUpperCase()}`) !== '')
+        throw new Error('the address was refused');
+      await until('opening', lineOf(`opened 127.0.0.1:${table.port}`));
+      if (await hello('qorin3', '1.0.0', CODE) !== 1) throw new Error('the hello was not sent');
+      const welcome = JSON.parse((await until('welcome', lineOf('message welcome ')))
+        .find((l) => l.startsWith('message welcome ')).slice('message welcome '.length));
+      // The first player's seat, and its token: 26 characters of the codes' alphabet.
+      if (welcome.seat !== 1 || welcome.parts !== 0 || welcome.v !== 1 ||
+          !/^[a-km-np-z2-9]{26}$/.test(welcome.token))
+        throw new Error('the welcome ' + JSON.stringify(welcome));
+      // Keys in the wire form (HACKING's example is the first), back in order.
+      const keys = ['{"code":19200,"ms":500,"n":7,"seat":2,"t":"key","v":1}',
+        '{"code":7181,"n":8,"seat":2,"t":"key","v":1}',
+        '{"code":19712,"n":9,"seat":2,"shift":true,"t":"key","v":1}'];
+      for (const k of keys) if (await send(k) !== 1) throw new Error('not sent: ' + k);
+      const echoed = (es) => es.filter((l) => l.startsWith('message key '));
+      await until('the keys back', (es) => echoed(es).length >= keys.length);
+      const back = echoed(events).map((l) => l.slice('message key '.length));
+      if (JSON.stringify(back) !== JSON.stringify(keys)) throw new Error('back: ' + back);
+      // The page never sends more than a message's size: nothing goes out.
+      if (await send('x'.repeat(MAX + 1)) !== 0) throw new Error('a message over the size was sent');
+      if (await send('x'.repeat(MAX)) !== 1) throw new Error('a message at the size was refused');
+      await waitTable(table, 'unread message at the size', /^unread 1 /);
+      // Leaving, with a reason both sides read.
+      await call('probe_close', null, ['string'], ['the match is over']);
+      await until('the close', lineOf('closed '));
+      if (!events.includes('closed closed by this side (the match is over)'))
+        throw new Error('closed: ' + JSON.stringify(events));
+      await waitTable(table, 'close', /^closed 1 closed by the peer \(the match is over\)$/);
+
+      // A watcher's place, with a limit of 1000 bytes a message: the table sends one at
+      // the size (taken), then one over it, and the page closes the link.
+      events.length = 0;
+      await connect(`ws://127.0.0.1:${table.port}/${CODE}`, 1000);
+      await until('opening', lineOf('opened '));
+      await hello('qorin3', '1.0.0', CODE, 1);
+      const w = JSON.parse((await until('welcome', lineOf('message welcome ')))
+        .find((l) => l.startsWith('message welcome ')).slice('message welcome '.length));
+      if (w.seat !== 0 || 'token' in w) throw new Error('a watcher welcomed as ' + JSON.stringify(w));
+      await send('big 1000');
+      await until('the message at the size', (es) => es.some((l) => l.startsWith('message ? ')));
+      await send('big 1001');
+      await until('the close', lineOf('closed '));
+      if (!events.includes('closed sent a message over 1000 bytes'))
+        throw new Error('closed: ' + events.filter((l) => l.startsWith('closed')));
+      await waitTable(table, 'close', /^closed 2 closed by the peer \(sent a message over 1000 bytes\)$/);
+      // Nothing after the one closed event, and nothing sent on the closed link.
+      if (await send(keys[0]) !== 1) throw new Error('a send after the close was refused');
+      await new Promise((r) => setTimeout(r, 200));
+      await until('quiet', () => true);
+      if (events.filter((l) => l.startsWith('closed ')).length !== 1)
+        throw new Error('events after the close: ' + JSON.stringify(events));
+    } finally {
+      table.stop();
+    }
+  });
+
+  await check("the page's link refused: a wrong code, program, version, or no hello first; " +
+    'the refusal line a joiner shows, and the table plays on', async () => {
+    need();
+    const table = await startTable(bin, site);
+    try {
+      await loadProbe();
+      const us = (p, v, n) => `${p} ${v} (protocol ${n})`;
+      const line = (why, program, version) => `refused by the table: ${why}; it runs ` +
+        `${us('qorin3', '1.0.0', 1)}, this runs ${program}`;
+      const CASES = [
+        ['a wrong code', () => hello('qorin3', '1.0.0', 'zzzzzz'),
+          line("the join code is not the table's", us('qorin3', '1.0.0', 1))],
+        ['another program', () => hello('dorva', '1.0.0', CODE),
+          line('another program', us('dorva', '1.0.0', 1))],
+        ['another version', () => hello('qorin3', '0.9.7', CODE),
+          line('another version of the program', us('qorin3', '0.9.7', 1))],
+        ['a key before the hello', () => send('{"code":7181,"n":0,"seat":1,"t":"key","v":1}'),
+          line('it could not read the hello', '? ? (protocol 0)')],
+      ];
+      for (const [name, first, want] of CASES) {
+        events.length = 0;
+        await connect(`127.0.0.1:${table.port}/${CODE}`);
+        await until(`${name}: opening`, lineOf('opened '));
+        await first();
+        await until(`${name}: the close`, lineOf('closed '));
+        const refused = events.find((l) => l.startsWith('refused '));
+        if (refused !== 'refused ' + want) throw new Error(`${name}: ${refused}, not ${want}`);
+        // The table's close carries the line, cut to the 120 bytes a close reason holds.
+        const closed = events.find((l) => l.startsWith('closed '));
+        if (closed !== `closed closed by the peer (${want.slice(0, 120)})`)
+          throw new Error(`${name}: ${closed}`);
+      }
+      // The table still takes the right hello.
+      events.length = 0;
+      await connect(`127.0.0.1:${table.port}/${CODE}`);
+      await until('opening', lineOf('opened '));
+      await hello('qorin3', '1.0.0', CODE);
+      await until('welcome', lineOf('message welcome {'));
+    } finally {
+      table.stop();
+    }
+  });
+
+  await check("the page's link: no table there, and a table that never answers, each one " +
+    'closed event naming the address in its time', async () => {
+    need();
+    await loadProbe();
+    const none = await tcpServer();
+    none.close();
+    events.length = 0;
+    await connect(`127.0.0.1:${none.port}/${CODE}`);
+    const closed = (await until('the close', lineOf('closed ')))
+      .filter((l) => l.startsWith('closed '));
+    const want = `closed cannot reach 127.0.0.1:${none.port}/${CODE}: no WebSocket connection ` +
+      `at ws://127.0.0.1:${none.port}/`;
+    if (closed.length !== 1 || closed[0] !== want || events.some((l) => l.startsWith('opened')))
+      throw new Error(JSON.stringify(events));
+    const silent = await tcpServer();
+    try {
+      events.length = 0;
+      const t0 = Date.now();
+      await connect(`127.0.0.1:${silent.port}/${CODE}`, MAX, 400);
+      await until('the close', lineOf('closed '));
+      const took = Date.now() - t0;
+      if (!events.includes(`closed cannot reach 127.0.0.1:${silent.port}/${CODE}: no WebSocket ` +
+          'handshake in 400 ms') || took < 380 || took > 3000)
+        throw new Error(`after ${took} ms: ${JSON.stringify(events)}`);
+      await new Promise((r) => setTimeout(r, 300));
+      await until('quiet', () => true);
+      if (events.filter((l) => l.startsWith('closed ')).length !== 1)
+        throw new Error('two closes: ' + JSON.stringify(events));
+    } finally {
+      silent.close();
+    }
+  });
+}
