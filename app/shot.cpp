@@ -39,6 +39,16 @@ void trace_panel(session::Run& g, const std::array<std::string, 2>& text) {
                       {"text", {text[0], text[1]}}});
 }
 
+// The "step" event: every ball's motion as the step left it. Out of line, so that the
+// test before it, at every step of a rolling shot, sets up no frame for the event.
+[[gnu::noinline]] void trace_step(session::Run& g, const core::State& st, int step) {
+    const core::Balls& b = st.b;
+    json all = json::array();
+    for (int i = 0; i < b.n; ++i)
+        all.push_back({b.bx[i], b.by[i], b.dx[i], b.dy[i], b.spn[i], b.rlx[i], b.rly[i]});
+    g.io.trace.write({{"ev", "step"}, {"t", step}, {"b", all}});
+}
+
 }  // namespace
 
 void RunObserver::shot_start(const core::State& st) {
@@ -107,12 +117,7 @@ void RunObserver::click() {
 }
 
 void RunObserver::step_done(const core::State& st, int step) {
-    if (!g_.io.trace.on() || !g_.io.trace.steps) return;
-    const core::Balls& b = st.b;
-    json all = json::array();
-    for (int i = 0; i < b.n; ++i)
-        all.push_back({b.bx[i], b.by[i], b.dx[i], b.dy[i], b.spn[i], b.rlx[i], b.rly[i]});
-    g_.io.trace.write({{"ev", "step"}, {"t", step}, {"b", all}});
+    if (g_.io.trace.on() && g_.io.trace.steps) trace_step(g_, st, step);
 }
 
 void RunObserver::rest(const core::State& st, int steps) {
