@@ -526,8 +526,8 @@ function personKeys(record) {
 // A dorva match on a phone-sized touch screen, by taps alone: the start page, the
 // handicaps on the keypad (player 1 100, player 2 300), the shot settings and a short
 // shot on the command bar (Shoot takes two taps), then player 2's turn: `versus` the
-// computer's (Quit alone applies meanwhile), then player 1's figures ended by a tap on
-// the screen and the spin; else a second person's, whose handicap opens the massé.
+// computer's (Quit alone applies meanwhile), then player 1's figures ended by Go on and
+// the spin; else a second person's, whose handicap opens the massé.
 // Quit takes two taps. The keys the record shows are the buttons', and the record
 // replays headless to the page's trace. The view never scrolls.
 async function phoneMatch(width, height, versus) {
@@ -646,8 +646,7 @@ async function phoneMatch(width, height, versus) {
       await tap('figures');
       await wait('the figures, Go on alone', () =>
         window.billiard.commands().enabled.join() === 'go');
-      await p.tap('#screen');
-      typed.push('Space');
+      await tap('go');
       await atOwnControl();
       await tap('spin');
       await tap('down');

@@ -223,10 +223,11 @@
       if (b.dataset.digit !== undefined) run.type('Digit' + b.dataset.digit, b.dataset.digit, 0);
       else type(b.dataset.act);
     });
-    // A tap on the screen is the key a waiting screen asks for (the win display, the
-    // replay and the figures, a held message).
+    // A tap on the screen is the key a message on the text screen waits for (in
+    // graphics the pointer's own meaning gives the key the win display, the replay and
+    // the figures wait for).
     canvas.addEventListener('click', () => {
-      if (run && applying(run, run.where()).has('go')) type('go');
+      if (run && run.held) type('go');
     });
     choice.checked = localStorage.getItem('billiard.buttons') === '1';
     choice.addEventListener('change', () => {
