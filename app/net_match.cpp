@@ -2,8 +2,6 @@
 // the remote seats' keys, and the hashes compared after every shot.
 #include "app/net_match.h"
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstdio>
 #include <variant>
@@ -104,8 +102,7 @@ NetMatch::~NetMatch() {
             for (const net::LinkEvent& e : link_->poll())
                 if (e.kind == net::LinkEvent::Kind::closed && left > 0) --left;
             if (left == 0) break;
-            pollfd p{link_->wake_fd(), POLLIN, 0};
-            ::poll(&p, 1, 20);
+            net::wait_for(*link_, 20);
         }
     } catch (...) {
         // The run is over: nobody is left to tell.
@@ -136,8 +133,7 @@ plat::Result<session::RecordHeader> NetMatch::join(const net::Hello& hello, int 
         if (std::chrono::steady_clock::now() >= until)
             return plat::failure("the table did not answer within " + std::to_string(ms / 1000) +
                                  " s");
-        pollfd p{link_->wake_fd(), POLLIN, 0};
-        ::poll(&p, 1, 50);
+        net::wait_for(*link_, 50);
         plat::throw_if_interrupted();
     }
 }
@@ -159,12 +155,11 @@ std::deque<NetMatch::Item>& NetMatch::queue_of(int seat) {
 
 // Waits until the link has something (or a moment has passed), the window kept alive.
 void NetMatch::wait_link(Console& io) {
-    pollfd p{link_->wake_fd(), POLLIN, 0};
     if (setup_.virtual_time) {
-        ::poll(&p, 1, 200);
+        net::wait_for(*link_, 200);
         plat::throw_if_interrupted();
     } else {
-        ::poll(&p, 1, 15);
+        net::wait_for(*link_, 15);
         io.wait_keys_dropped(0, true);
     }
 }

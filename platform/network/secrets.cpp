@@ -1,8 +1,11 @@
-// Codes and tokens from getrandom(2), compared in constant time.
+// Codes and tokens from getrandom(2) (in the page, the browser's random source through
+// getentropy), compared in constant time.
 #include "platform/network/secrets.h"
 
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -13,7 +16,13 @@ std::optional<std::string> random_secret(std::size_t length) {
     std::vector<unsigned char> bytes(length);
     std::size_t got = 0;
     while (got < length) {
+#ifdef __EMSCRIPTEN__
+        // getentropy gives at most 256 bytes a call, all of them or none.
+        const std::size_t ask = std::min<std::size_t>(length - got, 256);
+        const ssize_t n = ::getentropy(bytes.data() + got, ask) == 0 ? ssize_t(ask) : -1;
+#else
         const ssize_t n = ::getrandom(bytes.data() + got, length - got, 0);
+#endif
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;

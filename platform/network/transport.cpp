@@ -5,6 +5,7 @@
 // the events from the inbox. This is the one file that sees Beast.
 #include "platform/network/transport.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -589,6 +590,11 @@ std::unique_ptr<Link> connect(const JoinAddress& to, const Limits& limits) {
     std::make_shared<Connector>(link->hub(), to, link->local_port())->start();
     link->run();
     return link;
+}
+
+void wait_for(const Link& link, int ms) {
+    pollfd p{link.wake_fd(), POLLIN, 0};
+    ::poll(&p, 1, ms);
 }
 
 }  // namespace plat::net

@@ -80,6 +80,11 @@ class Link {
     virtual std::uint16_t port() const = 0;
 };
 
+// Waits until `link` has something for poll(), or `ms` milliseconds have passed (less if
+// something else wakes the wait). The native side waits on wake_fd(); the page, which has
+// no descriptor, hands the browser its turn meanwhile, as the link's events come only then.
+void wait_for(const Link& link, int ms);
+
 // Where the page's files are (site.h lists them); an empty folder serves none.
 struct Site {
     std::string folder;

@@ -1,0 +1,15 @@
+// The page's wait for its link to a table (plat::net::wait_for, transport.h): the page has
+// no descriptor to wait on, and the link's callbacks come only while the browser has its
+// turn, so the wait is a key wait of the page (an Asyncify sleep, platform/web/library.js)
+// that the link's next event ends (platform/web/network_wake.h), as a key or the time does.
+#include "platform/network/transport.h"
+
+extern "C" void web_wait_key(double ms);
+
+namespace plat::net {
+
+void wait_for(const Link&, int ms) {
+    web_wait_key(ms < 0 ? 0 : ms);
+}
+
+}  // namespace plat::net
