@@ -8,6 +8,7 @@
 
 #include "platform/network/address.h"
 #include "platform/network/secrets.h"
+#include "platform/network/site_folder.h"
 #include "platform/network/transport.h"
 
 namespace app {
@@ -46,7 +47,9 @@ plat::Result<NetStart> start_network(const session::Options& opts, const core::P
         if (!code)
             return plat::failure(
                 "cannot draw a join code: the system's random source is not there");
-        auto link = net::listen(*where, net::Limits{}, net::Site{});
+        // The page's files, where the site is installed beside the program: a friend
+        // opens http://HOST:PORT/ and plays in the browser.
+        auto link = net::listen(*where, net::Limits{}, net::installed_site());
         if (!link) return link.refusal();
         net::JoinAddress at;
         at.host = where->host.empty() ? this_host() : where->host;

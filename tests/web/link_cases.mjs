@@ -2,9 +2,9 @@
 // the messages' codec and platform/web/web_link.cpp, the browser's WebSocket behind
 // plat::net::Link) in a small module of the page's build (tests/web/link_probe.cpp),
 // against a native table on 127.0.0.1 (tests/web/echo_table.cpp, the native transport
-// and the table's admission).
+// and the table's admission). Also: the native table serves the page on its own port.
 // The expected texts are the protocol's (HACKING.md, Network protocol), not the page's.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
@@ -46,6 +46,12 @@ async function tcpServer() {
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   const port = server.address().port;
   return { port, close: () => { for (const s of sockets) s.destroy(); server.close(); } };
+}
+
+// Whether the programs play over the network (--join and --watch in their --help).
+function networkPlay(bin) {
+  const r = spawnSync(join(bin, 'dorva'), ['--help'], { encoding: 'utf8' });
+  return /--watch/.test(r.stdout || '') && /--join/.test(r.stdout || '');
 }
 
 export async function linkCases({ check, page, base, site, bin }) {
@@ -236,6 +242,85 @@ export async function linkCases({ check, page, base, site, bin }) {
         throw new Error('two closes: ' + JSON.stringify(events));
     } finally {
       silent.close();
+    }
+  });
+
+  // The start page's fields and the link form start the program with --join or --watch;
+  // what the table or the address reader refuses is the line under the fields. The
+  // native table serves the whole page on its own port, where the code alone joins it.
+  await check("the start page's table fields and link form: the program joins or watches " +
+    'the address, a refusal is shown; the page served by the native table', async () => {
+    need();
+    const table = await startTable(bin, site);
+    try {
+      const shown = () => page.evaluate(() => document.getElementById('table-message').textContent);
+      const startBack = () => page.waitForFunction(() => !window.billiard.running() &&
+        !document.getElementById('start').hidden, null, { timeout: 30000 });
+      await page.goto(base);
+      if (!await page.isHidden('#table-secure')) throw new Error('the https note on an http page');
+      const REFUSED = [
+        ['vuzuvivi', `127.0.0.1:${table.port}/${CODE}`,
+          'The practice table has one player: choose qorin3 or dorva to sit at a table.'],
+        ['qorin3', 'no table', "'no table' is not a table's address: HOST:PORT/CODE, as the " +
+          'host prints it'],
+        ['dorva', `127.0.0.1/${CODE}`, `'127.0.0.1/${CODE}' is not a table's address: ` +
+          'HOST:PORT/CODE, as the host prints it'],
+        ['dorva', `wss://127.0.0.1/${CODE}`, 'this page came over http and joins ws:// tables: ' +
+          'a wss:// table is joined from the page served over https'],
+      ];
+      for (const [program, address, want] of REFUSED) {
+        await page.check(`input[name=program][value=${program}]`);
+        await page.fill('#table-address', address);
+        await page.click('#join');
+        const got = await shown();
+        if (got !== want) throw new Error(`${program} ${address}: '${got}'`);
+        if (await page.evaluate(() => window.billiard.running())) throw new Error('a run started');
+      }
+      // The link form: a watcher's place at a table that is not there. The run is given the
+      // address, and ends with the line it gives, which stays under the fields.
+      const none = await tcpServer();
+      none.close();
+      await page.goto('about:blank');  // a page loaded anew, not a change of its hash
+      await page.goto(`${base}#dorva/ega/watch=127.0.0.1:${none.port}/${CODE}`);
+      await page.waitForFunction(() => window.billiard.args().length > 0, null, { timeout: 10000 });
+      const args = await page.evaluate(() => window.billiard.args());
+      const want = ['dorva', '--adapter', 'ega', '--trace', '/trace.jsonl', '--history',
+        '/history.jsonl', '--record', '/record.keys', '--watch', `127.0.0.1:${none.port}/${CODE}`];
+      if (JSON.stringify(args) !== JSON.stringify(want)) throw new Error('args ' + args);
+      await startBack();
+      // Until the programs take --watch (their --help says), the run ends at the option.
+      if (networkPlay(bin)) {
+        const status = await page.evaluate(() => window.billiard.status());
+        const errors = await page.evaluate(() => window.billiard.errors());
+        const line = `cannot reach 127.0.0.1:${none.port}/${CODE}: no WebSocket connection at ` +
+          `ws://127.0.0.1:${none.port}/`;
+        if (status === 0 || !errors.length || await shown() !== errors[errors.length - 1] ||
+            !(await shown()).includes(line))
+          throw new Error(`status ${status}, errors ${errors}, shown '${await shown()}'`);
+      } else {
+        console.log('note: the programs take no --watch yet: the end of a table\'s run is not checked');
+      }
+      if (await page.inputValue('#table-address') !== `127.0.0.1:${none.port}/${CODE}`)
+        throw new Error('the link form did not fill the field');
+
+      // The page from the table's own port: a program plays, then the code alone joins it.
+      const own = `http://127.0.0.1:${table.port}/`;
+      await page.goto(own + '#vuzuvivi/vga');
+      await page.waitForFunction(() => window.billiard.firstFrame() !== null, null,
+        { timeout: 30000 });
+      await page.keyboard.press('Escape');
+      await startBack();
+      await page.check('input[name=program][value=qorin3]');
+      await page.fill('#table-address', CODE.toUpperCase());
+      await page.click('#join');
+      await page.waitForFunction(() => window.billiard.args().includes('--join'), null,
+        { timeout: 10000 });
+      const joined = await page.evaluate(() => window.billiard.args().slice(-2));
+      if (JSON.stringify(joined) !== JSON.stringify(['--join',
+        `127.0.0.1:${table.port}/${CODE.toUpperCase()}`])) throw new Error('joined ' + joined);
+      await page.goto(base);
+    } finally {
+      table.stop();
     }
   });
 }

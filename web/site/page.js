@@ -32,6 +32,7 @@
   const HISTORY = '/history.jsonl';
   const HISTORY_KEY = 'billiard.history';
   const SHOWN_MATCHES = 20;
+  const ERROR_LINES = 20;
 
   let compiled = null;  // the module, compiled once for every run
   let run = null;       // the run being played
@@ -269,6 +270,8 @@
       this.historySize = 0;
       this.saver = setInterval(() => this.keepHistory(), 2000);
       this.notices = [];    // the notes the game gave, in order
+      this.errors = [];     // the program's last lines on standard error
+      this.args = [];       // its command line
       this.noticeTimer = null;
       this.held = false;    // a message on the text screen waits for any key
       this.program = '';
@@ -552,13 +555,17 @@
     document.title = program;
     if (!history.state || !history.state.playing)
       history.pushState({ playing: true }, '', '#' + program + '/' + adapter +
-        (versus.length ? '/computer' + level : ''));
+        (versus.length ? '/computer' + level : '') + tableHash(extra));
     const module = await compile();
     if (r.stopped) return;
     const instance = await createBilliard({
       page: r,
       print: (s) => console.log(s),
-      printErr: (s) => console.log(s),
+      printErr: (s) => {
+        console.log(s);
+        r.errors.push(s);
+        if (r.errors.length > ERROR_LINES) r.errors.shift();
+      },
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(module, imports).then((inst) => receive(inst, module));
         return {};
@@ -577,6 +584,7 @@
     }
     const args = [program, '--adapter', adapter, '--trace', TRACE, '--history', HISTORY,
       '--record', RECORD].concat(versus, extra || []);
+    r.args = args;
     let status = null;
     let failure = null;
     try {
@@ -637,6 +645,70 @@
   form.addEventListener('change', practice);
   practice();
 
+  // --- a table on the network: the free seat (--join) or a watcher's place (--watch) ---
+  const tableForm = document.getElementById('table-form');
+  const tableField = document.getElementById('table-address');
+  const tableMessage = document.getElementById('table-message');
+  // The page's link to a table follows the page's own scheme: ws:// from a page that came
+  // over http, wss:// from one that came over https (which cannot reach a ws:// table).
+  const secure = location.protocol === 'https:';
+  const CODE = '[A-Za-z0-9]{1,16}';
+  // This page's own table, where the page came from a table's port.
+  const here = () => (location.port ? location.host : location.host + (secure ? ':443' : ':80'));
+  // The address typed as the program takes it (HOST:PORT/CODE, or ws://HOST[:PORT]/CODE),
+  // or { why } a line saying why it is none.
+  function tableAddress(text) {
+    const t = text.trim();
+    let m;
+    if (new RegExp('^' + CODE + '$').test(t) && location.host) return here() + '/' + t;
+    if ((m = new RegExp('^wss://([^/\\s]+)/(' + CODE + ')$', 'i').exec(t))) {
+      if (!secure) return { why: 'this page came over http and joins ws:// tables: a wss:// ' +
+        'table is joined from the page served over https' };
+      return (/(^[^:]+|\]):\d+$/.test(m[1]) ? m[1] : m[1] + ':443') + '/' + m[2];
+    }
+    if ((m = new RegExp('^ws://([^/\\s]+)/(' + CODE + ')$', 'i').exec(t))) {
+      if (secure) return { why: 'this page came over https: it reaches only wss:// tables ' +
+        '(a TLS proxy in front of the table)' };
+      return t;
+    }
+    if (new RegExp('^[^/\\s]+:\\d{1,5}/' + CODE + '$').test(t)) return t;
+    return { why: "'" + t.slice(0, 80) + "' is not a table's address: HOST:PORT/CODE, as the " +
+      'host prints it' };
+  }
+  // The part of the page's address that names a table's run (#qorin3/vga/join=...).
+  function tableHash(extra) {
+    const i = (extra || []).findIndex((w) => w === '--join' || w === '--watch');
+    return i < 0 ? '' : '/' + extra[i].slice(2) + '=' + extra[i + 1];
+  }
+  // Join or watch ADDRESS with PROGRAM on ADAPTER; a refusal (the table's, or the
+  // address's) is the line under the fields once the start page is back.
+  async function startTable(program, adapter, role, text) {
+    tableMessage.textContent = '';
+    if (program === 'vuzuvivi') {
+      tableMessage.textContent = 'The practice table has one player: choose qorin3 or dorva ' +
+        'to sit at a table.';
+      return;
+    }
+    const address = tableAddress(text);
+    if (typeof address !== 'string') {
+      tableMessage.textContent = address.why;
+      return;
+    }
+    await start(program, adapter, ['--' + role, address], '');
+    if (!run && last && last.status !== null && last.status !== 0)
+      tableMessage.textContent = last.errors.length ? last.errors[last.errors.length - 1]
+        : 'The program ended with status ' + last.status + '.';
+  }
+  tableForm.addEventListener('submit', (e) => {
+    e.preventDefault();
+    startAudio();
+    const data = new FormData(form);
+    const role = e.submitter && e.submitter.id === 'watch' ? 'watch' : 'join';
+    startTable(data.get('program'), data.get('adapter'), role, tableField.value)
+      .catch((err) => endRun(String(err)));
+  });
+  document.getElementById('table-secure').hidden = !secure;
+
   // What the tests and the measurements read.
   window.billiard = {
     start: start,
@@ -653,14 +725,31 @@
     status: () => (last ? last.status : null),
     keysRead: () => (last ? last.keysRead : 0),
     notices: () => (last ? last.notices : []),
+    args: () => (last ? last.args : []),
+    errors: () => (last ? last.errors : []),
     waitingForKey: () => !!(run && run.wake && run.forKey),
     speaker: () => (audio ? { state: audio.ctx.state, type: audio.osc.type } : null),
   };
 
   // A link to a game (#qorin3/ega, or #dorva/vga/computer3 against the computer at level
   // 3) starts it at once.
+  // A link to a table (#join=HOST:PORT/CODE, #watch=..., after a program and an adapter
+  // if it names them: #dorva/join=..., #dorva/ega/watch=...) joins it at once.
+  const t = /^#(?:([a-z0-9]+)\/)?(?:([a-z0-9]+)\/)?(join|watch)=(.+)$/.exec(location.hash);
   const m = /^#([a-z0-9]+)\/([a-z0-9]+)(?:\/computer([1-9]|1[01]))?$/.exec(location.hash);
-  if (m && PROGRAMS.includes(m[1]) && ADAPTERS.includes(m[2])) {
+  if (t && (!t[1] || PROGRAMS.includes(t[1])) && (!t[2] || ADAPTERS.includes(t[2]))) {
+    history.replaceState(null, '', location.pathname + location.search);
+    if (t[1]) form.elements.program.value = t[1];
+    if (t[2]) document.getElementById('adapter').value = t[2];
+    let address = t[4];
+    try {
+      address = decodeURIComponent(address);
+    } catch (err) { /* kept as it is: the address reader says what is wrong */ }
+    tableField.value = address;
+    showStart();
+    startTable(t[1] || form.elements.program.value, t[2] || 'vga', t[3], address)
+      .catch((err) => endRun(String(err)));
+  } else if (m && PROGRAMS.includes(m[1]) && ADAPTERS.includes(m[2])) {
     history.replaceState(null, '', location.pathname + location.search);
     start(m[1], m[2], [], m[3] || '').catch((err) => endRun(String(err)));
   } else {
