@@ -44,14 +44,15 @@ int coarse(int from, int to, int step, int lo, int hi) {
     return n;
 }
 
-void aim(Plan& p, const ControlSnapshot& c, const Setting& set) {
-    const core::Geometry& geo = c.geo;
-    const int nx = coarse(c.s.x, set.ax, 12, geo.recx, geo.recxf);
-    const int ny = coarse(c.s.y, set.ay, 12, geo.recy, geo.recyf);
+// A point kept on the playing surface, 12 pixels a key and 1 with Shift: the aiming
+// cursor, a ball in the setting mode.
+void surface(Plan& p, const core::Geometry& geo, int fx, int fy, int tx, int ty) {
+    const int nx = coarse(fx, tx, 12, geo.recx, geo.recxf);
+    const int ny = coarse(fy, ty, 12, geo.recy, geo.recyf);
     p.x(nx);
     p.y(ny);
-    p.x(set.ax - (c.s.x + 12 * nx), kShift);
-    p.y(set.ay - (c.s.y + 12 * ny), kShift);
+    p.x(tx - (fx + 12 * nx), kShift);
+    p.y(ty - (fy + 12 * ny), kShift);
 }
 
 // The spin marker's way along one axis, as offsets from the picture's centre: first
@@ -65,39 +66,79 @@ Leg leg(int from, int to) {
     return {from, to};
 }
 
-// One phase of the spin marker's moves: x then y by 4-pixel steps towards (tx, ty)
-// without passing it, then the rest by single steps.
-void spin_phase(Plan& p, int& x, int& y, int tx, int ty) {
-    const int cx = (tx - x) / 4, cy = (ty - y) / 4;
+// One phase of a marker's moves: x then y by steps of `step` pixels towards (tx, ty)
+// without passing it, then the rest by single steps with Shift.
+void phase(Plan& p, int& x, int& y, int tx, int ty, int step) {
+    const int cx = step > 1 ? (tx - x) / step : 0, cy = step > 1 ? (ty - y) / step : 0;
     p.x(cx);
     p.y(cy);
-    p.x(tx - (x + 4 * cx), kShift);
-    p.y(ty - (y + 4 * cy), kShift);
+    p.x(tx - (x + step * cx), kShift);
+    p.y(ty - (y + step * cy), kShift);
     x = tx;
     y = ty;
 }
 
+// A marker kept within an outline symmetric about (mx, my), `step` pixels a key and 1
+// with Shift (a step of 1: every key with Shift), from (fx, fy) to (tx, ty).
+void marker(Plan& p, int mx, int my, int fx, int fy, int tx, int ty, int step) {
+    int x = fx - mx, y = fy - my;
+    const Leg lx = leg(x, tx - mx), ly = leg(y, ty - my);
+    phase(p, x, y, lx.in, ly.in, step);
+    phase(p, x, y, lx.out, ly.out, step);
+}
+
 void spin(Plan& p, const ControlSnapshot& c, const Setting& set) {
-    const int mx = controls::spin_centre_x(c.geo), my = controls::spin_centre_y(c.geo);
-    int x = c.s.sx - mx, y = c.s.sy - my;
-    const Leg lx = leg(x, set.sx - mx), ly = leg(y, set.sy - my);
-    spin_phase(p, x, y, lx.in, ly.in);
-    spin_phase(p, x, y, lx.out, ly.out);
+    marker(p, controls::spin_centre_x(c.geo), controls::spin_centre_y(c.geo), c.s.sx, c.s.sy,
+           set.sx, set.sy, 4);
+}
+
+// The outer massé marker, two pixels a key, without Shift.
+void outer(Plan& p, int fx, int fy, int tx, int ty) {
+    p.x((tx - fx) / 2);
+    p.y((ty - fy) / 2);
 }
 
 void masse(Plan& p, const ControlSnapshot& c, const Setting& set) {
     const controls::MasseStart m = controls::masse_start(c.geo, c.mbx, c.mby);
-    p.x(set.scx - m.ix, kShift);  // the inner marker, with Shift, a pixel a key
-    p.y(set.scy - m.iy, kShift);
-    p.x((set.lcx - m.ox) / 2);  // the outer one, two pixels a key
-    p.y((set.lcy - m.oy) / 2);
+    marker(p, c.mbx, c.mby, m.ix, m.iy, set.scx, set.scy, 1);  // the inner one, with Shift
+    outer(p, m.ox, m.oy, set.lcx, set.lcy);
 }
 
 }  // namespace
 
+std::vector<plat::KeyRead> surface_keys(const core::Geometry& geo, i16 fx, i16 fy, i16 tx, i16 ty) {
+    Plan p;
+    surface(p, geo, fx, fy, tx, ty);
+    return p.keys;
+}
+
+std::vector<plat::KeyRead> gauge_keys(i16 from, i16 to) {
+    Plan p;
+    p.x((to - from) / 10);
+    return p.keys;
+}
+
+std::vector<plat::KeyRead> spin_keys(const core::Geometry& geo, i16 fx, i16 fy, i16 tx, i16 ty) {
+    Plan p;
+    marker(p, controls::spin_centre_x(geo), controls::spin_centre_y(geo), fx, fy, tx, ty, 4);
+    return p.keys;
+}
+
+std::vector<plat::KeyRead> inner_keys(i16 mbx, i16 mby, i16 fx, i16 fy, i16 tx, i16 ty) {
+    Plan p;
+    marker(p, mbx, mby, fx, fy, tx, ty, 1);
+    return p.keys;
+}
+
+std::vector<plat::KeyRead> outer_keys(i16 fx, i16 fy, i16 tx, i16 ty) {
+    Plan p;
+    outer(p, fx, fy, tx, ty);
+    return p.keys;
+}
+
 std::vector<plat::KeyRead> keys_for(const ControlSnapshot& from, const Setting& set, bool shoot) {
     Plan p;
-    if (!set.masse) aim(p, from, set);
+    if (!set.masse) surface(p, from.geo, from.s.x, from.s.y, set.ax, set.ay);
     p.add(plat::ascii_key('f'), 1);
     p.x((set.px - from.s.px) / 10);
     if (set.masse) {
