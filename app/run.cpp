@@ -21,6 +21,7 @@
 #include "app/shot_book.h"
 #include "app/startup.h"
 #include "app/turnloop.h"
+#include "computer/pointer_keys.h"
 #include "computer/rng.h"
 #include "computer/search.h"
 #include "platform/platform.h"
@@ -216,6 +217,9 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
         if (!network->join_address.empty()) io.notice("join with --join " + network->join_address);
     }
 #endif
+    // A pointer (the window's mouse, the page's touches) types what it means.
+    computer::PointerPlay pointer;
+    g.pointer = &pointer;
     int status = 0;
     try {
         startup(g);

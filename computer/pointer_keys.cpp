@@ -187,18 +187,20 @@ std::vector<plat::KeyRead> PointerPlay::press(const plat::Pointer& p, const sess
     hold_ = Hold::none;
     Keys out;
 
-    if (const std::uint16_t k = run_key_of(p.button)) {
-        if (control && w.command_key == 0) add(out, k);
-        return out;
-    }
-    if (!p.inside) return out;
-    // What waits for any key: the figures, the instant replay, "WIN !".
+    // What waits for any key: the rolling balls (which drop it), "WIN !", the figures
+    // and the instant replay. Every press gives one, so that the key test that found
+    // the press never waits on it.
     const std::uint16_t ck = w.command_key;
-    if (w.place == Place::win_display ||
+    if (w.place == Place::rolling || w.place == Place::win_display ||
         (control && (ck == key::F3 || ck == key::ShiftF(3) || ck == key::F(5)))) {
         add(out, key::Space);
         return out;
     }
+    if (const std::uint16_t k = run_key_of(p.button)) {
+        if (control && ck == 0) add(out, k);
+        return out;
+    }
+    if (!p.inside) return out;
     const bool setting = w.place == Place::ball_setting;
     if (!(control && ck == 0) && !setting) return out;
 

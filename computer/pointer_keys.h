@@ -12,8 +12,8 @@
 // legend entry pressed types its key; the ones that quit, shoot or start a new match
 // (Esc, Tab, R where it resets the match) only with the middle button, which elsewhere
 // in a shot control shoots. The wheel and the side buttons give the run's keys: wheel
-// up F3, wheel down F2, back F4, forward F5. While the figures, the instant replay or
-// "WIN !" wait for a key, a press gives the space bar.
+// up F3, wheel down F2, back F4, forward F5. While the balls roll, and while "WIN !",
+// the figures or the instant replay wait for a key, a press gives the space bar.
 #pragma once
 
 #include <cstdint>
@@ -70,11 +70,11 @@ PointerZone zone_at(const core::Geometry& geo, bool practice, int x, int y);
 
 // The pointer's meaning in one run: it keeps the gesture under way (what a press
 // took hold of, and where).
-class PointerPlay {
+class PointerPlay final : public session::PointerMeaning {
   public:
     // The keys event `e` gives, read by the run as it stands: where it is, its shot
     // settings, its balls. None for an event that means nothing there.
-    std::vector<plat::KeyRead> keys_for(const plat::Event& e, const session::Run& g);
+    std::vector<plat::KeyRead> keys_for(const plat::Event& e, const session::Run& g) override;
 
   private:
     enum class Hold : std::uint8_t { none, aim, gauge, spin, inner, outer, ball };

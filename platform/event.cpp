@@ -32,6 +32,10 @@ PicturePoint picture_point(int view_w, int view_h, int pic_w, int pic_h, double 
     return p;
 }
 
+bool is_press(const Event& e) {
+    return e.kind == Event::Kind::pointer && e.pointer.action == PointerAction::down;
+}
+
 bool HeldEvents::push_key(KeyRead k) {
     if (keys_ >= kKeys) return false;
     events_.push_back(key_event(k));
@@ -47,8 +51,10 @@ void HeldEvents::push(Event e) {
     if (events_.size() - keys_ >= kHeld) {
         const auto oldest = std::find_if(events_.begin(), events_.end(),
                                          [](const Event& h) { return h.kind != Event::Kind::key; });
+        if (is_press(*oldest)) --presses_;
         events_.erase(oldest);
     }
+    if (is_press(e)) ++presses_;
     events_.push_back(std::move(e));
 }
 
@@ -57,6 +63,7 @@ bool HeldEvents::take(Event* out) {
     *out = std::move(events_.front());
     events_.pop_front();
     if (out->kind == Event::Kind::key) --keys_;
+    if (is_press(*out)) --presses_;
     return true;
 }
 

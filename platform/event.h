@@ -25,7 +25,10 @@ struct Pointer {
     PointerAction action = PointerAction::move;
     int x = 0, y = 0;
     bool inside = false;
-    int button = 0;  // 1 the first (left) button or a touch, 2 the middle, 3 the right
+    // 1 the first (left) button or a touch, 2 the middle, 3 the right; 4 the wheel turned
+    // up a notch, 5 down (a press alone, no release); 6 the back side button, 7 the
+    // forward one
+    int button = 0;
 };
 
 struct Event {
@@ -52,6 +55,9 @@ struct PicturePoint {
 };
 PicturePoint picture_point(int view_w, int view_h, int pic_w, int pic_h, double x, double y);
 
+// Whether `e` is the pointer pressed: a button or a touch going down.
+bool is_press(const Event& e);
+
 // A key as an event.
 inline Event key_event(KeyRead k) {
     Event e;
@@ -74,10 +80,13 @@ class HeldEvents {
     std::size_t size() const { return events_.size(); }
     // How many of them are keys.
     std::size_t keys() const { return keys_; }
+    // How many are a pointer pressed (a button or a touch going down).
+    std::size_t presses() const { return presses_; }
 
   private:
     std::deque<Event> events_;
     std::size_t keys_ = 0;
+    std::size_t presses_ = 0;
 };
 
 }  // namespace plat

@@ -155,3 +155,30 @@ TEST(HeldEvents, KeysAndOtherEventsInOneOrderEachWithItsOwnBound) {
     }
     EXPECT_FALSE(held.take(&e));
 }
+
+// The presses held are counted (a key test finds them): one taken, and one dropped as
+// the oldest past the bound, is one fewer; moves and releases are not presses.
+TEST(HeldEvents, PressesCountedAsTheyComeAndGo) {
+    plat::HeldEvents held;
+    auto pointer = [](plat::PointerAction a) {
+        plat::Event p;
+        p.kind = plat::Event::Kind::pointer;
+        p.pointer.action = a;
+        return p;
+    };
+    held.push(pointer(plat::PointerAction::down));
+    held.push(pointer(plat::PointerAction::move));
+    held.push(pointer(plat::PointerAction::up));
+    held.push_key({0x0231, 0});
+    held.push(pointer(plat::PointerAction::down));
+    EXPECT_EQ(held.presses(), 2u);
+    // Past the bound the first press is dropped.
+    for (std::size_t i = 0; i + 4 < plat::HeldEvents::kHeld + 1; ++i)
+        held.push(pointer(plat::PointerAction::move));
+    EXPECT_EQ(held.presses(), 1u);
+    plat::Event e;
+    while (held.presses() != 0) ASSERT_TRUE(held.take(&e));
+    EXPECT_EQ(e.pointer.action, plat::PointerAction::down);
+    EXPECT_EQ(held.keys(), 0u);
+    while (held.take(&e)) EXPECT_FALSE(plat::is_press(e));
+}

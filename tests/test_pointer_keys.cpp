@@ -506,8 +506,8 @@ TEST(PointerKeys, WhatAPressGivesWhereTheRunWaits) {
         {Place::spin, key::F3, computer::kRight, {{key::Space, 0}}},
         {Place::force, key::ShiftF(3), computer::kLeft, {{key::Space, 0}}},
         {Place::aiming, key::F2, computer::kLeft, {}},  // the hint types its own keys
-        {Place::rolling, 0, computer::kLeft, {}},
-        {Place::rolling, 0, computer::kMiddle, {}},
+        {Place::rolling, 0, computer::kLeft, {{key::Space, 0}}},
+        {Place::rolling, 0, computer::kMiddle, {{key::Space, 0}}},
         {Place::judged, 0, computer::kLeft, {}},
         {Place::start_up, 0, computer::kLeft, {}},
         {Place::handicap_entry, 0, computer::kMiddle, {}},
@@ -515,7 +515,8 @@ TEST(PointerKeys, WhatAPressGivesWhereTheRunWaits) {
         {Place::masse, 0, computer::kWheelDown, {{key::F2, 0}}},
         {Place::force, 0, computer::kBack, {{key::F4, 0}}},
         {Place::spin, 0, computer::kForward, {{key::F(5), 0}}},
-        {Place::rolling, 0, computer::kWheelUp, {}},
+        {Place::rolling, 0, computer::kWheelUp, {{key::Space, 0}}},
+        {Place::win_display, 0, computer::kBack, {{key::Space, 0}}},
         {Place::ball_setting, 0, computer::kWheelDown, {}},
     };
     for (const Row& r : rows) {
@@ -542,6 +543,9 @@ TEST(PointerKeys, WhatAPressGivesWhereTheRunWaits) {
     bar.kind = plat::Event::Kind::pointer;
     bar.pointer = {PointerAction::down, 0, y, false, computer::kLeft};
     EXPECT_TRUE(play.keys_for(bar, rig.g).empty());
+    // ... except where a key is looked for: the press found must give one.
+    rig.g.where.place = Place::rolling;
+    ASSERT_EQ(play.keys_for(bar, rig.g).size(), 1u);
     plat::Event k;
     k.kind = plat::Event::Kind::key;
     k.key = {key::Tab, 0};

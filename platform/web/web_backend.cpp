@@ -81,7 +81,8 @@ class WebBackend final : public Backend {
         }
     }
 
-    bool key_waiting() override { return events_.keys() != 0; }
+    // A press too: the pointer's meaning gives the key that is looked for.
+    bool key_waiting() override { return events_.keys() != 0 || events_.presses() != 0; }
 
     void wait(int ms) override {
         const double target = last_end_ + ms;

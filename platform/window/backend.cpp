@@ -74,7 +74,8 @@ class SdlBackend final : public Backend {
     bool key_waiting() override {
         pump();
         stop_if_asked();
-        return events_.keys() != 0;
+        // A press too: the pointer's meaning gives the key that is looked for.
+        return events_.keys() != 0 || events_.presses() != 0;
     }
 
     void wait(int ms) override {
@@ -237,6 +238,9 @@ class SdlBackend final : public Backend {
 
     // The pointer over the window, at the picture's pixel under it.
     void pointer(PointerAction action, int x, int y, int button) {
+        last_x_ = x;
+        last_y_ = y;
+        if (action == PointerAction::down) any_key_ = true;  // a held message ends
         if (dropping_ != Drop::none) return;
         const PicturePoint p = view_.picture_at(x, y);
         Event e;
@@ -249,6 +253,8 @@ class SdlBackend final : public Backend {
         if (b == SDL_BUTTON_LEFT) return 1;
         if (b == SDL_BUTTON_MIDDLE) return 2;
         if (b == SDL_BUTTON_RIGHT) return 3;
+        if (b == SDL_BUTTON_X1) return 6;
+        if (b == SDL_BUTTON_X2) return 7;
         return 0;
     }
 
@@ -272,6 +278,13 @@ class SdlBackend final : public Backend {
                 pointer(ev.type == SDL_MOUSEBUTTONDOWN ? PointerAction::down : PointerAction::up,
                         ev.button.x, ev.button.y, button_of(ev.button.button));
                 break;
+            case SDL_MOUSEWHEEL: {
+                // A notch is a press alone, where the pointer was last.
+                if (ev.wheel.windowID != view_.window_id() || ev.wheel.y == 0) break;
+                const bool flipped = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+                pointer(PointerAction::down, last_x_, last_y_, (ev.wheel.y > 0) != flipped ? 4 : 5);
+                break;
+            }
             case SDL_MOUSEMOTION:
                 if (ev.motion.windowID != view_.window_id()) break;
                 pointer(PointerAction::move, ev.motion.x, ev.motion.y,
@@ -351,7 +364,8 @@ class SdlBackend final : public Backend {
     Drop dropping_ = Drop::none;
     bool quit_ = false;
     bool any_key_ = false;
-    bool text_expected_ = false;  // the last key press leaves its code to the typed text
+    int last_x_ = 0, last_y_ = 0;  // the pointer's last point in the window
+    bool text_expected_ = false;   // the last key press leaves its code to the typed text
     std::uint8_t text_shift_ = 0;
     Clock::time_point last_end_;  // where the game's timeline stands
     Clock::time_point blink_epoch_;
