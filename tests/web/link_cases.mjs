@@ -5,9 +5,14 @@
 // and the table's admission). Also: the native table serves the page on its own port.
 // The expected texts are the protocol's (HACKING.md, Network protocol), not the page's.
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createServer } from 'node:net';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { decodePng, firstDifference } from './png.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
 
 const CODE = 'k7m2pq';
 const MAX = 65536;
@@ -54,7 +59,7 @@ function networkPlay(bin) {
   return /--watch/.test(r.stdout || '') && /--join/.test(r.stdout || '');
 }
 
-export async function linkCases({ check, page, base, site, bin }) {
+export async function linkCases({ check, page, base, site, bin, parse, typeSteps }) {
   const probeDir = join(site, '..', 'link-probe');
   const seen = { ok: existsSync(join(probeDir, 'link_probe.js')) &&
     existsSync(join(bin, 'echo_table')) };
@@ -321,6 +326,99 @@ export async function linkCases({ check, page, base, site, bin }) {
       await page.goto(base);
     } finally {
       table.stop();
+    }
+  });
+
+  // A dorva match between a native headless --host (player 1, from its key script) and
+  // the page (player 2, typed at its turns): three gentle shots, player 1's, the page's,
+  // player 1's, then the page at turn leaves the match with Esc. The page's trace is a
+  // one-machine run's of all the keys and Esc, and so is the host's; before Esc the page's
+  // canvas is that run's screen without Esc, and the host's last screen, written as it
+  // ends, is the one-machine run's.
+  await check('the page joins a native --host and plays: its trace and the host\'s the ' +
+    'one-machine run\'s, its canvas that run\'s screen', async () => {
+    need();
+    const handicap = ['1', '0*2', 'Enter'];
+    const turns = [['f', 'Left*14', 'Tab'], ['Right*3', 'S-Up', 'f', 'Left*14', 'Tab'],
+      ['f', 'Left*14', 'Tab']];
+    const keys = { 1: [handicap, turns[0], turns[2]], 2: [handicap, turns[1]] };
+    const work = mkdtempSync(join(tmpdir(), 'page-join-'));
+    try {
+      const all = [...handicap, ...handicap, ...turns.flat(), 'Esc'].join(' ') + '\n';
+      writeFileSync(join(work, 'all.keys'), all);
+      writeFileSync(join(work, 'before.keys'), all.replace(/ Esc\n$/, '\n'));
+      for (const [keys, out] of [['all', 'one'], ['before', 'before']]) {
+        const one = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', keys + '.keys',
+          '--trace', out + '.jsonl', '--screenshot', out + '.png'],
+        { cwd: work, encoding: 'utf8', timeout: 60000 });
+        if (one.status !== 0) throw new Error('the one-machine run: ' + one.stderr);
+      }
+      // Who played each shot: player 1, the page's player 2, player 1.
+      const cues = readFileSync(join(work, 'one.jsonl'), 'utf8').split('\n')
+        .filter((l) => l.includes('"ev":"shot"')).map((l) => JSON.parse(l).cue + 1);
+      if (cues.join() !== '1,2,1') throw new Error('the shots were played by ' + cues);
+      writeFileSync(join(work, 'p1.keys'), keys[1].flat().join(' ') + '\n');
+      const host = spawn(join(bin, 'dorva'), ['--headless', '--host', '127.0.0.1:0', '--keys',
+        'p1.keys', '--trace', 'h.jsonl', '--screenshot', 'h.png'], { cwd: work,
+        stdio: ['ignore', 'ignore', 'pipe'] });
+      let err = '';
+      host.stderr.on('data', (d) => { err += d; });
+      const ended = new Promise((r) => host.on('exit', (c) => r(c)));
+      try {
+        const end = Date.now() + 10000;
+        let addr = null;
+        while (!(addr = /join it with --join (\S+)/.exec(err))) {
+          if (Date.now() > end) throw new Error('no join address: ' + err);
+          await new Promise((r) => setTimeout(r, 20));
+        }
+        await page.goto('about:blank');
+        await page.goto(`${base}#dorva/vga/join=${addr[1]}`);
+        const at = (place, shots) => page.waitForFunction(([p, n]) => {
+          const w = window.billiard.where();
+          return w && w.player === 1 && (p === null ? w.place !== 'handicap_entry'
+            : w.place === p) && window.billiard.waitingForKey() && window.billiard.trace()
+            .split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n;
+        }, [place, shots], { timeout: 60000, polling: 20 });
+        await at('handicap_entry', 0);
+        await typeSteps(parse(keys[2][0]).steps);
+        await at(null, 1);
+        await typeSteps(parse(keys[2][1]).steps);
+        await at(null, 3);
+        const png = await page.evaluate(() =>
+          document.getElementById('screen').toDataURL('image/png'));
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+        const code = await Promise.race([ended,
+          new Promise((r) => setTimeout(() => r('still running'), 20000))]);
+        if (code !== 0) throw new Error(`the host ended with ${code}: ${err}`);
+        const trace = await page.evaluate(() => window.billiard.trace());
+        const want = readFileSync(join(work, 'one.jsonl'), 'utf8');
+        const differ = (a, b, what) => {
+          const x = a.split('\n'), y = b.split('\n');
+          const i = x.findIndex((l, k) => l !== y[k]);
+          if (i >= 0 || x.length !== y.length)
+            throw new Error(`${what} differs at line ${i + 1}:\n  ${(x[i] || '(none)')
+              .slice(0, 160)}\n  ${(y[i] || '(none)').slice(0, 160)}`);
+        };
+        differ(trace, want, 'the page\'s trace and the one-machine run\'s');
+        differ(readFileSync(join(work, 'h.jsonl'), 'utf8'), want,
+          'the host\'s trace and the one-machine run\'s');
+        const shot = decodePng(Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
+        // A headless host's screen is written as it ends, after the page's Esc: that is
+        // the one-machine run's end; before Esc both are the one-machine run's screen
+        // without it.
+        const png_ = (f) => decodePng(readFileSync(join(work, f)));
+        let diff = firstDifference(shot, png_('before.png'));
+        if (diff) throw new Error('the canvas is not the match\'s screen before Esc: ' + diff);
+        diff = firstDifference(png_('h.png'), png_('one.png'));
+        if (diff) throw new Error('the host\'s screen at its end: ' + diff);
+      } finally {
+        host.kill();
+      }
+      rmSync(work, { recursive: true, force: true });
+    } catch (e) {
+      console.log('the runs are kept in ' + work);
+      throw e;
     }
   });
 }
