@@ -407,6 +407,7 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
         compare(h->shot, h->hash, player_name(seat) + "'s machine");
     } else if (std::holds_alternative<net::Leave>(m)) {
         left_[static_cast<std::size_t>(seat)] = true;
+        send_all(net::Leave{peer.seat}, id);
     }
     // Anything else a player may send (a new match asked for) the table does not take yet.
 }
@@ -500,6 +501,7 @@ void NetMatch::on_closed(net::PeerId id, const std::string& why) {
         if (seat_peer_[s] == id) {
             seat_peer_[s] = 0;
             table_.held[s] = false;
+            if (!left_[s]) send_all(net::Leave{it->second.seat}, id);
             left_[s] = true;
         }
     }

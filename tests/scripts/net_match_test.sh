@@ -61,35 +61,40 @@ same_match() {
     diff <(tail -n +2 one.rec) <(tail -n +2 h.rec) >/dev/null || fail "the record's keys differ from one machine's"
 }
 
-# 1. Host and joiner.
-host h --keys p1.keys --trace h.jsonl --record h.rec
-timeout 60 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace j.jsonl --record j.rec \
-    2>j.err || fail "the joiner: $(cat j.err)"
-wait "$pid" || fail "the table: $(cat h.err)"
-same_match j
-grep -q '^dorva: player 2 has joined$' h.err || fail "the table does not say who joined: $(cat h.err)"
+# Each case runs in a folder of its own, the three at once: most of a case's time is the
+# table's rate limit on a key script's fast keys.
+case_direct() {
+    # 1. Host and joiner.
+    host h --keys p1.keys --trace h.jsonl --record h.rec
+    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace j.jsonl --record j.rec \
+        2>j.err || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    same_match j
+    grep -q '^dorva: player 2 has joined$' h.err || fail "the table does not say who joined: $(cat h.err)"
+}
 
-# 2. The joiner's link held back mid-match: a wrong code, another program and a third
-# player are refused; a watcher comes and goes on with the match.
-host h --keys p1.keys --trace h.jsonl --record h.rec
-port=${addr#*:}
-port=${port%%/*}
-code=${addr##*/}
-coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 held release; }
-read -r proxy_port <&"${PROXY[0]}"
-timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
-    --trace j.jsonl --record j.rec 2>j.err &
-joiner=$!
-for _ in $(seq 200); do [ -e held ] && break; sleep 0.05; done
-[ -e held ] || fail "the joiner's link was never held"
+case_held() {
+    # 2. The joiner's link held back mid-match: a wrong code, another program and a third
+    # player are refused; a watcher comes and goes on with the match.
+    host h --keys p1.keys --trace h.jsonl --record h.rec
+    port=${addr#*:}
+    port=${port%%/*}
+    code=${addr##*/}
+    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 held release; }
+    read -r proxy_port <&"${PROXY[0]}"
+    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
+        --trace j.jsonl --record j.rec 2>j.err &
+    joiner=$!
+    for _ in $(seq 200); do [ -e held ] && break; sleep 0.05; done
+    [ -e held ] || fail "the joiner's link was never held"
 
-refused() {  # refused NAME PROGRAM ADDRESS WHY
-    set +e
-    timeout 20 "$bin/$2" --headless --keys p2.keys --join "$3" 2>"$1.err"
-    local status=$?
-    set -e
-    [ "$status" = 1 ] || fail "$1: status $status: $(cat "$1.err")"
-    grep -q "^$2: refused by the table: $4; it runs dorva " "$1.err" || fail "$1: $(cat "$1.err")"
+    refused() {  # refused NAME PROGRAM ADDRESS WHY
+        set +e
+        timeout 20 "$bin/$2" --headless --keys p2.keys --join "$3" 2>"$1.err"
+        local status=$?
+        set -e
+        [ "$status" = 1 ] || fail "$1: status $status: $(cat "$1.err")"
+        grep -q "^$2: refused by the table: $4; it runs dorva " "$1.err" || fail "$1: $(cat "$1.err")"
 }
 wrong=abcdef
 [ "$code" = "$wrong" ] && wrong=fedcba
@@ -106,4 +111,41 @@ wait "$joiner" || fail "the joiner: $(cat j.err)"
 wait "$pid" || fail "the table: $(cat h.err)"
 wait "$watcher" || fail "the watcher: $(cat w.err)"
 same_match j w
+}
+
+case_served() {
+    # 3. A served table: both players join it, and the one who stays is told the other left.
+    timeout 60 "$bin/dorva" --headless --serve 127.0.0.1:0 --trace h.jsonl --record h.rec 2>h.err &
+    pid=$!
+    for _ in $(seq 100); do
+        addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' h.err)
+        [ -n "$addr" ] && break
+        sleep 0.05
+    done
+    [ -n "$addr" ] || fail "no join address for the served table: $(cat h.err)"
+    timeout 60 "$bin/dorva" --headless --keys p1.keys --join "$addr" --trace j.jsonl --record j.rec \
+        2>j.err &
+    first=$!
+    for _ in $(seq 100); do grep -q 'player 1 has joined' h.err && break; sleep 0.05; done
+    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace w.jsonl --record w.rec \
+        2>w.err || fail "player 2: $(cat w.err)"
+    wait "$first" || fail "player 1: $(cat j.err)"
+    wait "$pid" || fail "the served table: $(cat h.err)"
+    same_match j w
+    grep -q '^dorva: player 2 left the match$' j.err || fail "player 1 was not told: $(cat j.err)"
+}
+
+pids=()
+for c in direct held served; do
+    mkdir "$c"
+    cp p1.keys p2.keys one.jsonl one.rec "$c/"
+    (cd "$c" && "case_$c") >"$c.out" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in 0 1 2; do
+    wait "${pids[$i]}" || failed=1
+done
+cat direct.out held.out served.out
+[ "$failed" = 0 ] || exit 1
 echo "net_match_test: ok"
