@@ -2,6 +2,10 @@
 // the remote seats' keys, and the hashes compared after every shot.
 #include "app/net_match.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <variant>
@@ -110,12 +114,19 @@ NetMatch::~NetMatch() {
 }
 
 plat::Result<session::RecordHeader> NetMatch::join(const net::Hello& hello, int ms) {
+    hello_ = hello;
+    if (const std::optional<std::string> why = await_welcome(ms)) return plat::failure(*why);
+    if (!header_) return plat::failure("the table handed over a record without its header");
+    return *header_;
+}
+
+std::optional<std::string> NetMatch::await_welcome(int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     bool sent = false;
     while (true) {
         for (const net::LinkEvent& e : link_->poll()) {
             if (e.kind == net::LinkEvent::Kind::opened) {
-                link_->send(1, net::encode(hello));
+                link_->send(1, net::encode(hello_));
                 sent = true;
             } else if (e.kind == net::LinkEvent::Kind::message) {
                 on_message(e.peer, e.text);
@@ -123,19 +134,113 @@ plat::Result<session::RecordHeader> NetMatch::join(const net::Hello& hello, int 
                 closed_ = e.text;
             }
         }
-        if (refused_) return plat::failure(*refused_);
-        if (handed_record_) {
-            if (!header_) return plat::failure("the table handed over a record without its header");
-            return *header_;
-        }
-        if (closed_)
-            return plat::failure(sent ? "the table closed the connection: " + *closed_ : *closed_);
+        if (refused_) return refused_;
+        if (handed_record_) return std::nullopt;
+        if (closed_) return sent ? "the table closed the connection: " + *closed_ : *closed_;
         if (std::chrono::steady_clock::now() >= until)
-            return plat::failure("the table did not answer within " + std::to_string(ms / 1000) +
-                                 " s");
+            return "the table did not answer within " + std::to_string(ms / 1000) + " s";
         net::wait_for(*link_, 50);
         plat::throw_if_interrupted();
     }
+}
+
+// A joiner whose link broke: the table again, with the seat's token, until the wait is
+// over. The record it hands over is the match up to where the table is: what this side
+// has read of it is passed over, the rest taken as the table's keys, and what this side
+// sent after it (keys, hashes) is sent again.
+void NetMatch::rejoin(Console& io) {
+    const std::string why = closed_.value_or("");
+    // A table that closes the connection itself means it (the match stopped or over); a
+    // link that broke is tried again.
+    const bool closed_by_table = why.rfind("closed by the peer", 0) == 0;
+    if (!reconnect_ || token_.empty() || setup_.side != Side::player || closed_by_table)
+        gone(-1, why);
+    say("the link to the table broke (" + why + "); joining it again");
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(setup_.drop_wait_ms);
+    hello_.token = token_;
+    while (true) {
+        link_.reset();
+        link_ = reconnect_();
+        closed_.reset();
+        refused_.reset();
+        refuse_reason_.reset();
+        welcome_seat_ = -1;
+        parts_wanted_ = -1;
+        parts_got_ = 0;
+        record_.clear();
+        handed_record_ = false;
+        rejoining_ = true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              until - std::chrono::steady_clock::now())
+                              .count();
+        const std::optional<std::string> failed =
+            await_welcome(static_cast<int>(std::max<std::int64_t>(left, 1)));
+        rejoining_ = false;
+        if (!failed) break;
+        // The table may not have seen the broken link yet: its seat is still held.
+        const bool retry = !refuse_reason_ || *refuse_reason_ == net::RefuseReason::seat_busy;
+        if (!retry || std::chrono::steady_clock::now() >= until) gone(-1, *failed);
+        // A moment before the next try, the window kept alive.
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (std::chrono::steady_clock::now() < next) {
+            link_->poll();  // what the connection that failed still says goes
+            net::wait_for(*link_, 15);
+            if (setup_.virtual_time)
+                plat::throw_if_interrupted();
+            else
+                io.wait_keys_dropped(0, true);
+        }
+    }
+    // What the table has not read yet, from the first key or hash past its record, in the
+    // order it was sent (a key it still holds from before is passed over there).
+    std::size_t from = sent_.size();
+    for (std::size_t i = 0; i < sent_.size() && from == sent_.size(); ++i) {
+        if (const auto* k = std::get_if<net::Key>(&sent_[i]); k && k->n >= record_keys_) from = i;
+        if (const auto* h = std::get_if<net::ShotHash>(&sent_[i]); h && h->shot > record_shot_)
+            from = i;
+    }
+    for (std::size_t i = from; i < sent_.size(); ++i) link_->send(1, net::encode(sent_[i]));
+    say("back at the table");
+}
+
+void NetMatch::say(const std::string& line) {
+    std::fprintf(stderr, "%s%s\n", setup_.line_prefix.c_str(), line.c_str());
+    if (run_) run_->io.notice(line);
+}
+
+// The table waits for a seat whose player's link broke, until he is back or the wait is
+// over.
+void NetMatch::await_seat(Console& io, int seat) {
+    const auto s = static_cast<std::size_t>(seat);
+    const int wait = setup_.drop_wait_ms;
+    say(player_name(seat) + "'s link broke: the match waits up to " + std::to_string(wait / 1000) +
+        " s for them");
+    send_all(net::Pause{seat + 1, net::PauseReason::link, wait});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+    while (seat_peer_[s] == 0) {
+        if (left_[s]) gone(seat, "left the match");
+        if (std::chrono::steady_clock::now() >= until)
+            gone(seat, "did not come back within " + std::to_string(wait / 1000) + " s");
+        wait_link(io);
+        pump();
+    }
+    send_all(net::Resume{seat + 1});
+    say(player_name(seat) + " is back");
+}
+
+// A seat's player is gone (left, or his link broke) or the table is: the match waits for
+// him, joins again, or ends here.
+void NetMatch::check_gone(Console& io, int seat) {
+    const auto s = static_cast<std::size_t>(seat);
+    if (setup_.side == Side::table) {
+        if (left_[s]) gone(seat, "left the match");
+        // Before its player first comes, a seat is simply waited for.
+        if (seat_peer_[s] == 0 && joined_once_[s]) await_seat(io, seat);
+        return;
+    }
+    if (left_[s]) gone(seat, "left the match");
+    if (closed_) rejoin(io);
 }
 
 void NetMatch::seat_run(session::Run& g) {
@@ -183,15 +288,16 @@ plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
     std::deque<Item>& q = queue_of(seat);
     while (true) {
         pump();
-        while (!q.empty() && q.front().hash) q.pop_front();
+        // A key sent again after a broken link, already read, goes.
+        while (!q.empty() && (q.front().hash || (q.front().n >= 0 && q.front().n < keys_)))
+            q.pop_front();
         if (!q.empty()) {
             const plat::ScriptKey k = taken(q.front());
             q.pop_front();
             io.take_key(k);
             return {k.code, k.shift};
         }
-        if (left_[static_cast<std::size_t>(seat)]) gone(seat, "left the match");
-        if (closed_) gone(-1, *closed_);
+        check_gone(io, seat);
         wait_link(io);
     }
 }
@@ -212,8 +318,7 @@ bool NetMatch::remote_waiting(Console& io, int seat) {
         if (!win_display || !setup_.virtual_time) return false;
         // A headless run at the win display waits for the key that ends it: its clock
         // costs nothing, and nothing else can end the display.
-        if (left_[static_cast<std::size_t>(seat)]) gone(seat, "left the match");
-        if (closed_) gone(-1, *closed_);
+        check_gone(io, seat);
         wait_link(io);
     }
 }
@@ -244,7 +349,9 @@ void NetMatch::own_key(const plat::ScriptKey& k) {
         log_key(k);
         send_all(key_message(k, of + 1, keys_ - 1));
     } else if (setup_.side == Side::player) {
-        link_->send(1, net::encode(key_message(k, of + 1, keys_ - 1)));
+        const net::Key m = key_message(k, of + 1, keys_ - 1);
+        sent_.push_back(m);
+        link_->send(1, net::encode(m));
     }
     pump();
 }
@@ -261,6 +368,7 @@ void NetMatch::shot_judged(Console& io, int seat, int n) {
                 if (item.shot == n) return;
                 continue;
             }
+            if (item.n >= 0 && item.n < keys_) continue;  // sent again, already read
             if (!item.key.busy)
                 stop("shot " + std::to_string(n) + ": " + player_name(seat) +
                      "'s keys go on before the shot's end");
@@ -268,8 +376,7 @@ void NetMatch::shot_judged(Console& io, int seat, int n) {
             // where it was read.
             io.take_key(taken(item));
         }
-        if (left_[static_cast<std::size_t>(seat)]) gone(seat, "left the match");
-        if (closed_) gone(-1, *closed_);
+        check_gone(io, seat);
         wait_link(io);
     }
 }
@@ -282,7 +389,9 @@ void NetMatch::shot_hash(int n, std::uint64_t hash) {
         log_line("#hash " + std::to_string(n) + " " + core::hash_text(hash));
         send_all(net::ShotHash{seat, n, hash});
     } else if (setup_.side == Side::player) {
-        link_->send(1, net::encode(net::ShotHash{welcome_seat_, n, hash}));
+        const net::ShotHash m{welcome_seat_, n, hash};
+        sent_.push_back(m);
+        link_->send(1, net::encode(m));
     }
     mine_[n] = hash;
     const auto range = theirs_.equal_range(n);
@@ -356,7 +465,7 @@ void NetMatch::on_message(net::PeerId id, const std::string& text) {
                     table_.tokens[s] = welcome.token;
                     table_.held[s] = true;
                     seat_peer_[s] = id;
-                    left_[s] = false;
+                    joined_once_[s] = true;
                 }
                 link_->send(id, net::encode(welcome));
                 for (const net::RecordPart& p : parts) link_->send(id, net::encode(p));
@@ -396,6 +505,7 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
         Item item;
         item.key = script_key(*k);
         item.seat = seat;
+        item.n = k->n;
         queues_[static_cast<std::size_t>(seat)].push_back(item);
     } else if (const auto* h = std::get_if<net::ShotHash>(&m)) {
         Item item;
@@ -415,7 +525,9 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
 void NetMatch::joiner_message(const net::Message& m) {
     if (const auto* r = std::get_if<net::Refuse>(&m)) {
         refused_ = net::refuse_line(*r);
+        refuse_reason_ = r->reason;
     } else if (const auto* w = std::get_if<net::Welcome>(&m)) {
+        if (!w->token.empty()) keep_token(w->token);
         welcome_seat_ = w->seat;
         parts_wanted_ = w->record_parts;
         if (parts_wanted_ == 0) hand_record("");
@@ -444,8 +556,26 @@ void NetMatch::joiner_message(const net::Message& m) {
 }
 
 // The record so far: its header, and its keys and hashes before the live ones.
+void NetMatch::keep_token(const std::string& token) {
+    token_ = token;
+    if (setup_.token_file.empty()) return;
+    const int fd =
+        ::open(setup_.token_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string line = token + "\n";
+    const bool written =
+        fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (fd >= 0) ::close(fd);
+    if (!written) say("cannot keep the seat's token in '" + plat::shown(setup_.token_file) + "'");
+}
+
 void NetMatch::hand_record(const std::string& text) {
     handed_record_ = true;
+    // Coming back, this side has read the first keys_ keys of the match already.
+    std::int32_t skip = rejoining_ ? keys_ : 0;
+    stream_.clear();
+    handed_ = 0;
+    record_keys_ = 0;
+    record_shot_ = -1;
     std::size_t at = 0;
     bool first = true;
     while (at < text.size()) {
@@ -469,6 +599,8 @@ void NetMatch::hand_record(const std::string& text) {
             item.hash = true;
             item.shot = lines->hashes.begin()->first;
             item.value = lines->hashes.begin()->second;
+            record_shot_ = item.shot;
+            if (skip > 0) continue;  // the end of a shot this side has played
             stream_.push_back(item);
             compare(item.shot, item.value, "the record handed over");
             continue;
@@ -480,6 +612,11 @@ void NetMatch::hand_record(const std::string& text) {
             return;
         }
         for (const plat::ScriptKey& k : *keys) {
+            ++record_keys_;
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
             Item item;
             item.key = k;
             item.seat = -1;
@@ -501,8 +638,6 @@ void NetMatch::on_closed(net::PeerId id, const std::string& why) {
         if (seat_peer_[s] == id) {
             seat_peer_[s] = 0;
             table_.held[s] = false;
-            if (!left_[s]) send_all(net::Leave{it->second.seat}, id);
-            left_[s] = true;
         }
     }
     peers_.erase(it);

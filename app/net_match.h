@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ class NetMatch {
         std::string header;         // the record's header line (the table)
         bool virtual_time = false;  // headless: a wait on the link costs no time
         std::string line_prefix;    // how lines said on standard error begin
+        // How long the match waits for a player whose link broke (the table), or tries
+        // the table again (a joiner).
+        int drop_wait_ms = 60000;
+        std::string token_file;  // a joiner's: where the seat's token is kept
     };
 
     NetMatch(std::unique_ptr<plat::net::Link> link, Setup setup);
@@ -78,6 +83,12 @@ class NetMatch {
     // record's header, or why there is none (refused, no table, a record not read).
     plat::Result<session::RecordHeader> join(const plat::net::Hello& hello, int ms);
     int seat() const { return welcome_seat_; }  // the joiner's seat: 1, 2; 0 watching
+    // How a joiner whose link broke reaches the table again.
+    void set_reconnect(std::function<std::unique_ptr<plat::net::Link>()> f) {
+        reconnect_ = std::move(f);
+    }
+    // The refusal's reason when join() was refused.
+    std::optional<plat::net::RefuseReason> refuse_reason() const { return refuse_reason_; }
     // The joiner plays seat `seat` (0 or 1).
     void play_seat(int seat) { setup_.own[static_cast<std::size_t>(seat)] = true; }
     // The seats this machine plays (the computer's at a host's table among them).
@@ -108,7 +119,8 @@ class NetMatch {
     struct Item {
         bool hash = false;  // a hash of the shooter, `shot`, not a key
         plat::ScriptKey key;
-        int seat = 0;  // the key's seat (0 or 1); -1 from the record handed over
+        std::int32_t n = -1;  // the key's number in the match, as its sender counted
+        int seat = 0;         // the key's seat (0 or 1); -1 from the record handed over
         std::int32_t shot = 0;
         std::uint64_t value = 0;
     };
@@ -118,6 +130,12 @@ class NetMatch {
     };
 
     void wait_link(session::Console& io);
+    std::optional<std::string> await_welcome(int ms);
+    void rejoin(session::Console& io);
+    void await_seat(session::Console& io, int seat);
+    void check_gone(session::Console& io, int seat);
+    void say(const std::string& line);
+    void keep_token(const std::string& token);
     void on_message(plat::net::PeerId id, const std::string& text);
     void on_closed(plat::net::PeerId id, const std::string& why);
     void table_message(plat::net::PeerId id, Peer& peer, const plat::net::Message& m);
@@ -156,7 +174,18 @@ class NetMatch {
     std::optional<session::RecordHeader> header_;
     std::optional<std::string> closed_;  // the table's link is gone, and why
     std::optional<std::string> refused_;
-    std::array<bool, 2> left_{};  // a player has left the match
+    std::optional<plat::net::RefuseReason> refuse_reason_;
+    plat::net::Hello hello_;
+    std::string token_;
+    std::function<std::unique_ptr<plat::net::Link>()> reconnect_;
+    bool rejoining_ = false;
+    std::int32_t record_keys_ = 0;   // keys of the record last handed over
+    std::int32_t record_shot_ = -1;  // its last hash's shot
+    // A joiner's own keys and hashes as it sent them, in order, for sending again after a
+    // broken link.
+    std::vector<plat::net::Message> sent_;
+    std::array<bool, 2> joined_once_{};  // the table: a player has taken the seat
+    std::array<bool, 2> left_{};         // a player has left the match
     RemoteKeys remote_[2] = {RemoteKeys(*this, 0), RemoteKeys(*this, 1)};
     std::unique_ptr<OwnKeys> own_keys_;
     session::Run* run_ = nullptr;

@@ -2,9 +2,12 @@
 // transport.h) under the match.
 #include "app/net_open.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/network/address.h"
 #include "platform/network/secrets.h"
@@ -27,6 +30,29 @@ std::string this_host() {
     return name;
 }
 
+// The seat's token kept in `path` by an earlier join: none when there is no such file
+// yet; a file that holds anything but a token is refused.
+plat::Result<std::string> kept_token(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::string();
+        return plat::usage_refusal("cannot read the token file '" + plat::shown(path) +
+                                   "': " + std::strerror(errno));
+    }
+    char buf[64];
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    std::string token(buf, got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+    if (token.empty()) return token;
+    const bool sound = token.size() == net::kSeatTokenLength &&
+                       token.find_first_not_of(net::kSecretAlphabet) == std::string::npos;
+    if (!sound)
+        return plat::usage_refusal("the token file '" + plat::shown(path) +
+                                   "' holds no seat token");
+    return token;
+}
+
 }  // namespace
 
 plat::Result<NetStart> start_network(const session::Options& opts, const core::Program& prog,
@@ -38,6 +64,7 @@ plat::Result<NetStart> start_network(const session::Options& opts, const core::P
     setup.version = version;
     setup.virtual_time = opts.backend.name == "headless";
     setup.line_prefix = std::string(prog.name) + ": ";
+    setup.drop_wait_ms = n.drop_wait_s * 1000;
     if (n.role == Role::host || n.role == Role::serve) {
         const auto where = net::parse_listen_address(n.address);
         if (!where)
@@ -73,14 +100,29 @@ plat::Result<NetStart> start_network(const session::Options& opts, const core::P
         return plat::usage_refusal(std::string(n.role == Role::join ? "--join" : "--watch") + ": " +
                                    to.refusal().line);
     setup.side = n.role == Role::join ? NetMatch::Side::player : NetMatch::Side::watcher;
-    auto match = std::make_unique<NetMatch>(net::connect(*to, net::Limits{}), setup);
+    setup.token_file = n.token_file;
     net::Hello hello;
     hello.program = prog.name;
     hello.version = version;
     hello.role = n.role == Role::join ? net::Role::play : net::Role::watch;
     hello.code = to->code;
+    if (!n.token_file.empty()) {
+        plat::Result<std::string> kept = kept_token(n.token_file);
+        if (!kept) return kept.refusal();
+        hello.token = *kept;
+    }
+    const net::JoinAddress address = *to;
+    const auto reconnect = [address] { return net::connect(address, net::Limits{}); };
+    auto match = std::make_unique<NetMatch>(reconnect(), setup);
     auto joined = match->join(hello, kJoinWaitMs);
+    if (!joined && !hello.token.empty() && match->refuse_reason() == net::RefuseReason::token) {
+        // The token kept is of another table: this one gives a seat of its own.
+        hello.token.clear();
+        match = std::make_unique<NetMatch>(reconnect(), setup);
+        joined = match->join(hello, kJoinWaitMs);
+    }
     if (!joined) return joined.refusal();
+    match->set_reconnect(reconnect);
     if (joined->program != prog.name)
         return plat::failure("the table plays " + plat::shown(joined->program, 40) + ", not " +
                              prog.name);

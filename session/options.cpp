@@ -60,6 +60,7 @@ std::string usage(const char* prog, bool two_player) {
     const std::string players =
         two_player ? " [--computer 1|2|both] [--level N] [--host [ADDR:]PORT [--seat 1|2]]"
                      " [--join HOST:PORT/CODE [--token-file FILE]] [--watch HOST:PORT/CODE]"
+                     " [--drop-wait S]"
                    : "";
     const std::string serve = two_player ? " [--serve [ADDR:]PORT]" : "";
     return "Usage: " + p +
@@ -343,8 +344,8 @@ plat::Result<> read_script(const char* program, const char* version, bool two_pl
 // The network options as the command line gives them.
 struct NetworkArgs {
     CLI::Option *host = nullptr, *join = nullptr, *watch = nullptr, *serve = nullptr,
-                *seat = nullptr, *token_file = nullptr;
-    std::string host_text, join_text, watch_text, serve_text, seat_text;
+                *seat = nullptr, *token_file = nullptr, *drop_wait = nullptr;
+    std::string host_text, join_text, watch_text, serve_text, seat_text, drop_wait_text;
 };
 
 // The network options, checked against each other and the rest of the command line.
@@ -380,6 +381,17 @@ plat::Result<> network_options(bool two_player, bool headless, const NetworkArgs
     if (a.token_file->count() > 0) {
         if (n.role != Role::join) return plat::usage_refusal("--token-file goes with --join");
         if (n.token_file.empty()) return plat::usage_refusal("--token-file needs a file name");
+    }
+    if (a.drop_wait->count() > 0) {
+        if (n.role == Role::none || n.role == Role::watch)
+            return plat::usage_refusal("--drop-wait goes with --host, --serve or --join");
+        int s = 0;
+        const std::string& t = a.drop_wait_text;
+        const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), s);
+        if (ec != std::errc() || p != t.data() + t.size() || s < 1 || s > 3600)
+            return plat::usage_refusal("--drop-wait takes seconds from 1 to 3600, not '" +
+                                       plat::shown(t, 40) + "'");
+        n.drop_wait_s = s;
     }
     if (n.role == Role::none) return {};
     if (n.role == Role::serve && !headless)
@@ -460,6 +472,7 @@ plat::Result<Options> parse_options(int argc, char** argv, const char* program, 
     net.serve = app.add_option("--serve", net.serve_text);
     net.seat = app.add_option("--seat", net.seat_text);
     net.token_file = app.add_option("--token-file", o.network.token_file);
+    net.drop_wait = app.add_option("--drop-wait", net.drop_wait_text);
     std::vector<std::string> diagrams;
     app.add_option("--diagram", diagrams)->allow_extra_args(false);  // one value a --diagram
     for (CLI::Option* opt : app.get_options())

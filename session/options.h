@@ -26,6 +26,9 @@ struct NetworkOptions {
     std::string address;
     int seat = 1;            // --seat: the host's own player
     std::string token_file;  // --token-file: where a joiner keeps its seat's token
+    // --drop-wait: how long a table waits for a player whose link broke, and a joiner
+    // tries to reach its table again, in seconds.
+    int drop_wait_s = 60;
 };
 
 struct Options {

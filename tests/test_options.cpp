@@ -163,6 +163,9 @@ TEST(Options, NetworkPlayForms) {
         EXPECT_EQ(p.opts.backend.name, c.backend) << joined(c.args);
     }
     EXPECT_EQ(parse({"--join", "h:1/c", "--token-file", "f"}).opts.network.token_file, "f");
+    EXPECT_EQ(parse({"--host", "1"}).opts.network.drop_wait_s, 60);
+    EXPECT_EQ(parse({"--host", "1", "--drop-wait", "5"}).opts.network.drop_wait_s, 5);
+    EXPECT_EQ(parse({"--join", "h:1/c", "--drop-wait", "3600"}).opts.network.drop_wait_s, 3600);
 }
 
 // What network play does not take, each with its reason.
@@ -196,6 +199,15 @@ TEST(Options, NetworkPlayRefusals) {
          "--watch plays no keys of its own: no --keys"},
         {{"--headless", "--join", "h:1/c"}, true, "--headless needs --keys SCRIPT"},
         {{"--host", "7000", "--play", keys}, true, "--play does not go with --host"},
+        {{"--drop-wait", "5"}, true, "--drop-wait goes with --host, --serve or --join"},
+        {{"--headless", "--watch", "h:1/c", "--drop-wait", "5"}, true,
+         "--drop-wait goes with --host, --serve or --join"},
+        {{"--host", "1", "--drop-wait", "0"}, true,
+         "--drop-wait takes seconds from 1 to 3600, not '0'"},
+        {{"--host", "1", "--drop-wait", "3601"}, true,
+         "--drop-wait takes seconds from 1 to 3600, not '3601'"},
+        {{"--host", "1", "--drop-wait", "1.5"}, true,
+         "--drop-wait takes seconds from 1 to 3600, not '1.5'"},
     };
     for (const Case& c : cases) {
         const Parsed p = parse(c.args, c.two_player);

@@ -61,7 +61,16 @@ same_match() {
     diff <(tail -n +2 one.rec) <(tail -n +2 h.rec) >/dev/null || fail "the record's keys differ from one machine's"
 }
 
-# Each case runs in a folder of its own, the three at once: most of a case's time is the
+refused() {  # refused NAME PROGRAM ADDRESS WHY
+    set +e
+    timeout 20 "$bin/$2" --headless --keys p2.keys --join "$3" 2>"$1.err"
+    local status=$?
+    set -e
+    [ "$status" = 1 ] || fail "$1: status $status: $(cat "$1.err")"
+    grep -q "^$2: refused by the table: $4; it runs dorva " "$1.err" || fail "$1: $(cat "$1.err")"
+}
+
+# Each case runs in a folder of its own, the four at once: most of a case's time is the
 # table's rate limit on a key script's fast keys.
 case_direct() {
     # 1. Host and joiner.
@@ -80,7 +89,7 @@ case_held() {
     port=${addr#*:}
     port=${port%%/*}
     code=${addr##*/}
-    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 held release; }
+    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 hold held release; }
     read -r proxy_port <&"${PROXY[0]}"
     timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
         --trace j.jsonl --record j.rec 2>j.err &
@@ -88,29 +97,44 @@ case_held() {
     for _ in $(seq 200); do [ -e held ] && break; sleep 0.05; done
     [ -e held ] || fail "the joiner's link was never held"
 
-    refused() {  # refused NAME PROGRAM ADDRESS WHY
-        set +e
-        timeout 20 "$bin/$2" --headless --keys p2.keys --join "$3" 2>"$1.err"
-        local status=$?
-        set -e
-        [ "$status" = 1 ] || fail "$1: status $status: $(cat "$1.err")"
-        grep -q "^$2: refused by the table: $4; it runs dorva " "$1.err" || fail "$1: $(cat "$1.err")"
-}
-wrong=abcdef
-[ "$code" = "$wrong" ] && wrong=fedcba
-refused wrong_code dorva "127.0.0.1:$port/$wrong" "the join code is not the table's"
-refused other_program qorin3 "$addr" "another program"
-refused third dorva "$addr" "both seats are taken"
+    wrong=abcdef
+    [ "$code" = "$wrong" ] && wrong=fedcba
+    refused wrong_code dorva "127.0.0.1:$port/$wrong" "the join code is not the table's"
+    refused other_program qorin3 "$addr" "another program"
+    refused third dorva "$addr" "both seats are taken"
 
-timeout 60 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
-watcher=$!
-for _ in $(seq 200); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
-grep -q 'a watcher has joined' h.err || fail "the watcher was not let in: $(cat h.err w.err)"
-touch release
-wait "$joiner" || fail "the joiner: $(cat j.err)"
-wait "$pid" || fail "the table: $(cat h.err)"
-wait "$watcher" || fail "the watcher: $(cat w.err)"
-same_match j w
+    timeout 60 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
+    watcher=$!
+    for _ in $(seq 200); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
+    grep -q 'a watcher has joined' h.err || fail "the watcher was not let in: $(cat h.err w.err)"
+    touch release
+    wait "$joiner" || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    wait "$watcher" || fail "the watcher: $(cat w.err)"
+    same_match j w
+    kill "$PROXY_PID" 2>/dev/null || true
+}
+
+case_cut() {
+    # 4. The joiner's link cut mid-match by a proxy: he joins again with the seat's token
+    # and the match ends as the one never cut.
+    host h --keys p1.keys --trace h.jsonl --record h.rec
+    port=${addr#*:}
+    port=${port%%/*}
+    code=${addr##*/}
+    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 cut cut; }
+    read -r proxy_port <&"${PROXY[0]}"
+    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
+        --token-file seat.token --trace j.jsonl --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    kill "$PROXY_PID" 2>/dev/null || true
+    [ -e cut ] || fail "the link was never cut"
+    same_match j
+    grep -q "^dorva: player 2's link broke: the match waits up to 60 s for them$" h.err &&
+        grep -q '^dorva: player 2 is back$' h.err || fail "the table: $(cat h.err)"
+    grep -q '^dorva: back at the table$' j.err || fail "the joiner: $(cat j.err)"
+    token=$(cat seat.token)
+    [ ${#token} = 26 ] && [ "$(stat -c %a seat.token)" = 600 ] || fail "the token file: '$token'"
 }
 
 case_served() {
@@ -136,16 +160,16 @@ case_served() {
 }
 
 pids=()
-for c in direct held served; do
+for c in direct held cut served; do
     mkdir "$c"
     cp p1.keys p2.keys one.jsonl one.rec "$c/"
     (cd "$c" && "case_$c") >"$c.out" 2>&1 &
     pids+=($!)
 done
 failed=0
-for i in 0 1 2; do
+for i in 0 1 2 3; do
     wait "${pids[$i]}" || failed=1
 done
-cat direct.out held.out served.out
+cat direct.out held.out cut.out served.out
 [ "$failed" = 0 ] || exit 1
 echo "net_match_test: ok"

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""A loopback TCP proxy for the network tests: one connection at a time from a joiner to a
-table, passed on byte for byte, with the joiner's side held back once it has sent a given
-number of bytes, until a file appears.
+"""A loopback TCP proxy for the network tests, between joiners and a table: each
+connection is passed on byte for byte, and the first one is held back or cut once the
+joiner has sent a given number of bytes.
 
-    net_proxy.py TABLE_PORT HOLD_AFTER HELD_FILE RELEASE_FILE
+    net_proxy.py TABLE_PORT AFTER hold HELD_FILE RELEASE_FILE
+    net_proxy.py TABLE_PORT AFTER cut CUT_FILE
 
-It prints the port it listens on (on 127.0.0.1) as its first line. After HOLD_AFTER
-bytes from the joiner it writes HELD_FILE and passes nothing more from the joiner until
-RELEASE_FILE exists; the table's bytes go on meanwhile. It ends when the connection
-ends, or after 60 s whatever happens."""
+It prints the port it listens on (on 127.0.0.1) as its first line. `hold`: after AFTER
+bytes from the joiner it writes HELD_FILE and passes nothing more from him until
+RELEASE_FILE exists; the table's bytes go on meanwhile. `cut`: after AFTER bytes from
+the joiner both sockets are closed (the rest of what he sent is lost), CUT_FILE is
+written, and the next connections are passed on whole. It ends after 60 s whatever
+happens."""
 import os
 import socket
 import sys
@@ -16,41 +19,60 @@ import threading
 import time
 
 
+def pipe(src, dst):
+    try:
+        while data := src.recv(65536):
+            dst.sendall(data)
+        dst.shutdown(socket.SHUT_WR)
+    except OSError:
+        pass  # the other side is gone
+
+
+def serve(joiner, table_port, after, mode, files):
+    try:
+        table = socket.create_connection(("127.0.0.1", table_port))
+    except OSError:
+        joiner.close()  # the table is gone
+        return
+    threading.Thread(target=pipe, args=(table, joiner), daemon=True).start()
+    sent = 0
+    try:
+        while data := joiner.recv(65536):
+            if after is not None and sent < after <= sent + len(data):
+                cut = after - sent
+                table.sendall(data[:cut])
+                sent += cut
+                data = data[cut:]
+                open(files[0], "w").close()
+                if mode == "cut":
+                    for sock in (joiner, table):  # at once, whatever the other thread reads
+                        sock.shutdown(socket.SHUT_RDWR)
+                        sock.close()
+                    return
+                while not os.path.exists(files[1]):
+                    time.sleep(0.02)
+            table.sendall(data)
+            sent += len(data)
+        table.shutdown(socket.SHUT_WR)
+    except OSError:
+        pass
+
+
 def main():
-    table_port, hold_after = int(sys.argv[1]), int(sys.argv[2])
-    held_file, release_file = sys.argv[3], sys.argv[4]
+    table_port, after, mode = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    files = sys.argv[4:]
     server = socket.socket()
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     server.bind(("127.0.0.1", 0))
-    server.listen(1)
+    server.listen(4)
     print(server.getsockname()[1], flush=True)
     threading.Timer(60, lambda: os._exit(3)).start()
-    joiner, _ = server.accept()
-    table = socket.create_connection(("127.0.0.1", table_port))
-
-    def table_to_joiner():
-        try:
-            while data := table.recv(65536):
-                joiner.sendall(data)
-            joiner.shutdown(socket.SHUT_WR)
-        except OSError:
-            pass  # the joiner is gone
-
-    threading.Thread(target=table_to_joiner, daemon=True).start()
-    sent = 0
-    while data := joiner.recv(65536):
-        if sent < hold_after <= sent + len(data):
-            cut = hold_after - sent
-            table.sendall(data[:cut])
-            sent += cut
-            data = data[cut:]
-            open(held_file, "w").close()
-            while not os.path.exists(release_file):
-                time.sleep(0.02)
-        table.sendall(data)
-        sent += len(data)
-    table.shutdown(socket.SHUT_WR)
-    time.sleep(0.5)
-    os._exit(0)
+    first = True
+    while True:
+        joiner, _ = server.accept()
+        threading.Thread(target=serve, daemon=True,
+                         args=(joiner, table_port, after if first else None, mode, files)).start()
+        first = False
 
 
 if __name__ == "__main__":
