@@ -62,7 +62,10 @@ for p in "${programs[@]}"; do
             fail "$p --adapter $adapter: exit status $?"
         grep -q '"ev":"display"' t.jsonl || fail "$p --adapter $adapter: the table was not drawn"
     done
-    "$prefix/bin/$p" --help | grep -q '^Keys:' || fail "$p --help lists no keys"
+    # Read whole first: grep -q stops at its line, and the rest of the help would meet a
+    # closed pipe.
+    help=$("$prefix/bin/$p" --help) || fail "$p --help: exit status $?"
+    grep -q '^Keys:' <<<"$help" || fail "$p --help lists no keys"
 done
 [ -z "$(ls -A | grep -v -e '^keys.txt$' -e '^t.jsonl$')" ] || fail "the programs left files behind: $(ls -A)"
 
