@@ -71,13 +71,14 @@ bool shot_control(Place p) {
     return p == Place::aiming || p == Place::force || p == Place::spin || p == Place::masse;
 }
 
-// The keys the run answers, by the wheel and the side buttons.
-std::uint16_t run_key_of(int button) {
+// The keys the run answers, by the wheel (with Shift while the right button is held)
+// and the side buttons.
+std::uint16_t run_key_of(int button, bool right_held) {
     switch (button) {
         case kWheelUp:
-            return key::F3;
+            return right_held ? key::ShiftF(3) : key::F3;
         case kWheelDown:
-            return key::F2;
+            return right_held ? key::ShiftF(2) : key::F2;
         case kBack:
             return key::F4;
         case kForward:
@@ -170,11 +171,15 @@ std::vector<plat::KeyRead> PointerPlay::keys_for(const plat::Event& e, const ses
     if (e.kind != plat::Event::Kind::pointer) return {};
     const plat::Pointer& p = e.pointer;
     switch (p.action) {
-        case plat::PointerAction::down:
-            return press(p, g);
+        case plat::PointerAction::down: {
+            std::vector<plat::KeyRead> keys = press(p, g);
+            if (p.button == kRight) right_held_ = true;
+            return keys;
+        }
         case plat::PointerAction::move:
             return drag(p, g);
         case plat::PointerAction::up:
+            if (p.button == kRight) right_held_ = false;
             if (p.button == button_) hold_ = Hold::none;
             return {};
     }
@@ -196,7 +201,7 @@ std::vector<plat::KeyRead> PointerPlay::press(const plat::Pointer& p, const sess
         add(out, key::Space);
         return out;
     }
-    if (const std::uint16_t k = run_key_of(p.button)) {
+    if (const std::uint16_t k = run_key_of(p.button, right_held_)) {
         if (control && ck == 0) add(out, k);
         return out;
     }

@@ -12,7 +12,8 @@
 // legend entry pressed types its key; the ones that quit, shoot or start a new match
 // (Esc, Tab, R where it resets the match) only with the middle button, which elsewhere
 // in a shot control shoots. The wheel and the side buttons give the run's keys: wheel
-// up F3, wheel down F2, back F4, forward F5. While the balls roll, and while "WIN !",
+// up F3, wheel down F2 (Shift+F3 and Shift+F2 while the right button is held), back F4,
+// forward F5. While the balls roll, and while "WIN !",
 // the figures or the instant replay wait for a key, a press gives the space bar.
 #pragma once
 
@@ -82,7 +83,8 @@ class PointerPlay final : public session::PointerMeaning {
     std::vector<plat::KeyRead> drag(const plat::Pointer& p, const session::Run& g);
 
     Hold hold_ = Hold::none;
-    int button_ = 0;
+    int button_ = 0;               // the button of the press held
+    bool right_held_ = false;      // the right button is down: the wheel's keys with Shift
     bool fine_ = false;            // a quarter of the motion
     bool offset_ = false;          // the mark keeps its distance from the pointer (a ball)
     int ball_ = 0;                 // Hold::ball

@@ -535,6 +535,25 @@ TEST(PointerKeys, WhatAPressGivesWhereTheRunWaits) {
         e.pointer.action = PointerAction::up;
         EXPECT_TRUE(play.keys_for(e, rig.g).empty());
     }
+    // The wheel with the right button held: the Shift keys; released, the plain ones.
+    {
+        rig.g.where = {};
+        rig.g.where.place = Place::aiming;
+        computer::PointerPlay play;
+        auto code_of = [&](PointerAction a, int button) {
+            plat::Event e;
+            e.kind = plat::Event::Kind::pointer;
+            e.pointer = {a, x, y, true, button};
+            const std::vector<plat::KeyRead> keys = play.keys_for(e, rig.g);
+            return keys.empty() ? std::uint16_t{0} : keys.back().code;
+        };
+        EXPECT_EQ(code_of(PointerAction::down, computer::kRight), 0);  // a fine drag's press
+        EXPECT_EQ(code_of(PointerAction::down, computer::kWheelUp), key::ShiftF(3));
+        EXPECT_EQ(code_of(PointerAction::down, computer::kWheelDown), key::ShiftF(2));
+        EXPECT_EQ(code_of(PointerAction::up, computer::kRight), 0);
+        EXPECT_EQ(code_of(PointerAction::down, computer::kWheelUp), key::F3);
+        EXPECT_EQ(code_of(PointerAction::down, computer::kWheelDown), key::F2);
+    }
     // Over the black bars, and events other than the pointer's, nothing.
     rig.g.where = {};
     rig.g.where.place = Place::aiming;

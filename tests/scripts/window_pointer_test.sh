@@ -3,9 +3,11 @@
 # computer whose handicaps are typed and whose every setting and shot is made with the
 # mouse (xdotool): a click and a drag on the cloth, a fine drag with the right button,
 # clicks on the force gauge and the spin picture, a legend entry, a drag along the
-# gauge, the middle button's shot, a click while the balls roll. Each shot is the one
-# the pointer set, worked out here from the screen's geometry; the record of the
-# window's run replays headless to the window's trace and screen. Skips (status 0) only where Xvfb is not installed.
+# gauge, the middle button's shot, a click while the balls roll, the wheel's replay and
+# the side button's figures, each ended by a click. Each shot is the one the pointer
+# set, worked out here from the screen's geometry; the record of the window's run
+# replays headless to the window's trace and screen. Skips (status 0) only where Xvfb
+# is not installed.
 set -euo pipefail
 source "$(dirname "$0")/../window/lib.sh"
 win_init "${1:?usage: window_pointer_test.sh BUILD_DIR}"
@@ -77,6 +79,12 @@ mouse move 400 300 click 1
 mouse move 505 59 click 1
 mouse move 300 300 click 2
 wait_turn
+# The wheel turned up: F3, the last shot again, which a click ends; the forward side
+# button: F5, the figures, which a click ends.
+mouse click 4
+mouse click 1
+mouse click 9
+mouse click 1
 type_tokens x # a key the aiming passes over: every pointer event before it has been read
 close_window rec.keys
 
@@ -98,6 +106,8 @@ person = [k for k in tokens if not k.startswith("~")]
 assert person.count("Tab") == 2 and "f" in person and "s" in person and "d" in person, person
 assert any(k.startswith("!Space@") for k in person), person
 assert person[-1] == "x", person
+assert "F3" in person and "F5" in person, person
+assert any(e["ev"] == "replay" for e in evs), "no replay"
 PY
 
 # The record replays headless to the window's trace and screen (the computer searching
