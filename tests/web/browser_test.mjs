@@ -764,7 +764,7 @@ await check('the desktop page: no bar unless asked for; asked for, it types the 
 });
 
 // --- the page's link to a native table (tests/web/link_cases.mjs) ---
-await linkCases({ check, page, base, site, bin, parse, typeSteps });
+await linkCases({ check, browser, page, base, site, bin, parse, typeSteps });
 
 // --- figures ---
 await check('figures: first frame, step period over a long shot, CPU while a control waits',

@@ -59,7 +59,7 @@ function networkPlay(bin) {
   return /--watch/.test(r.stdout || '') && /--join/.test(r.stdout || '');
 }
 
-export async function linkCases({ check, page, base, site, bin, parse, typeSteps }) {
+export async function linkCases({ check, browser, page, base, site, bin, parse, typeSteps }) {
   const probeDir = join(site, '..', 'link-probe');
   const seen = { ok: existsSync(join(probeDir, 'link_probe.js')) &&
     existsSync(join(bin, 'echo_table')) };
@@ -419,6 +419,139 @@ export async function linkCases({ check, page, base, site, bin, parse, typeSteps
     } catch (e) {
       console.log('the runs are kept in ' + work);
       throw e;
+    }
+  });
+
+  // Two pages play each other through a native --serve table: the same three shots, the
+  // first page player 1, the second player 2, who ends the match with Esc at his turn.
+  // Each page's canvas before Esc is the one-machine run's screen without it, and each
+  // page's trace that run's with Esc.
+  await check('two pages play through a native --serve table: the same match on both',
+    async () => {
+      need();
+      const handicap = ['1', '0*2', 'Enter'];
+      const turns = [['f', 'Left*14', 'Tab'], ['Right*3', 'S-Up', 'f', 'Left*14', 'Tab'],
+        ['f', 'Left*14', 'Tab']];
+      const work = mkdtempSync(join(tmpdir(), 'page-serve-'));
+      const other = await browser.newPage({ viewport: { width: 960, height: 720 } });
+      const serve = spawn(join(bin, 'dorva'), ['--headless', '--serve', '127.0.0.1:0'],
+        { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
+      let err = '';
+      serve.stderr.on('data', (d) => { err += d; });
+      try {
+        const all = [...handicap, ...handicap, ...turns.flat(), 'Esc'].join(' ') + '\n';
+        writeFileSync(join(work, 'all.keys'), all);
+        writeFileSync(join(work, 'before.keys'), all.replace(/ Esc\n$/, '\n'));
+        for (const [keys, out] of [['all', 'one'], ['before', 'before']]) {
+          const one = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', keys + '.keys',
+            '--trace', out + '.jsonl', '--screenshot', out + '.png'],
+          { cwd: work, encoding: 'utf8', timeout: 60000 });
+          if (one.status !== 0) throw new Error('the one-machine run: ' + one.stderr);
+        }
+        const end = Date.now() + 10000;
+        let addr = null;
+        while (!(addr = /join it with --join (\S+)/.exec(err))) {
+          if (Date.now() > end) throw new Error('no join address: ' + err);
+          await new Promise((r) => setTimeout(r, 20));
+        }
+        const seat = async (p) => {
+          await p.goto('about:blank');
+          await p.goto(`${base}#dorva/vga/join=${addr[1]}`);
+          await p.waitForFunction(() => window.billiard.where() !== null, null,
+            { timeout: 30000 });
+        };
+        await seat(page);
+        await seat(other);
+        const at = (p, player, place, shots) => p.waitForFunction(([who, pl, n]) => {
+          const w = window.billiard.where();
+          return w && w.player === who && (pl === null ? w.place !== 'handicap_entry'
+            : w.place === pl) && window.billiard.waitingForKey() && window.billiard.trace()
+            .split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n;
+        }, [player, place, shots], { timeout: 60000, polling: 20 });
+        // Each key once the page's program has read the one before.
+        const typeOn = async (p, tokens) => {
+          for (const t of parse(tokens).steps) {
+            const read = await p.evaluate(() => window.billiard.keysRead());
+            await p.keyboard.press(t.press);
+            await p.waitForFunction((n) => window.billiard.keysRead() > n, read,
+              { timeout: 10000, polling: 10 });
+          }
+        };
+        await at(page, 0, 'handicap_entry', 0);
+        await typeOn(page, handicap);
+        await at(other, 1, 'handicap_entry', 0);
+        await typeOn(other, handicap);
+        await at(page, 0, null, 0);
+        await typeOn(page, turns[0]);
+        await at(other, 1, null, 1);
+        await typeOn(other, turns[1]);
+        await at(page, 0, null, 2);
+        await typeOn(page, turns[2]);
+        await at(other, 1, null, 3);
+        const canvas = async (p) => {
+          const url = await p.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+          return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+        };
+        const before = decodePng(readFileSync(join(work, 'before.png')));
+        for (const [p, who] of [[page, 'the first page'], [other, 'the second page']]) {
+          const diff = firstDifference(await canvas(p), before);
+          if (diff) throw new Error(`${who}'s canvas is not the match's screen: ${diff}`);
+        }
+        await other.keyboard.press('Escape');
+        for (const p of [page, other])
+          await p.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+        const want = readFileSync(join(work, 'one.jsonl'), 'utf8');
+        for (const [p, who] of [[page, 'the first page'], [other, 'the second page']]) {
+          if (await p.evaluate(() => window.billiard.trace()) !== want)
+            throw new Error(`${who}'s trace is not the one-machine run's`);
+          if (await p.evaluate(() => window.billiard.status()) !== 0)
+            throw new Error(`${who}'s run did not end with status 0`);
+        }
+        rmSync(work, { recursive: true, force: true });
+      } catch (e) {
+        console.log('the runs are kept in ' + work + '; the table said: ' + err);
+        throw e;
+      } finally {
+        serve.kill();
+        await other.close();
+      }
+    });
+
+  // The host's key script runs out at its first turn: it leaves the match, and the page,
+  // waiting for its keys, ends its run with the line that says so under the table field
+  // (not as a program that stopped).
+  await check('a host that leaves: the page ends its run and shows why', async () => {
+    need();
+    const work = mkdtempSync(join(tmpdir(), 'page-left-'));
+    writeFileSync(join(work, 'p1.keys'), '1 0*2 Enter\n');
+    const host = spawn(join(bin, 'dorva'), ['--headless', '--host', '127.0.0.1:0', '--keys',
+      'p1.keys'], { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
+    let err = '';
+    host.stderr.on('data', (d) => { err += d; });
+    try {
+      const end = Date.now() + 10000;
+      let addr = null;
+      while (!(addr = /join it with --join (\S+)/.exec(err))) {
+        if (Date.now() > end) throw new Error('no join address: ' + err);
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      await page.goto('about:blank');
+      await page.goto(`${base}#dorva/vga/join=${addr[1]}`);
+      await page.waitForFunction(() => {
+        const w = window.billiard.where();
+        return w && w.player === 1 && w.place === 'handicap_entry' &&
+          window.billiard.waitingForKey();
+      }, null, { timeout: 30000, polling: 20 });
+      await typeSteps(parse(['1', '0*2', 'Enter']).steps);
+      await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+      const shown = await page.evaluate(() => [document.getElementById('table-message')
+        .textContent, document.getElementById('message').textContent,
+      !document.getElementById('start').hidden]);
+      if (!/^dorva: player 1 left the match/.test(shown[0]) || shown[1] !== '' || !shown[2])
+        throw new Error('shown: ' + JSON.stringify(shown));
+    } finally {
+      host.kill();
+      rmSync(work, { recursive: true, force: true });
     }
   });
 }

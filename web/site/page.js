@@ -271,6 +271,7 @@
       this.saver = setInterval(() => this.keepHistory(), 2000);
       this.notices = [];    // the notes the game gave, in order
       this.errors = [];     // the program's last lines on standard error
+      this.failure = null;  // what stopped the program where it could not end by itself
       this.args = [];       // its command line
       this.noticeTimer = null;
       this.held = false;    // a message on the text screen waits for any key
@@ -595,6 +596,7 @@
     }
     if (run !== r) return;  // ended already: Back, or another run
     r.status = status;
+    r.failure = failure;
     endRun(failure ? 'The program stopped: ' + failure : '');
     if (history.state && history.state.playing) history.back();
   }
@@ -695,9 +697,15 @@
       return;
     }
     await start(program, adapter, ['--' + role, address], '');
-    if (!run && last && last.status !== null && last.status !== 0)
-      tableMessage.textContent = last.errors.length ? last.errors[last.errors.length - 1]
-        : 'The program ended with status ' + last.status + '.';
+    if (run || !last || !(last.failure || (last.status !== null && last.status !== 0))) return;
+    // The program's own last line says why (the table's refusal, a link gone, an
+    // opponent who left), also where the page could not end the run as it does natively.
+    if (last.errors.length) {
+      tableMessage.textContent = last.errors[last.errors.length - 1];
+      if (last.failure) message.textContent = '';
+    } else if (last.status !== null) {
+      tableMessage.textContent = 'The program ended with status ' + last.status + '.';
+    }
   }
   tableForm.addEventListener('submit', (e) => {
     e.preventDefault();
