@@ -40,7 +40,7 @@ function(add_page)
     -Os
     -sMODULARIZE=1 -sEXPORT_NAME=createBilliard -sENVIRONMENT=${_page_environment}
     -sINVOKE_RUN=0 ${_page_link}
-    "-sEXPORTED_FUNCTIONS=['_web_main','_web_key_down','_web_pointer','_web_where','_malloc']"
+    "-sEXPORTED_FUNCTIONS=['_web_main','_web_key_down','_web_pointer','_web_where','_web_mark','_malloc']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8']"
     -sALLOW_MEMORY_GROWTH=1
     --js-library ${_library}

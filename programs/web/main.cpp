@@ -71,3 +71,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_where() {
                           (static_cast<unsigned>(w.command_key) << 16);
     return static_cast<int>(bits);
 }
+
+// A mark's picture pixel, for the page's tests: `which` 0 the aiming cursor's centre (the
+// shot settings' x, y), 1 to the number of balls ball which - 1's centre as drawn; x in
+// the low 16 bits, y in the high ones. -1 with no run in play or no such mark.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_mark(int which) {
+    const session::Run* g = app::run_in_play();
+    if (g == nullptr || which < 0 || which > g->b.n) return -1;
+    const core::i16 x = which == 0 ? g->s.x : g->b.scrx[static_cast<std::size_t>(which - 1)];
+    const core::i16 y = which == 0 ? g->s.y : g->b.scry[static_cast<std::size_t>(which - 1)];
+    return static_cast<int>(static_cast<std::uint16_t>(x) |
+                            (static_cast<unsigned>(static_cast<std::uint16_t>(y)) << 16));
+}

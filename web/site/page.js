@@ -724,6 +724,12 @@
     trace: () => (last ? last.trace() : ''),
     record: () => (last ? last.file(RECORD) : ''),
     where: () => (run ? run.where() : null),
+    // A mark's picture pixel: 0 the aiming cursor, 1 to n ball n - 1 (web_mark).
+    mark: (which) => {
+      if (!run || !run.instance || run.stopped) return null;
+      const v = run.instance._web_mark(which);
+      return v === -1 ? null : { x: (v << 16) >> 16, y: v >> 16 };
+    },
     commands: () => commands.shown(),
     history: () => storedHistory(),
     files: () => (last && last.instance ? last.instance.FS : null),
