@@ -523,163 +523,108 @@ function personKeys(record) {
   return keys;
 }
 
-// A dorva match on a phone-sized touch screen, by taps alone: the start page, the
-// handicaps on the keypad (player 1 100, player 2 300), the shot settings and a short
-// shot on the command bar (Shoot takes two taps), then player 2's turn: `versus` the
-// computer's (Quit alone applies meanwhile), then player 1's figures ended by Go on and
-// the spin; else a second person's, whose handicap opens the massé.
-// Quit takes two taps. The keys the record shows are the buttons', and the record
-// replays headless to the page's trace. The view never scrolls.
-async function phoneMatch(width, height, versus) {
+// Whether a record's person keys are the ones typed: `MOVES` in `typed` stands for the
+// movement keys a pointer action gave (any number, fine or not).
+const MOVES = '(moves)';
+function sameKeys(keys, typed) {
+  let i = 0;
+  for (const t of typed) {
+    if (t === MOVES) {
+      while (i < keys.length && /^(S-)?(Left|Right|Up|Down)$/.test(keys[i])) i++;
+    } else if (keys[i++] !== t) {
+      return false;
+    }
+  }
+  return i === keys.length;
+}
+
+// A page on a phone-sized touch screen (playwright's hasTouch and isMobile), and what
+// the tests do there: tap the bar's and the keypad's buttons (noting the keys they
+// type), tap or drag at a picture pixel of the game's screen, check that the view does
+// not scroll, and at the end the record's keys and its headless replay.
+async function onPhone(width, height, fn) {
   const context = await browser.newContext({ viewport: { width, height }, hasTouch: true,
     isMobile: true });
   const p = await context.newPage();
   const errors = [];
   p.on('pageerror', (e) => errors.push(String(e)));
-  const on = (fn, arg) => p.evaluate(fn, arg);
-  const wait = async (what, fn, arg, timeout = 60000) => {
+  const on = (f, arg) => p.evaluate(f, arg);
+  const t = { p, on, typed: [] };
+  t.wait = async (what, f, arg, timeout = 60000) => {
     try {
-      await p.waitForFunction(fn, arg, { timeout, polling: 20 });
+      await p.waitForFunction(f, arg, { timeout, polling: 20 });
     } catch (err) {
       throw new Error(`timed out waiting for ${what}: ` + JSON.stringify(await on(() =>
         [window.billiard.where(), window.billiard.commands()])));
     }
   };
-  const typed = [];
-  const tap = async (act, times = 1) => {
+  t.tap = async (act, times = 1) => {
     for (let i = 0; i < times; i++) {
       await p.tap(`#bar [data-act=${act}]`, { timeout: 20000 });
-      if (BUTTON_KEYS[act]) typed.push(BUTTON_KEYS[act]);
+      if (BUTTON_KEYS[act]) t.typed.push(BUTTON_KEYS[act]);
     }
   };
-  const tapFine = async (act) => {
-    await tap('fine');
+  // The first of a button's two taps: it types nothing.
+  t.arm = (act) => p.tap(`#bar [data-act=${act}]`, { timeout: 20000 });
+  t.tapFine = async (act) => {
+    await t.tap('fine');
     await p.tap(`#bar [data-act=${act}]`, { timeout: 20000 });
-    typed.push('S-' + BUTTON_KEYS[act]);
-    await tap('fine');
+    t.typed.push('S-' + BUTTON_KEYS[act]);
+    await t.tap('fine');
   };
-  const keypad = async (keys) => {
+  t.keypad = async (keys) => {
     for (const k of keys) {
       await p.tap(/^\d$/.test(k) ? `#keypad [data-digit="${k}"]` : `#keypad [data-act=${k}]`);
-      typed.push(BUTTON_KEYS[k] || k);
+      t.typed.push(BUTTON_KEYS[k] || k);
     }
   };
-  const enabled = () => on(() => window.billiard.commands().enabled);
-  const noScroll = async (when) => {
+  t.enabled = () => on(() => window.billiard.commands().enabled);
+  t.noScroll = async (when) => {
     const e = await on(() => { const d = document.scrollingElement;
       return [d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight]; });
     if (e[0] !== e[1] || e[2] !== e[3]) throw new Error(`${when}: the page scrolls ${e}`);
   };
-  const atOwnControl = () => wait('player 1 at a control', () => {
-    const w = window.billiard.where();
-    return w && w.player === 0 && w.place === 'aiming' && !w.typing &&
-      window.billiard.waitingForKey() && window.billiard.commands().enabled.includes('shoot');
-  });
-  try {
-    await p.goto(base);
-    // The start page: as wide as the screen (its tables scroll by themselves).
-    const wide = await on(() => document.scrollingElement.scrollWidth -
-      document.scrollingElement.clientWidth);
-    if (wide !== 0) throw new Error(`the start page is ${wide} px wider than the screen`);
-    await p.tap('input[name=program][value=dorva]');
-    await p.selectOption('#opponent', versus ? '1' : '');
-    await p.tap('#play');
-    await wait('the keypad', () => window.billiard.commands().keypad &&
-      window.billiard.where().place === 'handicap_entry');
-    if ((await on(() => window.billiard.commands())).bar) throw new Error('the bar with the keypad');
-    await noScroll('the handicap entry');
-    await keypad(['1', '2', 'backspace', '0', '0', 'enter']);
-    await wait('player 2\'s entry', () => window.billiard.where().player === 1);
-    await keypad(['3', '0', '0', 'enter']);
-    await atOwnControl();
-    const got = await enabled();
-    if (!sameSet(got, AT_CONTROL)) throw new Error('at the aiming cursor: ' + got);
-    // The layout: the game 4:3 as large as fits, sharp pixels, the bar beside or below.
-    const box = await on(() => {
-      const r = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-      const c = getComputedStyle(document.getElementById('screen'));
-      const g = getComputedStyle(document.getElementById('game'));
-      return { canvas: r('screen'), stage: r('stage'), bar: r('bar'), pixels: c.imageRendering,
-        touch: g.touchAction, select: g.userSelect || g.webkitUserSelect };
-    });
-    const { canvas: c, stage: st, bar: b } = box;
-    if (Math.abs(c.width * 3 - c.height * 4) > 4) throw new Error('not 4:3: ' + JSON.stringify(c));
-    if (Math.abs(c.width - st.width) > 1 && Math.abs(c.height - st.height) > 1)
-      throw new Error('the game is not as large as fits: ' + JSON.stringify(box));
-    const beside = width > height ? b.left >= c.right - 0.5 : b.top >= c.bottom - 0.5;
-    if (!beside || b.right > width + 0.5 || b.bottom > height + 0.5 || b.width < 150)
-      throw new Error('the bar is not ' + (width > height ? 'beside' : 'below') + ' the game: ' +
-        JSON.stringify(box));
-    if (box.pixels !== 'pixelated' || box.touch !== 'none' || box.select !== 'none')
-      throw new Error('the view: ' + JSON.stringify(box));
-    await noScroll('the aiming cursor');
-    // The shot's settings, then Shoot: the first tap arms it and types nothing.
-    await tap('force');
-    await tap('left', 20);  // the weakest: the balls stop within a second
-    await tapFine('left');
-    await tap('aim');
-    await tap('up', 2);
-    await wait('the keys read', (n) => window.billiard.keysRead() >= n, typed.length);
-    const read = await on(() => window.billiard.keysRead());
-    await p.tap('#bar [data-act=shoot]');
-    if ((await on(() => window.billiard.commands())).armed !== 'shoot')
-      throw new Error('Shoot is not waiting for its second tap');
-    await p.waitForTimeout(300);
-    if (await on(() => window.billiard.keysRead()) !== read ||
-        (await on(() => window.billiard.trace())).includes('"launch"'))
-      throw new Error('one tap on Shoot shot');
-    await tap('shoot');
-    await wait('the shot rolling, the bar greyed', () =>
-      window.billiard.where().place === 'rolling' &&
-      window.billiard.commands().enabled.length === 0);
-    await noScroll('the shot');
-    if (versus) {
-      // The computer's turn: Esc alone ends the run meanwhile.
-      await wait('the computer\'s turn, Quit alone', () => {
-        const w = window.billiard.where();
-        return w.player === 1 && ['aiming', 'force', 'spin', 'masse'].includes(w.place) &&
-          window.billiard.commands().enabled.join() === 'quit';
-      });
-      await atOwnControl();
-      const again = await enabled();
-      if (!sameSet(again, [...AT_CONTROL, 'replay'])) throw new Error('aiming again: ' + again);
-      await tap('figures');
-      await wait('the figures, Go on alone', () =>
-        window.billiard.commands().enabled.join() === 'go');
-      await tap('go');
-      await atOwnControl();
-      await tap('spin');
-      await tap('down');
-      await wait('the spin marker', () => window.billiard.where().place === 'spin');
-    } else {
-      // Player 2's handicap 300 opens the massé for him.
-      await wait('player 2 at the aiming cursor', () => {
-        const w = window.billiard.where();
-        return w.player === 1 && w.place === 'aiming' && window.billiard.waitingForKey() &&
-          window.billiard.commands().enabled.includes('masse');
-      });
-      const his = await enabled();
-      if (!sameSet(his, [...AT_CONTROL, 'masse', 'replay']))
-        throw new Error('player 2 aiming: ' + his);
-      await tap('masse');
-      await tapFine('right');
-      await wait('the massé control', () => window.billiard.where().place === 'masse');
-    }
-    await p.tap('#bar [data-act=quit]');
+  t.mark = (which) => on((n) => window.billiard.mark(n), which);
+  // The CSS point of the middle of picture pixel (x, y) of the VGA screen (640 x 480).
+  const at = async (x, y) => {
+    const c = await on(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+    return { x: c.left + (x + 0.5) * c.width / 640, y: c.top + (y + 0.5) * c.height / 480 };
+  };
+  t.tapPixel = async (x, y) => {
+    const q = await at(x, y);
+    await p.touchscreen.tap(q.x, q.y);
+    t.typed.push(MOVES);
+  };
+  // A finger put on pixel `from`, moved in `steps` to pixel `to`, and lifted.
+  t.dragPixel = async (from, to, steps = 8) => {
+    const cdp = await context.newCDPSession(p);
+    const a = await at(from.x, from.y), b = await at(to.x, to.y);
+    const touch = (type, q) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: q ? [{ x: q.x, y: q.y }] : [] });
+    await touch('touchStart', a);
+    for (let i = 1; i <= steps; i++)
+      await touch('touchMove', { x: a.x + (b.x - a.x) * i / steps, y: a.y + (b.y - a.y) * i / steps });
+    await touch('touchEnd', null);
+    await cdp.detach();
+  };
+  t.quit = async () => {
+    await t.arm('quit');
     await p.waitForTimeout(200);
     if (!await on(() => window.billiard.running())) throw new Error('one tap on Quit quit');
-    await tap('quit');
-    await wait('the start page', () => !window.billiard.running() &&
+    await t.tap('quit');
+    await t.wait('the start page', () => !window.billiard.running() &&
       !document.getElementById('start').hidden);
+  };
+  // The run's record holds the keys typed, and replays headless to the page's trace
+  // (the computer searching again, as it must type the keys recorded, so that its trace
+  // events are whole, as the page's are).
+  t.replays = async (prog, name) => {
     const record = await on(() => window.billiard.record());
     const keys = personKeys(record);
-    if (JSON.stringify(keys) !== JSON.stringify(typed))
-      throw new Error(`the record's keys ${keys.join(' ')}, the buttons' ${typed.join(' ')}`);
-    const name = `phone-${width}x${height}`;
+    if (!sameKeys(keys, t.typed))
+      throw new Error(`the record's keys ${keys.join(' ')}, the taps' ${t.typed.join(' ')}`);
     writeFileSync(join(work, name + '.keys'), record);
-    // The computer searches again in the replay (and must type the keys recorded), so
-    // that its trace events are whole, as the page's are.
-    const r = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', name + '.keys',
+    const r = spawnSync(join(bin, prog), ['--headless', '--keys', name + '.keys',
       '--search-again', '--trace', name + '.jsonl'], { cwd: work, encoding: 'utf8',
       timeout: 120000 });
     if (r.status !== 0) throw new Error(`the record's headless run failed: ${r.stderr}`);
@@ -692,15 +637,172 @@ async function phoneMatch(width, height, versus) {
         `  page:     ${(a[i] || '(none)').slice(0, 200)}\n  headless: ${(w[i] || '(none)')
           .slice(0, 200)}`);
     }
+  };
+  try {
+    await p.goto(base);
+    // The start page: as wide as the screen (its tables scroll by themselves).
+    const wide = await on(() => document.scrollingElement.scrollWidth -
+      document.scrollingElement.clientWidth);
+    if (wide !== 0) throw new Error(`the start page is ${wide} px wider than the screen`);
+    await fn(t);
     if (errors.length) throw new Error('page errors: ' + errors.join(' | '));
   } finally {
     await context.close();
   }
 }
+
+// A dorva match on a phone-sized touch screen, by taps alone: the start page, the
+// handicaps on the keypad (player 1 100, player 2 300), a tap on the table that aims
+// there, the shot settings and a short shot on the command bar (Shoot takes two taps),
+// then player 2's turn: `versus` the computer's (Quit alone applies meanwhile), then
+// player 1's figures ended by Go on and the spin; else a second person's, whose handicap
+// opens the massé. Quit takes two taps. The keys the record shows are the taps', and the
+// record replays headless to the page's trace. The view never scrolls.
+const phoneMatch = (width, height, versus) => onPhone(width, height, async (t) => {
+  const { p, on } = t;
+  const atOwnControl = () => t.wait('player 1 at a control', () => {
+    const w = window.billiard.where();
+    return w && w.player === 0 && w.place === 'aiming' && !w.typing &&
+      window.billiard.waitingForKey() && window.billiard.commands().enabled.includes('shoot');
+  });
+  await p.tap('input[name=program][value=dorva]');
+  await p.selectOption('#opponent', versus ? '1' : '');
+  await p.tap('#play');
+  await t.wait('the keypad', () => window.billiard.commands().keypad &&
+    window.billiard.where().place === 'handicap_entry');
+  if ((await on(() => window.billiard.commands())).bar) throw new Error('the bar with the keypad');
+  await t.noScroll('the handicap entry');
+  await t.keypad(['1', '2', 'backspace', '0', '0', 'enter']);
+  await t.wait('player 2\'s entry', () => window.billiard.where().player === 1);
+  await t.keypad(['3', '0', '0', 'enter']);
+  await atOwnControl();
+  const got = await t.enabled();
+  if (!sameSet(got, AT_CONTROL)) throw new Error('at the aiming cursor: ' + got);
+  // The layout: the game 4:3 as large as fits, sharp pixels, the bar beside or below.
+  const box = await on(() => {
+    const r = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const c = getComputedStyle(document.getElementById('screen'));
+    const g = getComputedStyle(document.getElementById('game'));
+    return { canvas: r('screen'), stage: r('stage'), bar: r('bar'), pixels: c.imageRendering,
+      touch: g.touchAction, select: g.userSelect || g.webkitUserSelect };
+  });
+  const { canvas: c, stage: st, bar: b } = box;
+  if (Math.abs(c.width * 3 - c.height * 4) > 4) throw new Error('not 4:3: ' + JSON.stringify(c));
+  if (Math.abs(c.width - st.width) > 1 && Math.abs(c.height - st.height) > 1)
+    throw new Error('the game is not as large as fits: ' + JSON.stringify(box));
+  const beside = width > height ? b.left >= c.right - 0.5 : b.top >= c.bottom - 0.5;
+  if (!beside || b.right > width + 0.5 || b.bottom > height + 0.5 || b.width < 150)
+    throw new Error('the bar is not ' + (width > height ? 'beside' : 'below') + ' the game: ' +
+      JSON.stringify(box));
+  if (box.pixels !== 'pixelated' || box.touch !== 'none' || box.select !== 'none')
+    throw new Error('the view: ' + JSON.stringify(box));
+  await t.noScroll('the aiming cursor');
+  // A tap on the table: the aiming cursor goes to the pixel under the finger (every
+  // pixel of the playing surface, x 24 to 600 and y 141 to 420 on VGA, is reachable).
+  const aim = { x: 150, y: 380 };
+  const before = await t.mark(0);
+  if (Math.abs(before.x - aim.x) + Math.abs(before.y - aim.y) < 40)
+    throw new Error('the cursor starts near the point to tap: ' + JSON.stringify(before));
+  await t.tapPixel(aim.x, aim.y);
+  await t.wait('the aiming cursor at the tap', (q) => {
+    const m = window.billiard.mark(0);
+    return Math.abs(m.x - q.x) <= 1 && Math.abs(m.y - q.y) <= 1 && window.billiard.waitingForKey();
+  }, aim, 10000);
+  // The shot's settings, then Shoot: the first tap arms it and types nothing.
+  await t.tap('force');
+  await t.tap('left', 20);  // the weakest: the balls stop within a second
+  await t.tapFine('left');
+  await t.tap('aim');
+  await t.tap('up', 2);
+  await t.wait('the keys read', () => window.billiard.waitingForKey() &&
+    window.billiard.where().place === 'aiming');
+  const read = await on(() => window.billiard.keysRead());
+  await t.arm('shoot');
+  if ((await on(() => window.billiard.commands())).armed !== 'shoot')
+    throw new Error('Shoot is not waiting for its second tap');
+  await p.waitForTimeout(300);
+  if (await on(() => window.billiard.keysRead()) !== read ||
+      (await on(() => window.billiard.trace())).includes('"launch"'))
+    throw new Error('one tap on Shoot shot');
+  await t.tap('shoot');
+  await t.wait('the shot rolling, the bar greyed', () =>
+    window.billiard.where().place === 'rolling' &&
+    window.billiard.commands().enabled.length === 0);
+  await t.noScroll('the shot');
+  if (versus) {
+    // The computer's turn: Esc alone ends the run meanwhile.
+    await t.wait('the computer\'s turn, Quit alone', () => {
+      const w = window.billiard.where();
+      return w.player === 1 && ['aiming', 'force', 'spin', 'masse'].includes(w.place) &&
+        window.billiard.commands().enabled.join() === 'quit';
+    });
+    await atOwnControl();
+    const again = await t.enabled();
+    if (!sameSet(again, [...AT_CONTROL, 'replay'])) throw new Error('aiming again: ' + again);
+    await t.tap('figures');
+    await t.wait('the figures, Go on alone', () =>
+      window.billiard.commands().enabled.join() === 'go');
+    await t.tap('go');
+    await atOwnControl();
+    await t.tap('spin');
+    await t.tap('down');
+    await t.wait('the spin marker', () => window.billiard.where().place === 'spin');
+  } else {
+    // Player 2's handicap 300 opens the massé for him.
+    await t.wait('player 2 at the aiming cursor', () => {
+      const w = window.billiard.where();
+      return w.player === 1 && w.place === 'aiming' && window.billiard.waitingForKey() &&
+        window.billiard.commands().enabled.includes('masse');
+    });
+    const his = await t.enabled();
+    if (!sameSet(his, [...AT_CONTROL, 'masse', 'replay']))
+      throw new Error('player 2 aiming: ' + his);
+    await t.tap('masse');
+    await t.tapFine('right');
+    await t.wait('the massé control', () => window.billiard.where().place === 'masse');
+  }
+  await t.quit();
+  await t.replays('dorva', `phone-${width}x${height}`);
+});
 await check('a phone, upright (390 x 844): a match against the computer by taps alone, replayed',
   () => phoneMatch(390, 844, true));
 await check('a phone, on its side (844 x 390): two players by taps alone, replayed',
   () => phoneMatch(844, 390, false));
+
+// The practice table on a phone: Set balls, then a finger on the second ball drags it
+// (the press selects it: the setting mode's marker moves on to it); the ball is drawn
+// where the finger took it, the setting is traced when Aim leaves the mode, and the
+// record replays headless to the page's trace.
+await check('a phone, on its side: a practice-table ball dragged by a finger, replayed',
+  () => onPhone(844, 390, async (t) => {
+    await t.p.tap('input[name=program][value=vuzuvivi]');
+    await t.p.tap('#play');
+    await t.wait('the aiming cursor', () => window.billiard.where() &&
+      window.billiard.where().place === 'aiming' && window.billiard.waitingForKey());
+    await t.tap('reset');
+    await t.wait('the ball setting', () => window.billiard.where().place === 'ball_setting' &&
+      window.billiard.waitingForKey());
+    const from = await t.mark(2);  // ball 1
+    // 90 pixels across and 50 down the playing surface (x 24 to 600, y 141 to 420),
+    // towards its middle.
+    const to = { x: from.x + (from.x > 312 ? -90 : 90), y: from.y + (from.y > 280 ? -50 : 50) };
+    await t.dragPixel(from, to);
+    t.typed.push('Space', MOVES);  // ball 1 selected, then moved
+    await t.wait('the ball where the finger left it', (q) => {
+      const m = window.billiard.mark(2);
+      return Math.abs(m.x - q.x) <= 1 && Math.abs(m.y - q.y) <= 1 &&
+        window.billiard.waitingForKey();
+    }, to, 10000);
+    const others = [await t.mark(1), await t.mark(3), await t.mark(4)];
+    await t.tap('aim');
+    await t.wait('the setting traced', () =>
+      window.billiard.trace().includes('"ev":"setting"'));
+    const still = [await t.mark(1), await t.mark(3), await t.mark(4)];
+    if (JSON.stringify(still) !== JSON.stringify(others))
+      throw new Error('another ball moved: ' + JSON.stringify([others, still]));
+    await t.quit();
+    await t.replays('vuzuvivi', 'phone-ball');
+  }));
 
 // --- the command bar on the desktop: only when asked for ---
 await check('the desktop page: no bar unless asked for; asked for, it types the practice ' +

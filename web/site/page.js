@@ -129,6 +129,45 @@
     let shown = '';        // what the bar shows now, to change it only when it differs
 
     const wanted = () => coarse.matches || choice.checked;
+    // A finger's or a pen's tap is taken at its lift, on the button it went down on and
+    // is still over: the browser gives no click for a tap that comes while it reads the
+    // last touch as a fling (a ball dragged fast, then a button tapped). The click that
+    // may follow such a lift is passed over; a mouse's click and a key on a focused
+    // button come as clicks.
+    let touchDown = null;   // the button a finger or pen went down on
+    let touchTaken = -1e9;  // when a lift was taken as a tap
+    const TAP_CLICK_MS = 800;
+    function tapped(action) {
+      return (e) => {
+        const b = e.target.closest('button');
+        if (!b) return;
+        b.blur();
+        if (e.type === 'click' && performance.now() - touchTaken < TAP_CLICK_MS) return;
+        action(b);
+      };
+    }
+    for (const box of [bar, keypad]) {
+      box.addEventListener('pointerdown', (e) => {
+        touchDown = e.pointerType === 'mouse' ? null : e.target.closest('button');
+      });
+      box.addEventListener('pointercancel', () => { touchDown = null; });
+      box.addEventListener('pointerup', (e) => {
+        const b = touchDown;
+        touchDown = null;
+        if (!b || e.pointerType === 'mouse' || b.disabled) return;
+        const over = document.elementFromPoint(e.clientX, e.clientY);
+        if (!over || !b.contains(over)) return;
+        touchTaken = performance.now();
+        b.dispatchEvent(new CustomEvent('tap', { bubbles: true }));
+      });
+      box.addEventListener('tap', (e) => {
+        const b = e.target.closest('button');
+        if (!b) return;
+        b.blur();
+        if (box === bar) press(b);
+        else keypadKey(b);
+      });
+    }
     function disarm() {
       if (armed) armed.classList.remove('armed');
       armed = null;
@@ -213,17 +252,13 @@
     }
     // A tap, a click, or Enter or Space on a focused button: the button's action. The
     // button does not keep the focus, so that the keyboard's keys go on to the game.
-    bar.addEventListener('click', (e) => {
-      const b = e.target.closest('button');
-      if (b) { press(b); b.blur(); }
-    });
-    keypad.addEventListener('click', (e) => {
-      const b = e.target.closest('button');
-      if (!b || !run) return;
-      b.blur();
+    bar.addEventListener('click', tapped((b) => press(b)));
+    function keypadKey(b) {
+      if (!run) return;
       if (b.dataset.digit !== undefined) run.type('Digit' + b.dataset.digit, b.dataset.digit, 0);
       else type(b.dataset.act);
-    });
+    }
+    keypad.addEventListener('click', tapped(keypadKey));
     // A tap on the screen is the key a message on the text screen waits for (in
     // graphics the pointer's own meaning gives the key the win display, the replay and
     // the figures wait for).
