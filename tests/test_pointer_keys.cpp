@@ -4,9 +4,11 @@
 // can reach, worked out here by brute force over the controls' limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -484,6 +486,102 @@ TEST(PointerKeys, EveryControlByPointerReachesTheNearestReachablePlace) {
                     const int code = rig.run(c.start);
                     c.check(rig, src.snaps, code);
                 }
+            }
+        }
+    }
+}
+
+// Long drags to seeded random points, from wherever the last move left the mark: the
+// spin marker and both massé markers, whose plans must keep within the outline from any
+// start (x then y from an edge would leave it), and the aiming cursor. After every move
+// the mark is on the reachable place nearest the pointer.
+TEST(PointerKeys, RandomDragsKeepEveryMarkOnTheNearestReachablePlace) {
+    std::mt19937 rng(20270102);
+    for (const char* adapter : {"vga", "ega", "herc"}) {
+        Rig probe(adapter, false);
+        const core::Geometry& geo = probe.g.geo;
+        const int ry = static_cast<int>(std::ceil(geo.rry));
+        const int mbx = core::screen_x(geo, 0), mby = core::screen_y(geo, 0);
+        const int ox = mbx + geo.rr, oy = core::trunc16(static_cast<core::ext>(mby) + geo.rry);
+        const int smx = controls::spin_centre_x(geo), smy = controls::spin_centre_y(geo);
+        const auto [gx, gy] = entry(geo, false, plat::ascii_key('g'));
+        auto pick = [&](int cx, int cy, int w, int h) {
+            std::uniform_int_distribution<int> dx(-w, w), dy(-h, h);
+            const int x = std::clamp(cx + dx(rng), 0, probe.io.gfx().width() - 1);
+            const int y = std::clamp(cy + dy(rng), 0, probe.io.gfx().height() - 1);
+            return std::pair<int, int>{x, y};
+        };
+        constexpr int kMoves = 60;
+        std::vector<Step> steps = {down(smx, smy)};
+        for (int i = 0; i < kMoves; ++i) {
+            const auto [x, y] =
+                pick(smx, smy, (geo.spxf - geo.spx) / 2 + 20, (geo.spyf - geo.spy) / 2 + 20);
+            steps.push_back(move(x, y));
+        }
+        steps.push_back(up(0, 0));
+        steps.push_back(down(gx, gy));
+        steps.push_back(up(gx, gy));
+        steps.push_back(down(mbx, mby));
+        for (int i = 0; i < kMoves; ++i) {
+            const auto [x, y] = pick(mbx, mby, 2 * geo.rr, 2 * ry);
+            steps.push_back(move(x, y));
+        }
+        steps.push_back(up(0, 0));
+        // The outer marker, pressed where it stands (further from the inner one's
+        // reach than the inner one is).
+        const std::size_t outer_at = steps.size();
+        steps.push_back(down(ox + 8 * geo.rr, oy));
+        for (int i = 0; i < kMoves; ++i) {
+            const auto [x, y] = pick(mbx, mby, 12 * geo.rr, 12 * ry);
+            steps.push_back(move(x, y));
+        }
+        steps.push_back(up(0, 0));
+
+        Rig rig(adapter, false);
+        PointerSource src(rig.g, window_at(rig.io.gfx().width(), rig.io.gfx().height(), 3), steps);
+        rig.g.seats[0].keys = rig.g.seats[1].keys = &src;
+        ASSERT_EQ(rig.run(controls::SPIN), controls::QUIT) << adapter;
+        ASSERT_EQ(src.snaps.size(), steps.size()) << adapter;
+        int outer_x = 0, outer_y = 0;  // the outer marker's place before its drag
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].action != PointerAction::move) continue;
+            const Step& st = steps[i];
+            const core::Where& w = src.snaps[i].where;
+            SCOPED_TRACE(std::string(adapter) + " step " + std::to_string(i));
+            if (w.place == Place::spin) {
+                EXPECT_TRUE(controls::spin_inside(geo, w.spin_x, w.spin_y));
+                EXPECT_EQ(
+                    d2(w.spin_x, w.spin_y, st.x, st.y),
+                    least(geo.spx, geo.spy, geo.spxf, geo.spyf, st.x, st.y, [&](int px, int py) {
+                        return controls::spin_inside(geo, static_cast<i16>(px),
+                                                     static_cast<i16>(py));
+                    }));
+            } else if (i < outer_at) {
+                ASSERT_EQ(w.place, Place::masse);
+                auto on_ball = [&](int px, int py) {
+                    return controls::inner_on_ball(geo, static_cast<i16>(mbx),
+                                                   static_cast<i16>(mby), static_cast<i16>(px),
+                                                   static_cast<i16>(py));
+                };
+                EXPECT_TRUE(on_ball(w.masse_x[0], w.masse_y[0]));
+                EXPECT_EQ(d2(w.masse_x[0], w.masse_y[0], st.x, st.y),
+                          least(mbx - 2 * geo.rr, mby - 2 * ry, mbx + 2 * geo.rr, mby + 2 * ry,
+                                st.x, st.y, on_ball));
+                outer_x = w.masse_x[1];
+                outer_y = w.masse_y[1];
+            } else {
+                ASSERT_EQ(w.place, Place::masse);
+                auto reach = [&](int px, int py) {
+                    return (px - outer_x) % 2 == 0 && (py - outer_y) % 2 == 0 &&
+                           controls::outer_x_within(geo, static_cast<i16>(mbx),
+                                                    static_cast<i16>(px)) &&
+                           controls::outer_y_within(geo, static_cast<i16>(mby),
+                                                    static_cast<i16>(py));
+                };
+                EXPECT_TRUE(reach(w.masse_x[1], w.masse_y[1]));
+                EXPECT_EQ(d2(w.masse_x[1], w.masse_y[1], st.x, st.y),
+                          least(mbx - 12 * geo.rr, mby - 12 * ry, mbx + 12 * geo.rr, mby + 12 * ry,
+                                st.x, st.y, reach));
             }
         }
     }
