@@ -26,7 +26,7 @@ constexpr std::size_t kLineWidth = 100;  // the record's key lines are wrapped n
 constexpr int kCloseWaitMs = 1000;       // the goodbyes' time to leave at the run's end
 
 // A key as the message carries it (a Shift held reads back as 2, as in a record).
-net::Key key_message(const plat::ScriptKey& k, int seat, std::int32_t n) {
+net::Key key_message(const session::ScriptKey& k, int seat, std::int32_t n) {
     net::Key m;
     m.seat = seat;
     m.n = n;
@@ -38,7 +38,7 @@ net::Key key_message(const plat::ScriptKey& k, int seat, std::int32_t n) {
     return m;
 }
 
-plat::ScriptKey script_key(const net::Key& m) {
+session::ScriptKey script_key(const net::Key& m) {
     return {m.code, static_cast<std::uint8_t>(m.shift ? 2 : 0), m.busy, m.busy ? m.after_ms : 0,
             m.own};
 }
@@ -251,7 +251,7 @@ void NetMatch::seat_run(session::Run& g) {
             setup_.own[static_cast<std::size_t>(s)]
                 ? static_cast<session::KeySource*>(own_keys_.get())
                 : static_cast<session::KeySource*>(&remote_[s]);
-    g.io.key_read = [this](const plat::ScriptKey& k) { own_key(k); };
+    g.io.key_read = [this](const session::ScriptKey& k) { own_key(k); };
 }
 
 std::deque<NetMatch::Item>& NetMatch::queue_of(int seat) {
@@ -269,7 +269,7 @@ void NetMatch::wait_link(Console& io) {
     }
 }
 
-plat::ScriptKey NetMatch::taken(Item item) {
+session::ScriptKey NetMatch::taken(Item item) {
     if (item.seat < 0 && handed_ > 0) --handed_;
     ++keys_;
     if (setup_.side == Side::table) {
@@ -279,7 +279,7 @@ plat::ScriptKey NetMatch::taken(Item item) {
     return item.key;
 }
 
-void NetMatch::relay(const plat::ScriptKey& k, int seat) {
+void NetMatch::relay(const session::ScriptKey& k, int seat) {
     const net::PeerId origin = seat_peer_[static_cast<std::size_t>(seat)];
     send_all(key_message(k, seat + 1, keys_ - 1), origin);
 }
@@ -292,7 +292,7 @@ plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
         while (!q.empty() && (q.front().hash || (q.front().n >= 0 && q.front().n < keys_)))
             q.pop_front();
         if (!q.empty()) {
-            const plat::ScriptKey k = taken(q.front());
+            const session::ScriptKey k = taken(q.front());
             q.pop_front();
             io.take_key(k);
             return {k.code, k.shift};
@@ -332,14 +332,14 @@ std::optional<plat::KeyRead> NetMatch::handed_key(Console& io) {
         Item item = stream_.front();
         stream_.pop_front();
         if (item.hash) continue;
-        const plat::ScriptKey k = taken(item);
+        const session::ScriptKey k = taken(item);
         io.take_key(k);
         return plat::KeyRead{k.code, k.shift};
     }
     return std::nullopt;
 }
 
-void NetMatch::own_key(const plat::ScriptKey& k) {
+void NetMatch::own_key(const session::ScriptKey& k) {
     const int seat = run_ ? session::seat_at_turn(*run_) : 0;
     // The handicap entry's key is of the player whose handicap is typed.
     const int of =
@@ -606,12 +606,12 @@ void NetMatch::hand_record(const std::string& text) {
             continue;
         }
         if (line.empty() || line[0] == '#') continue;
-        const auto keys = plat::parse_keyscript(line);
+        const auto keys = session::parse_keyscript(line);
         if (!keys) {
             refused_ = "the table handed over a record line this program does not read";
             return;
         }
-        for (const plat::ScriptKey& k : *keys) {
+        for (const session::ScriptKey& k : *keys) {
             ++record_keys_;
             if (skip > 0) {
                 --skip;
@@ -649,7 +649,7 @@ void NetMatch::send_all(const net::Message& m, net::PeerId except) {
         if (peer.hello && id != except) link_->send(id, text);
 }
 
-void NetMatch::log_key(const plat::ScriptKey& k) {
+void NetMatch::log_key(const session::ScriptKey& k) {
     const std::string t = session::key_token(k);
     if (!line_.empty() && line_.size() + 1 + t.size() > kLineWidth) {
         log_ += line_ + "\n";

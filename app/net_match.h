@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyscript.h"
 #include "platform/network/admission.h"
 #include "platform/network/messages.h"
 #include "platform/network/transport.h"
+#include "session/keyscript.h"
 #include "session/record.h"
 #include "session/run.h"
 #include "session/seat.h"
@@ -103,7 +103,7 @@ class NetMatch {
     // The record handed over still holds a key of this machine's seat: it is taken.
     std::optional<plat::KeyRead> handed_key(session::Console& io);
     // A key read from this machine's seat: to the others.
-    void own_key(const plat::ScriptKey& k);
+    void own_key(const session::ScriptKey& k);
 
     // --- the shots ---
     // Shot `n` of seat `seat` has been judged: a remote shooter's busy keys, up to its
@@ -118,7 +118,7 @@ class NetMatch {
   private:
     struct Item {
         bool hash = false;  // a hash of the shooter, `shot`, not a key
-        plat::ScriptKey key;
+        session::ScriptKey key;
         std::int32_t n = -1;  // the key's number in the match, as its sender counted
         int seat = 0;         // the key's seat (0 or 1); -1 from the record handed over
         std::int32_t shot = 0;
@@ -143,13 +143,13 @@ class NetMatch {
     void hand_record(const std::string& text);
     void compare(std::int32_t shot, std::uint64_t theirs, const std::string& whose);
     void send_all(const plat::net::Message& m, plat::net::PeerId except = 0);
-    void log_key(const plat::ScriptKey& k);
+    void log_key(const session::ScriptKey& k);
     void log_line(const std::string& line);
     [[noreturn]] void gone(int seat, const std::string& why);
     [[noreturn]] void stop(const std::string& line);
     std::deque<Item>& queue_of(int seat);
-    plat::ScriptKey taken(Item item);
-    void relay(const plat::ScriptKey& k, int seat);
+    session::ScriptKey taken(Item item);
+    void relay(const session::ScriptKey& k, int seat);
 
     std::unique_ptr<plat::net::Link> link_;
     Setup setup_;

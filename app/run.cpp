@@ -100,7 +100,7 @@ plat::Result<> sprite_file_apart(const session::Options& opts) {
 // record) the user's data folder; "" for nowhere.
 std::string history_path(const session::Options& opts) {
     if (!opts.history_path.empty()) return opts.history_path;
-    if (opts.backend.name == "headless" || opts.backend.play) return {};
+    if (opts.backend.name == "headless" || opts.play) return {};
     return session::user_data_file("history.jsonl");
 }
 
@@ -166,6 +166,13 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
         return backend.refusal().status;
     }
     session::Console io(std::move(*backend), *adapter);
+    // The key script: a headless run's keys (none: it ends at its first read), or the
+    // window's --play. F12 pictures are named after the program.
+    const std::string pictures = opts.backend.title.empty() ? "billiard" : opts.backend.title;
+    if (opts.backend.name == "headless")
+        io.type_script(opts.keys, session::ScriptPace::headless, pictures);
+    else if (opts.play)
+        io.type_script(opts.keys, session::ScriptPace::playback, pictures);
     if (!opts.trace_path.empty()) {
         const plat::Result<> opened = io.trace.open(opts.trace_path);
         if (!opened) {

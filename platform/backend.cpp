@@ -3,22 +3,17 @@
 
 #include <stdexcept>
 
-#include "platform/playback.h"
-
 namespace plat {
 
 Result<std::unique_ptr<Backend>> open_backend(const BackendOptions& opts) {
-    const std::string program = opts.title.empty() ? "billiard" : opts.title;
-    if (opts.name == "headless") return make_headless_backend(opts.keys, program);
+    if (opts.name == "headless") return make_headless_backend();
     // "sdl" is the window's name of old, still taken for it.
     if (opts.name != "window" && opts.name != "sdl")
         return failure("unknown backend '" + shown(opts.name, 40) + "'");
     // The window's set-up says why it cannot open (no display, no SDL) by throwing
     // from deep inside; here that becomes the refusal.
     try {
-        std::unique_ptr<Backend> window = make_window_backend(opts);
-        if (opts.play) return make_playback_backend(std::move(window), opts.keys, program);
-        return window;
+        return make_window_backend(opts);
     } catch (const std::runtime_error& e) {
         return failure(e.what());
     }

@@ -11,14 +11,13 @@
 #include "platform/adapter.h"
 #include "platform/event.h"
 #include "platform/framebuffer.h"
-#include "platform/keyscript.h"
 #include "platform/refusal.h"
 #include "platform/textscreen.h"
 
 namespace plat {
 
 // Thrown out of a key read or a wait when the run must end at once: the window was
-// closed, or a key script has no keys left. The program unwinds and ends with status 0.
+// closed, or the run has no keys left. The program unwinds and ends with status 0.
 struct Quit {};
 
 // Thrown when the run cannot go on (an output that cannot be written, a replayed shot
@@ -63,36 +62,22 @@ class Backend {
     // A start-up message is on the text screen: keep it shown until a key or the
     // close request. Never throws.
     virtual void hold_message() = 0;
-    // The game is at work on its own (the computer thinks, types its keys or its shot
-    // rolls): wait `ms` milliseconds as `wait` does, with what a person types read and
-    // dropped, and with `esc_ends` Esc ending the run (Quit) as the close request always
-    // does. A key script is not read meanwhile. Throws Quit.
-    virtual void unattended(int ms, bool esc_ends) {
-        (void)esc_ends;
-        wait(ms);
-    }
+    // Wait `ms` milliseconds as `wait` does while the game is at work on its own (the
+    // computer thinks or types its keys): the page also gives the browser its turn when
+    // no time is left. Throws Quit.
+    virtual void wait_busy(int ms) { wait(ms); }
+    // The oldest event held (a key or another), taken, without waiting; false when none.
+    virtual bool poll_event(Event* out) = 0;
+    // Whether the run can end at once from inside a wait (Quit thrown through it); the
+    // page cannot, and an Esc that would end the run there waits for the controls.
+    virtual bool ends_at_once() const { return true; }
     // A short note for the person at the screen: the window shows it in its title for a
     // few seconds; a run without a window has no one to tell.
     virtual void notice(const std::string& /*text*/) {}
-    // Stop typing the keys of a --play script: the person's keys take over. False when
-    // no script is playing.
-    virtual bool stop_playback() { return false; }
-    // Whether the last key next_event gave came from a key script (--keys, --play), not
-    // from the person at the screen.
-    virtual bool scripted_key() const { return false; }
-    // The keys the computer player or the hint typed, next in a key script being typed:
-    // taken out of it, for the computer's turn to type again. False when the script's
-    // next key is not one (or there is no script).
-    virtual bool computer_keys(std::vector<KeyRead>* keys) {
-        (void)keys;
-        return false;
-    }
 };
 
 struct BackendOptions {
     std::string name = "window";  // "window" ("sdl" is its other name) or "headless"
-    KeyScript keys;               // headless: the key script; the window: the --play script
-    bool play = false;            // the window types `keys` (--play)
     bool fullscreen = false;
     int scale = 0;  // 0: the largest whole scale that fits
     bool mute = false;
@@ -107,8 +92,8 @@ Result<std::unique_ptr<Backend>> open_backend(const BackendOptions& opts);
 // in the page's build the page's canvas (platform/web/web_backend.cpp), and in a build
 // without the window a refusal (platform/headless_only/no_window.cpp).
 std::unique_ptr<Backend> make_window_backend(const BackendOptions& opts);
-// The headless backend typing `keys`; F12 pictures are named after `program`
-// (platform/headless_backend.cpp).
-std::unique_ptr<Backend> make_headless_backend(const KeyScript& keys, const std::string& program);
+// The headless backend: a machine with no keyboard and a virtual clock that moves by
+// the game's waits (platform/headless_backend.cpp).
+std::unique_ptr<Backend> make_headless_backend();
 
 }  // namespace plat

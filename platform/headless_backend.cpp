@@ -1,12 +1,7 @@
-// The headless backend: no window, a virtual clock, and the keys of a key script,
-// handed out by the rules of platform/script_keys.h. When the script has run out, a
-// blocking read ends the run (Quit), as closing the window does, and so does the
-// key-waiting test ten virtual minutes after the last key.
-#include <cstdio>
-
+// The headless backend: no window, no keyboard and a virtual clock that moves only by
+// the game's waits. A read with nothing to give ends the run (Quit), as closing the
+// window does; the run's keys come from its key script (session/script_source.h).
 #include "platform/backend.h"
-#include "platform/screenshot.h"
-#include "platform/script_keys.h"
 
 namespace plat {
 
@@ -14,32 +9,17 @@ namespace {
 
 class HeadlessBackend final : public Backend {
   public:
-    HeadlessBackend(const KeyScript& keys, std::string program)
-        : keys_(keys, [this] { screenshot(); }), program_(std::move(program)) {}
-
-    void attach(const Screen& screen) override { screen_ = &screen; }
-
-    Event next_event() override {
-        ScriptKey k;
-        if (!keys_.take(&k)) throw Quit{};
-        return key_event({k.code, k.shift});
-    }
-
-    bool key_waiting() override {
-        if (keys_.waiting()) return true;
-        if (keys_.done() && keys_.patience_over()) throw Quit{};
-        return false;
-    }
-
-    void wait(int ms) override { keys_.wait(ms); }
-    bool scripted_key() const override { return true; }
-    bool computer_keys(std::vector<KeyRead>* keys) override {
-        return take_computer_keys(keys_, keys);
+    void attach(const Screen&) override {}
+    Event next_event() override { throw Quit{}; }
+    bool poll_event(Event*) override { return false; }
+    bool key_waiting() override { return false; }
+    void wait(int ms) override {
+        if (ms > 0) now_ += ms;
     }
 
     // The virtual clock as a time of day, from 00:00:00.00.
     TimeOfDay time_of_day() override {
-        const std::int64_t hund = keys_.now() / 10;
+        const std::int64_t hund = now_ / 10;
         return {static_cast<int>(hund / 360000 % 24), static_cast<int>(hund / 6000 % 60),
                 static_cast<int>(hund / 100 % 60), static_cast<int>(hund % 100)};
     }
@@ -51,23 +31,13 @@ class HeadlessBackend final : public Backend {
     void hold_message() override {}
 
   private:
-    // F12 in the script: the screen as it is now, into the pictures folder.
-    void screenshot() {
-        if (!screen_) return;
-        const Result<std::string> r = take_screenshot(*screen_, program_);
-        if (!r && !r.refusal().line.empty())
-            std::fprintf(stderr, "%s: %s\n", program_.c_str(), r.refusal().line.c_str());
-    }
-
-    ScriptKeys keys_;
-    std::string program_;
-    const Screen* screen_ = nullptr;
+    std::int64_t now_ = 0;  // the clock, milliseconds since the start
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless_backend(const KeyScript& keys, const std::string& program) {
-    return std::make_unique<HeadlessBackend>(keys, program);
+std::unique_ptr<Backend> make_headless_backend() {
+    return std::make_unique<HeadlessBackend>();
 }
 
 }  // namespace plat

@@ -1,7 +1,7 @@
 // The machine the game runs on, over one backend: the adapter and its graphics mode,
 // the text screen, the keyboard, time of day, waits and the speaker, and notes for the
 // person at the screen. What the run makes of them (its trace, its record, its end
-// files, the computer's own keys) is session::Console's.
+// files, its key script) is session::Console's.
 #pragma once
 
 #include <cstdint>
@@ -58,11 +58,8 @@ class Platform {
         throw_if_interrupted();
         return backend_->key_waiting();
     }
-    // The keys marked as typed by the computer or the hint (~) next in a key script
-    // being typed: taken out of it. False when the script's next key is not one.
-    bool take_marked_keys(std::vector<KeyRead>* keys) { return backend_->computer_keys(keys); }
-    // Whether the last key read came from a key script.
-    bool scripted_key() const { return backend_->scripted_key(); }
+    // The oldest event held, taken without waiting; false when none. Throws Quit.
+    bool poll_event(Event* out) { return backend_->poll_event(out); }
 
     // --- time and sound ---
     // Wait `ms` milliseconds (at least 0).
@@ -71,9 +68,14 @@ class Platform {
         throw_if_interrupted();
         backend_->wait(ms < 0 ? 0 : ms);
     }
-    // Wait `ms` milliseconds with the keyboard read and dropped; Esc (with `esc_ends`)
-    // and the close request end the run.
-    void wait_keys_dropped(int ms, bool esc_ends) { backend_->unattended(ms, esc_ends); }
+    // Wait `ms` milliseconds while the game is at work on its own (the page gives the
+    // browser its turn).
+    void wait_busy(int ms) {
+        throw_if_interrupted();
+        backend_->wait_busy(ms < 0 ? 0 : ms);
+    }
+    // Whether the run can end at once from inside a wait (the page cannot).
+    bool ends_at_once() const { return backend_->ends_at_once(); }
     // A square wave at `hz` from now on, silence for 0.
     void sound(int hz) { backend_->sound(hz); }
     TimeOfDay time_of_day() { return backend_->time_of_day(); }
@@ -81,13 +83,6 @@ class Platform {
     // --- the person at the screen ---
     // A short note in the window's title.
     void notice(const std::string& text) { backend_->notice(text); }
-    // Stop a --play script with a note: the person's keys take over. False when no
-    // script is playing.
-    bool stop_playback(const std::string& note) {
-        if (!backend_->stop_playback()) return false;
-        backend_->notice(note);
-        return true;
-    }
     // A start-up message is on the text screen: keep it shown until a key or the close
     // request.
     void hold_message() { backend_->hold_message(); }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/keys.h"
 #include "platform/output_file.h"
 #include "platform/screenshot.h"
 #include "platform/signals.h"
@@ -71,18 +72,41 @@ std::string Console::read_line(std::size_t max, const std::function<std::uint16_
     }
 }
 
+void Console::type_script(const KeyScript& keys, ScriptPace pace, std::string program) {
+    script_ = std::make_unique<ScriptSource>(*this, keys, pace, std::move(program));
+}
+
+void Console::drop_held(bool esc_ends) {
+    plat::Event e;
+    bool esc = false;
+    while (machine_.poll_event(&e))
+        esc = esc || (esc_ends && e.kind == plat::Event::Kind::key && e.key.code == plat::key::Esc);
+    if (!esc) return;
+    if (machine_.ends_at_once()) throw plat::Quit{};
+    held_esc_ = true;
+}
+
+void Console::wait_keys_dropped(int ms, bool esc_ends) {
+    if (ms < 0) ms = 0;
+    const bool playing = script_ && script_->playing();
+    if (!playing) drop_held(esc_ends);
+    machine_.wait_busy(ms);
+    if (script_) script_->waited(ms);
+    if (!playing) drop_held(esc_ends);
+}
+
 void Console::type_own_key(KeyRead k, int pace_ms) {
     plat::throw_if_interrupted();
-    machine_.wait_keys_dropped(pace_ms, true);
+    wait_keys_dropped(pace_ms, true);
     shift_ = k.shift;
     // The record holds the game's own keys as ~ keys, so that a replay types them again.
-    const plat::ScriptKey recorded{k.code, k.shift, false, 0, true};
+    const session::ScriptKey recorded{k.code, k.shift, false, 0, true};
     if (record.on())
         if (Result<> r = record.key(recorded); !r) throw r.refusal();
     if (key_read) key_read(recorded);
 }
 
-void Console::take_key(const plat::ScriptKey& k) {
+void Console::take_key(const session::ScriptKey& k) {
     plat::throw_if_interrupted();
     trace.flush();
     shift_ = k.shift;
@@ -94,13 +118,16 @@ void Console::take_key(const plat::ScriptKey& k) {
 
 void Console::busy_key_waiting() {
     plat::throw_if_interrupted();
-    machine_.wait_keys_dropped(0, false);
+    wait_keys_dropped(0, false);
     hit_ = false;
 }
 
 plat::Event Console::next_event() {
-    plat::throw_if_interrupted();
-    trace.flush();  // the program waits: what it has traced is in the file meanwhile
+    key_wait_begins();
+    if (held_esc_) {
+        held_esc_ = false;
+        return plat::key_event({plat::key::Esc, 0});
+    }
     return machine_.next_event();
 }
 
@@ -108,7 +135,7 @@ std::uint16_t Console::take_key(KeyRead k) {
     shift_ = k.shift;
     // A key the program looked for while busy (the rolling balls, the win display) is
     // recorded with the time the game had waited for it.
-    const plat::ScriptKey recorded{k.code, k.shift, hit_, hit_ ? waited_ : 0};
+    const session::ScriptKey recorded{k.code, k.shift, hit_, hit_ ? waited_ : 0};
     if (record.on())
         if (Result<> r = record.key(recorded); !r) throw r.refusal();
     if (key_read) key_read(recorded);
@@ -118,6 +145,9 @@ std::uint16_t Console::take_key(KeyRead k) {
 }
 
 std::uint16_t Console::read_key() {
+    key_wait_begins();
+    if (script_)
+        if (const std::optional<KeyRead> k = script_->next_key(*this)) return k->code;
     for (;;) {
         const plat::Event e = next_event();
         if (e.kind == plat::Event::Kind::key) return take_key(e.key);
@@ -128,7 +158,7 @@ void Console::delay(int ms) {
     if (ms < 0) ms = 0;
     plat::throw_if_interrupted();
     trace.flush_if_stale();
-    machine_.wait(ms);
+    wait(ms);
     waited_ += ms;
     if (tone_hz_ != 0) tone_ms_ += ms;
 }

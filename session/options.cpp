@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/adapter.h"
-#include "platform/keyscript.h"
 #include "platform/output_file.h"
 #include "platform/signals.h"
 #include "session/decimal.h"
+#include "session/keyscript.h"
 #include "session/record.h"
 
 namespace session {
@@ -188,7 +188,7 @@ plat::Result<std::string> read_all(const std::string& path) {
     std::string text;
     char buf[1 << 16];
     int error = 0;
-    while (text.size() <= plat::kMaxScriptBytes) {
+    while (text.size() <= session::kMaxScriptBytes) {
         const ssize_t n = plat::read_some(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR && plat::caught_signal() != 0) return interrupted();
         if (n < 0) error = errno;
@@ -304,23 +304,23 @@ plat::Result<> header_computer(bool two_player, const std::string& name, const R
 // was recorded with apply unless the command line says otherwise, which is refused.
 plat::Result<> read_script(const char* program, const char* version, bool two_player,
                            const std::string& path, bool adapter_given,
-                           const ComputerArgs& computer, Options* o, plat::KeyScript* keys) {
+                           const ComputerArgs& computer, Options* o, session::KeyScript* keys) {
     plat::Result<std::string> text = read_all(path);
     if (!text) return text.refusal();
     const std::string name = path == "-" ? "stdin" : path;
     const std::string shown_name = plat::shown(name);
     // A script past the longest is refused as it is, before its lines are read.
-    if (text->size() > plat::kMaxScriptBytes)
-        return plat::script_refusal(name, plat::KeyScript::parse(std::move(*text)).refusal());
+    if (text->size() > session::kMaxScriptBytes)
+        return session::script_refusal(name, session::KeyScript::parse(std::move(*text)).refusal());
     const auto lines = read_record_lines(*text);
     if (!lines) {
-        const plat::ScriptError& err = lines.refusal();
+        const session::ScriptError& err = lines.refusal();
         return plat::usage_refusal(shown_name + ":" + std::to_string(err.line) + ": bad line '" +
                                    plat::shown(err.token, 40) + "': " + err.what);
     }
     text->resize(lines->whole);  // a record's last line cut short is not played
-    auto parsed = plat::KeyScript::parse(std::move(*text));
-    if (!parsed) return plat::script_refusal(name, parsed.refusal());
+    auto parsed = session::KeyScript::parse(std::move(*text));
+    if (!parsed) return session::script_refusal(name, parsed.refusal());
     if (const auto& h = lines->header) {
         if (h->program != program)
             return plat::usage_refusal(shown_name + " is a record of " +
@@ -574,16 +574,15 @@ plat::Result<Options> parse_options(int argc, char** argv, const char* program, 
     if (headless && keys_opt->count() > 0) {
         if (plat::Result<> read =
                 read_script(program, version, two_player, o.keys_path, adapter_opt->count() > 0,
-                            computer, &o, &o.backend.keys);
+                            computer, &o, &o.keys);
             !read)
             return read.refusal();
     } else if (play_opt->count() > 0) {
-        if (plat::Result<> read =
-                read_script(program, version, two_player, o.play_path, adapter_opt->count() > 0,
-                            computer, &o, &o.backend.keys);
+        if (plat::Result<> read = read_script(program, version, two_player, o.play_path,
+                                              adapter_opt->count() > 0, computer, &o, &o.keys);
             !read)
             return read.refusal();
-        o.backend.play = true;
+        o.play = true;
     }
     o.backend.title = program;
     return o;

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/refusal.h"
+#include "session/keyscript.h"
 
 namespace session {
 
@@ -32,9 +33,11 @@ struct NetworkOptions {
 };
 
 struct Options {
-    plat::BackendOptions backend;  // name, keys, fullscreen, scale, mute
+    plat::BackendOptions backend;  // name, fullscreen, scale, mute
     std::string adapter = "vga";
     std::string keys_path;  // --keys (headless)
+    KeyScript keys;         // the headless run's key script, or the window's --play script
+    bool play = false;      // the window types `keys` (--play)
     std::string trace_path;
     bool trace_steps = false;
     std::string screenshot_path;

@@ -60,13 +60,13 @@ bool is_directive(std::string_view line, std::string_view name) {
            (line.size() == name.size() || is_blank(line[name.size()]));
 }
 
-bool fail(plat::ScriptError* err, int line, std::string_view token, const char* what) {
+bool fail(session::ScriptError* err, int line, std::string_view token, const char* what) {
     if (err) *err = {line, std::string(token), what};
     return false;
 }
 
 bool read_header(const std::vector<std::string_view>& w, int line, RecordHeader* h,
-                 plat::ScriptError* err) {
+                 session::ScriptError* err) {
     if (w[1] != "v1" && w[1] != "v2")
         return fail(err, line, w[1], "a record header starts #record v1 or #record v2");
     h->format = w[1][1] - '0';
@@ -95,7 +95,7 @@ bool read_header(const std::vector<std::string_view>& w, int line, RecordHeader*
 }
 
 bool read_hash(const std::vector<std::string_view>& w, int line, RecordLines* out,
-               plat::ScriptError* err) {
+               session::ScriptError* err) {
     if (w.size() != 3)
         return fail(err, line, w.size() > 3 ? w[3] : w[0], "a hash line is #hash N H");
     int n = 0;
@@ -125,12 +125,12 @@ std::string record_header_line(const RecordHeader& h) {
     return line;
 }
 
-plat::Result<RecordLines, plat::ScriptError> read_record_lines(std::string_view text) {
-    plat::ScriptError error;
-    plat::ScriptError* err = &error;
+plat::Result<RecordLines, session::ScriptError> read_record_lines(std::string_view text) {
+    session::ScriptError error;
+    session::ScriptError* err = &error;
     RecordLines out;
     const std::size_t bom =
-        text.starts_with(plat::kByteOrderMark) ? plat::kByteOrderMark.size() : 0;
+        text.starts_with(session::kByteOrderMark) ? session::kByteOrderMark.size() : 0;
     out.whole = text.size();
     text.remove_prefix(bom);
     int line = 0;
@@ -182,7 +182,7 @@ std::vector<std::string> record_notes(std::string_view name, const RecordLines& 
     return notes;
 }
 
-std::string key_token(const plat::ScriptKey& k) {
+std::string key_token(const session::ScriptKey& k) {
     std::string t;
     if (k.computer) t += '~';
     if (k.busy) t += '!';
@@ -192,7 +192,7 @@ std::string key_token(const plat::ScriptKey& k) {
         t += "S-F" + std::to_string(((k.code - plat::key::ShiftF(1)) >> 8) + 1);
     } else {
         if (k.shift != 0) t += "S-";
-        const std::string_view name = plat::key_name(k.code);
+        const std::string_view name = session::key_name(k.code);
         const bool shiftable_name = !(k.shift != 0 && k.code >= plat::key::F1 &&
                                       k.code <= plat::key::F10);  // S-F3 is 0x5600
         const char c = static_cast<char>(k.code & 0xFF);
@@ -230,10 +230,10 @@ plat::Result<> Recorder::open(const std::string& path, const RecordHeader& h) {
     return write_kept();
 }
 
-plat::Result<> Recorder::key(const plat::ScriptKey& k) {
+plat::Result<> Recorder::key(const session::ScriptKey& k) {
     if (fd_ < 0) return {};
     std::string t = key_token(k);
-    if (!k.busy && repeats_ > 0 && repeats_ < plat::kMaxRepeat && t == last_) {
+    if (!k.busy && repeats_ > 0 && repeats_ < session::kMaxRepeat && t == last_) {
         ++repeats_;
         return {};
     }

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyscript.h"
 #include "platform/refusal.h"
+#include "session/keyscript.h"
 
 namespace session {
 
@@ -61,7 +61,7 @@ struct RecordLines {
 // a number. A header that is not the first line or is malformed, a malformed hash line
 // or a second hash for one shot fail with the line and the token at fault. Any other
 // line that begins `#record` or `#hash` (`#hash of the break`) is a comment.
-plat::Result<RecordLines, plat::ScriptError> read_record_lines(std::string_view text);
+plat::Result<RecordLines, session::ScriptError> read_record_lines(std::string_view text);
 
 // The lines a replay of a record says before it plays, naming the script `name`: a last
 // line cut short, a record of another version than `version`.
@@ -70,7 +70,7 @@ std::vector<std::string> record_notes(std::string_view name, const RecordLines& 
 
 // A key as one script token that reads back as the same key (a shift byte of 1 or 3
 // reads back as 2: the game only asks whether a Shift key is held).
-std::string key_token(const plat::ScriptKey& k);
+std::string key_token(const session::ScriptKey& k);
 
 // Writes a record while the run goes on. Lines are written whole: the keys since the
 // last shot's end together with the shot's hash line at the end of every shot, key lines
@@ -89,7 +89,7 @@ class Recorder {
     plat::Result<> open(const std::string& path, const RecordHeader& h);
     bool on() const { return fd_ >= 0; }
     // A key read; refused when the key lines kept had to be written and could not be.
-    plat::Result<> key(const plat::ScriptKey& k);
+    plat::Result<> key(const session::ScriptKey& k);
     // The end of shot n: the keys so far and its hash line, written.
     plat::Result<> shot(int n, std::uint64_t hash);
     // The keys so far and the line "#stats FIELDS", written.

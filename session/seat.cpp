@@ -3,6 +3,7 @@
 
 #include "session/console.h"
 #include "session/run.h"
+#include "session/script_source.h"
 
 namespace session {
 
@@ -15,6 +16,9 @@ std::optional<plat::KeyRead> LocalKeys::next_key(Console& io) {
         }
         meant_.clear();
         next_ = 0;
+        io.key_wait_begins();
+        if (ScriptSource* script = io.script())
+            if (const std::optional<plat::KeyRead> k = script->next_key(io)) return k;
         const plat::Event e = io.next_event();
         if (e.kind == plat::Event::Kind::key) {
             io.take_key(e.key);
@@ -26,10 +30,7 @@ std::optional<plat::KeyRead> LocalKeys::next_key(Console& io) {
 }
 
 std::optional<bool> LocalKeys::key_waiting(Console& io) {
-    if (has_meant()) {
-        io.key_found();
-        return true;
-    }
+    if (has_meant()) return io.found_key(true);
     return io.key_waiting();
 }
 

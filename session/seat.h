@@ -37,7 +37,8 @@ class KeySource {
     virtual std::optional<bool> key_waiting(Console& io) = 0;
 };
 
-// The local keyboard and pointer: the machine's keys, and the keys the run's pointer
+// The local keyboard and pointer: the key script typed into the run while it types
+// (session/script_source.h), then the machine's keys, and the keys the run's pointer
 // meaning gives for a pointer event, each recorded as it is read. Other events (a text
 // entry, a wake-up) are passed over.
 class LocalKeys final : public KeySource {

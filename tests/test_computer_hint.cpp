@@ -39,6 +39,7 @@ class Noticed final : public plat::Backend {
     std::vector<std::string>* notices = nullptr;
     void attach(const plat::Screen&) override {}
     plat::Event next_event() override { throw plat::Quit{}; }
+    bool poll_event(plat::Event*) override { return false; }
     bool key_waiting() override { return false; }
     void wait(int) override {}
     plat::TimeOfDay time_of_day() override { return {}; }

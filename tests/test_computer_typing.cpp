@@ -14,8 +14,8 @@
 #include "controls/limits.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
-#include "platform/keyscript.h"
 #include "session/console.h"
+#include "session/keyscript.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -26,7 +26,7 @@ using core::i16;
 
 // A game on `adapter` with blank sprites; the balls where a case puts them.
 struct Rig {
-    explicit Rig(const char* adapter, std::vector<plat::ScriptKey> keys)
+    explicit Rig(const char* adapter, std::vector<session::ScriptKey> keys)
         : io(make(std::move(keys)), *plat::find_adapter(adapter)), g(io, prog, rules) {
         io.enter_graphics();
         int xasp = 0, yasp = 0;
@@ -37,7 +37,7 @@ struct Rig {
         cell = io.gfx().get_image(0, 0, 8, 13);
         g.m.num = {500, 500};
     }
-    static std::unique_ptr<plat::Backend> make(std::vector<plat::ScriptKey> keys) {
+    static session::ScriptedMachine make(std::vector<session::ScriptKey> keys) {
         return rig::headless(std::move(keys));
     }
     // The turn loop's dispatch over the four controls, from the aiming cursor, until
@@ -71,8 +71,8 @@ struct Rig {
     plat::Image ball, marker, cell;
 };
 
-std::vector<plat::ScriptKey> script(const std::vector<plat::KeyRead>& keys, std::uint16_t last) {
-    std::vector<plat::ScriptKey> out;
+std::vector<session::ScriptKey> script(const std::vector<plat::KeyRead>& keys, std::uint16_t last) {
+    std::vector<session::ScriptKey> out;
     for (const plat::KeyRead& k : keys) out.push_back({k.code, k.shift, false, 0});
     out.push_back({last, 0, false, 0});
     return out;
@@ -312,7 +312,7 @@ TEST(TypingText, RunsOfOneKeyAreCountedAndReadBackByTheScriptReader) {
                                              {Tab, 0}};
     const std::string text = computer::script_text(keys);
     EXPECT_EQ(text, "Right*3 Up S-Left Left f Right g S-Down*2 Tab");
-    const auto back = plat::parse_keyscript(text);
+    const auto back = session::parse_keyscript(text);
     ASSERT_TRUE(back) << back.refusal().what;
     ASSERT_EQ(back->size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "platform/adapter.h"
 #include "platform/backend.h"
 #include "session/console.h"
+#include "session/input.h"
 #include "session/seat.h"
 #include "session/trace.h"
 #include "tests/support/rig.h"
@@ -22,8 +23,11 @@ using rig::headless;
 
 struct ConsoleRun {
     explicit ConsoleRun(const std::string& script, const char* adapter = "vga")
-        : io(headless(script), *plat::find_adapter(adapter)) {}
+        : io(headless(script), *plat::find_adapter(adapter)), g(io, prog, rules) {}
     session::Console io;
+    const core::Program prog;
+    const core::Rules rules;
+    session::Run g;
 };
 
 std::string temp_path(const std::string& name) {
@@ -67,7 +71,8 @@ TEST(ConsoleReadLine, EchoesAtTheCursorAndEndsOnEnter) {
     EXPECT_EQ(r.io.read_line(24), "120");
     EXPECT_EQ(r.io.text().line(12), std::string(24, ' ') + "PLAYER 1 (from 30 to 500) : 120");
     EXPECT_EQ(r.io.text().row(), 12);
-    EXPECT_EQ(r.io.read_line(24), "x");  // Enter is ASCII 13 in the low byte, from any key
+    EXPECT_EQ(r.io.read_line(24),
+              "x");  // Enter is ASCII 13 in the low byte, from any key
 }
 
 TEST(ConsoleReadLine, KeepsAtMostMaxCharacters) {
@@ -113,10 +118,7 @@ TEST(ConsoleKeys, ReadShiftAndKbhit) {
 TEST(ConsoleKeys, TypedKeysComeFirstAndTheScriptWaits) {
     ConsoleRun r("!Esc@0 d");
     session::TypedKeys typed;
-    const core::Program prog;
-    const core::Rules rules;
-    session::Run run(r.io, prog, rules);
-    session::LocalKeys& local = run.local;
+    session::LocalKeys& local = r.g.local;
     typed.type({{0x4D00, 0}, {0x4B00, 2}}, 50);
     EXPECT_TRUE(typed.typing());
     r.io.wait_keys_dropped(0, true);

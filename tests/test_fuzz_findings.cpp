@@ -20,7 +20,7 @@
 namespace {
 
 // The virtual clock, in milliseconds (to the hundredth of a second it shows).
-long long now_ms(plat::Backend& b) {
+long long now_ms(session::Console& b) {
     const plat::TimeOfDay t = b.time_of_day();
     return ((t.hour * 60LL + t.min) * 60 + t.sec) * 1000 + t.hund * 10;
 }
@@ -55,15 +55,16 @@ TEST(FuzzFindings, NumberJustBelowOneReadsAsTheDoubleOne) {
 // overflow; in practice a negative moment already past): the key was seen at once.
 // It must never be seen before the ten minutes of patience are over.
 TEST(FuzzFindings, BusyKeyWithTheLargestDelayWaitsForThePatience) {
-    auto b = rig::headless("d !Esc@9223372036854775807");
+    session::Console run(rig::headless("d !Esc@9223372036854775807"), *plat::find_adapter("vga"));
+    session::Console* b = &run;
     b->wait(1000);
-    EXPECT_EQ(b->next_event().key.code, 0x2064);  // T = 1000
+    EXPECT_EQ(b->read_key(), 0x2064);  // T = 1000
     EXPECT_FALSE(b->key_waiting());
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
     EXPECT_TRUE(b->key_waiting());  // T + 600000: counts as pressed
-    EXPECT_EQ(b->next_event().key.code, 0x011B);
+    EXPECT_EQ(b->read_key(), 0x011B);
     EXPECT_EQ(now_ms(*b), 601000);  // the read waits no longer than the patience
 }
 

@@ -1,4 +1,6 @@
-// The headless backend: the virtual clock and when the keys of a script are seen.
+// The headless run: the headless machine's virtual clock, and when the keys of its key
+// script (session/script_source.h) are seen by the console's key reads and key-waiting
+// test as the game's waits move the clock.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,10 +17,16 @@
 
 namespace {
 
-using rig::headless;
+// A headless run's console typing `script`.
+struct Scripted {
+    explicit Scripted(const std::string& script)
+        : io(rig::headless(script), *plat::find_adapter("vga")) {}
+    session::Console io;
+};
 
 // The virtual clock, in milliseconds (to the hundredth of a second it shows).
-long long now_ms(plat::Backend& b) {
+template <typename Machine>
+long long now_ms(Machine& b) {
     const plat::TimeOfDay t = b.time_of_day();
     return ((t.hour * 60LL + t.min) * 60 + t.sec) * 1000 + t.hund * 10;
 }
@@ -26,7 +34,9 @@ long long now_ms(plat::Backend& b) {
 }  // namespace
 
 TEST(Headless, VirtualClockStartsAtMidnightAndAdvancesByWaits) {
-    auto b = headless("");
+    plat::BackendOptions opts;
+    opts.name = "headless";
+    auto b = plat::open_backend(opts).value();
     const plat::TimeOfDay t0 = b->time_of_day();
     EXPECT_EQ(t0.hour, 0);
     EXPECT_EQ(t0.min, 0);
@@ -44,102 +54,107 @@ TEST(Headless, VirtualClockStartsAtMidnightAndAdvancesByWaits) {
 }
 
 TEST(Headless, PlainKeyIsOnlyTakenByABlockingRead) {
-    auto b = headless("S-Left Enter");
+    Scripted b_run("S-Left Enter");
+    session::Console* b = &b_run.io;
     EXPECT_FALSE(b->key_waiting());
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
-    plat::KeyRead k = b->next_event().key;
-    EXPECT_EQ(k.code, 0x4B00);
-    EXPECT_EQ(k.shift, 2);
+    EXPECT_EQ(b->read_key(), 0x4B00);
+    EXPECT_EQ(b->key_shift(), 2);
     EXPECT_EQ(now_ms(*b), 599990);  // a plain key does not move the clock (599999 ms shown)
-    k = b->next_event().key;
-    EXPECT_EQ(k.code, 0x1C0D);
-    EXPECT_EQ(k.shift, 0);
+    EXPECT_EQ(b->read_key(), 0x1C0D);
+    EXPECT_EQ(b->key_shift(), 0);
 }
 
 TEST(Headless, BusyKeyIsSeenFromTPlusMs) {
-    auto b = headless("d !Esc@500 !Tab");
+    Scripted b_run("d !Esc@500 !Tab");
+    session::Console* b = &b_run.io;
     b->wait(1000);
-    EXPECT_EQ(b->next_event().key.code, 0x2064);  // T = 1000
+    EXPECT_EQ(b->read_key(), 0x2064);  // T = 1000
     b->wait(499);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
     EXPECT_TRUE(b->key_waiting());
-    EXPECT_TRUE(b->key_waiting());                // the test does not take it
-    EXPECT_EQ(b->next_event().key.code, 0x011B);  // taken at 1500: T = 1500
-    EXPECT_TRUE(b->key_waiting());                // '!' without @: seen at once
-    EXPECT_EQ(b->next_event().key.code, 0x0F09);
+    EXPECT_TRUE(b->key_waiting());     // the test does not take it
+    EXPECT_EQ(b->read_key(), 0x011B);  // taken at 1500: T = 1500
+    EXPECT_TRUE(b->key_waiting());     // '!' without @: seen at once
+    EXPECT_EQ(b->read_key(), 0x0F09);
 }
 
 TEST(Headless, BlockingReadMovesTheClockOnToTPlusMs) {
-    auto b = headless("!Esc@500 !d@300");
+    Scripted b_run("!Esc@500 !d@300");
+    session::Console* b = &b_run.io;
     b->wait(120);
-    EXPECT_EQ(b->next_event().key.code, 0x011B);
+    EXPECT_EQ(b->read_key(), 0x011B);
     EXPECT_EQ(now_ms(*b), 500);
     b->wait(400);  // already past T + 300: the clock stays
-    EXPECT_EQ(b->next_event().key.code, 0x2064);
+    EXPECT_EQ(b->read_key(), 0x2064);
     EXPECT_EQ(now_ms(*b), 900);
 }
 
 TEST(Headless, AfterTenVirtualMinutesTheNextKeyCountsAsPressed) {
-    auto b = headless("Enter !Esc@700000 !Tab@800000");
+    Scripted b_run("Enter !Esc@700000 !Tab@800000");
+    session::Console* b = &b_run.io;
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
-    EXPECT_TRUE(b->key_waiting());                // plain Enter, seen at T + 600000
-    EXPECT_EQ(b->next_event().key.code, 0x1C0D);  // T = 600000
+    EXPECT_TRUE(b->key_waiting());     // plain Enter, seen at T + 600000
+    EXPECT_EQ(b->read_key(), 0x1C0D);  // T = 600000
     b->wait(599999);
     EXPECT_FALSE(b->key_waiting());
     b->wait(1);
-    EXPECT_TRUE(b->key_waiting());                // 700000 asked for, 600000 is enough
-    EXPECT_EQ(b->next_event().key.code, 0x011B);  // T = 1200000
-    EXPECT_EQ(b->next_event().key.code, 0x0F09);  // a blocking read waits at most 600000
+    EXPECT_TRUE(b->key_waiting());     // 700000 asked for, 600000 is enough
+    EXPECT_EQ(b->read_key(), 0x011B);  // T = 1200000
+    EXPECT_EQ(b->read_key(), 0x0F09);  // a blocking read waits at most 600000
     EXPECT_EQ(now_ms(*b), 1800000);
 }
 
 // The keys a computer turn or a hint typed (~) are taken by that turn, up to its shot,
 // and leave T where the person's last key set it.
 TEST(Headless, TheComputersKeysAreTakenByItsTurnUpToTheShot) {
-    auto b = headless("d ~Left*2 ~S-Up ~Tab ~Right ~Tab !Esc@500 ~f Enter");
+    Scripted b_run("d ~Left*2 ~S-Up ~Tab ~Right ~Tab !Esc@500 ~f Enter");
+    session::Console* b = &b_run.io;
     std::vector<plat::KeyRead> keys;
-    EXPECT_FALSE(b->computer_keys(&keys));  // the next key is the person's
+    EXPECT_FALSE(b->recorded_own_keys(&keys));  // the next key is the person's
     b->wait(1000);
-    EXPECT_EQ(b->next_event().key.code, 0x2064);  // T = 1000
-    ASSERT_TRUE(b->computer_keys(&keys));
+    EXPECT_EQ(b->read_key(), 0x2064);  // T = 1000
+    ASSERT_TRUE(b->recorded_own_keys(&keys));
     ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[1].code, 0x4B00);
     EXPECT_EQ(keys[2].code, 0x4800);
     EXPECT_EQ(keys[2].shift, 2);
     EXPECT_EQ(keys[3].code, 0x0F09);
     keys.clear();
-    ASSERT_TRUE(b->computer_keys(&keys));  // the next turn's
+    ASSERT_TRUE(b->recorded_own_keys(&keys));  // the next turn's
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].code, 0x4D00);
     b->wait(499);
     EXPECT_FALSE(b->key_waiting());  // 500 after the person's d, not after the computer's keys
     b->wait(1);
     EXPECT_TRUE(b->key_waiting());
-    EXPECT_EQ(b->next_event().key.code, 0x011B);
+    EXPECT_EQ(b->read_key(), 0x011B);
     keys.clear();
-    ASSERT_TRUE(b->computer_keys(&keys));  // a hint's: up to the person's next key
+    ASSERT_TRUE(b->recorded_own_keys(&keys));  // a hint's: up to the person's next key
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].code, 0x2166);
-    EXPECT_FALSE(b->computer_keys(&keys));
-    EXPECT_EQ(b->next_event().key.code, 0x1C0D);
-    EXPECT_FALSE(b->computer_keys(&keys));
+    EXPECT_FALSE(b->recorded_own_keys(&keys));
+    EXPECT_EQ(b->read_key(), 0x1C0D);
+    EXPECT_FALSE(b->recorded_own_keys(&keys));
 }
 
 TEST(Headless, EmptyScriptEndsTheRun) {
-    auto b = headless("d");
-    b->next_event();
-    EXPECT_THROW(b->next_event(), plat::Quit);
-    auto c = headless("");
+    Scripted b_run("d");
+    session::Console* b = &b_run.io;
+    b->read_key();
+    EXPECT_THROW(b->read_key(), plat::Quit);
+    Scripted c_run("");
+    session::Console* c = &c_run.io;
     EXPECT_FALSE(c->key_waiting());
     c->wait(599999);
     EXPECT_FALSE(c->key_waiting());
     c->wait(1);
     EXPECT_THROW(c->key_waiting(), plat::Quit);  // rule 3 with nothing left to press
-    EXPECT_THROW(c->next_event(), plat::Quit);
+    EXPECT_THROW(c->read_key(), plat::Quit);
 }
 
 TEST(Headless, OpenBackendByName) {
@@ -183,17 +198,14 @@ TEST(BackendName, WindowAndSdlAreOneBackend) {
     const SetEnv display("DISPLAY", ":4242"), wayland("WAYLAND_DISPLAY", nullptr),
         driver("SDL_VIDEODRIVER", nullptr);
     const std::string expected = "no display to open the window on; --headless runs without one";
-    for (const bool play : {false, true}) {
-        for (const char* name : {"window", "sdl"}) {
-            plat::BackendOptions opts;
-            opts.name = name;
-            opts.title = "qorin3";
-            opts.play = play;
-            const auto refused = plat::open_backend(opts);
-            ASSERT_FALSE(refused) << name;
-            EXPECT_EQ(refused.refusal().status, 1) << name;
-            EXPECT_EQ(refused.refusal().line, expected) << name << (play ? " --play" : "");
-        }
+    for (const char* name : {"window", "sdl"}) {
+        plat::BackendOptions opts;
+        opts.name = name;
+        opts.title = "qorin3";
+        const auto refused = plat::open_backend(opts);
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.refusal().status, 1) << name;
+        EXPECT_EQ(refused.refusal().line, expected) << name;
     }
     EXPECT_EQ(plat::BackendOptions{}.name, "window");  // the default is the window
 }
@@ -210,11 +222,10 @@ TEST(Headless, F12TakesAScreenshotAndNeverReachesTheProgram) {
         return std::distance(fs::directory_iterator(home / "Pictures"), fs::directory_iterator{});
     };
     {
-        auto b = headless("F12 d !F12@100 !Tab@150 F12");
-        plat::Screen screen;
-        b->attach(screen);
+        Scripted b_run("F12 d !F12@100 !Tab@150 F12");
+        session::Console* b = &b_run.io;
         b->wait(50);
-        EXPECT_EQ(b->next_event().key.code, 0x2064);  // the F12 before it was taken on the way
+        EXPECT_EQ(b->read_key(), 0x2064);  // the F12 before it was taken on the way
         EXPECT_EQ(pictures(), 1);
         b->wait(99);
         EXPECT_FALSE(b->key_waiting());
@@ -223,8 +234,8 @@ TEST(Headless, F12TakesAScreenshotAndNeverReachesTheProgram) {
         EXPECT_EQ(pictures(), 2);
         b->wait(50);  // T has stayed where d was taken
         EXPECT_TRUE(b->key_waiting());
-        EXPECT_EQ(b->next_event().key.code, 0x0F09);
-        EXPECT_THROW(b->next_event(), plat::Quit);  // the last F12, then nothing
+        EXPECT_EQ(b->read_key(), 0x0F09);
+        EXPECT_THROW(b->read_key(), plat::Quit);  // the last F12, then nothing
         EXPECT_EQ(pictures(), 3);
     }
     ::setenv("HOME", old_home.c_str(), 1);

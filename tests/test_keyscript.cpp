@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/keyscript.h"
+#include "session/keyscript.h"
 
-using plat::ScriptKey;
+using session::ScriptKey;
 
 TEST(KeyScriptAsciiKey, MainBlockOfAUsKeyboard) {
     const struct {
@@ -41,9 +41,9 @@ ScriptKey typed(ScriptKey key) {
 }
 
 std::vector<ScriptKey> parse_ok(const std::string& text) {
-    auto keys = plat::parse_keyscript(text);
+    auto keys = session::parse_keyscript(text);
     if (!keys) {
-        const plat::ScriptError& err = keys.refusal();
+        const session::ScriptError& err = keys.refusal();
         ADD_FAILURE() << text << ": line " << err.line << " '" << err.token << "': " << err.what;
         return {};
     }
@@ -168,9 +168,9 @@ TEST(KeyScript, ErrorsNameTheirLineAndToken) {
         {"Tab \xe9", 1, "\xe9"},
     };
     for (const auto& c : cases) {
-        const auto r = plat::parse_keyscript(c.text);
+        const auto r = session::parse_keyscript(c.text);
         ASSERT_FALSE(r) << c.text;
-        const plat::ScriptError& err = r.refusal();
+        const session::ScriptError& err = r.refusal();
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_EQ(err.token, c.token) << c.text;
         EXPECT_FALSE(err.what.empty()) << c.text;
@@ -188,7 +188,7 @@ TEST(KeyScript, ErrorReasons) {
         {"Esc@5", "@MS only after !"},
     };
     for (const auto& c : cases) {
-        const auto r = plat::parse_keyscript(c.text);
+        const auto r = session::parse_keyscript(c.text);
         ASSERT_FALSE(r) << c.text;
         EXPECT_EQ(r.refusal().what, c.what) << c.text;
     }

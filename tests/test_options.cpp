@@ -117,7 +117,7 @@ TEST(Options, HeadlessForm) {
     EXPECT_EQ(p.opts.backend.name, "headless");
     EXPECT_EQ(p.opts.keys_path, keys);
     EXPECT_EQ(p.opts.adapter, "ega");
-    const auto k = keys_of(p.opts.backend.keys);
+    const auto k = keys_of(p.opts.keys);
     ASSERT_EQ(k.size(), 5u);
     EXPECT_EQ(k[0].code, 0x0231);
     EXPECT_EQ(k[3].code, 0x1C0D);
@@ -225,7 +225,7 @@ TEST(Options, KeysFromStandardInput) {
     dup2(saved, 0);
     close(saved);
     ASSERT_EQ(p.status, -1) << p.line;
-    const auto k = keys_of(p.opts.backend.keys);
+    const auto k = keys_of(p.opts.keys);
     ASSERT_EQ(k.size(), 2u);
     EXPECT_EQ(k[0].code, 0x0F09);
     EXPECT_EQ(k[1].code, 0x011B);
@@ -455,12 +455,12 @@ TEST(Options, KeyScriptLimits) {
             EXPECT_EQ(p.line, c.line);
         } else {
             ASSERT_EQ(p.status, -1) << c.path << ": " << p.line;
-            EXPECT_EQ(p.opts.backend.keys.size(), c.keys) << c.path;
+            EXPECT_EQ(p.opts.keys.size(), c.keys) << c.path;
         }
         // The text itself (64 MiB at the most) and little more.
         EXPECT_LT(peak_kib() - before, 200 * 1024) << c.path;
     }
-    const auto k = keys_of(parse({"--headless", "--keys", bom}).opts.backend.keys);
+    const auto k = keys_of(parse({"--headless", "--keys", bom}).opts.keys);
     ASSERT_EQ(k.size(), 2u);
     EXPECT_EQ(k[0].code, 0x0F09);
 }
@@ -779,8 +779,8 @@ TEST(Options, RecordPlayAndDiagrams) {
                             "--diagram", "12:twelve.png", "--diagram", "2:again.png"});
     ASSERT_EQ(w.status, -1) << w.line;
     EXPECT_EQ(w.opts.backend.name, "window");
-    EXPECT_TRUE(w.opts.backend.play);
-    EXPECT_EQ(w.opts.backend.keys.size(), 10u);
+    EXPECT_TRUE(w.opts.play);
+    EXPECT_EQ(w.opts.keys.size(), 10u);
     EXPECT_EQ(w.opts.adapter, "ega");  // from the header
     EXPECT_EQ(w.opts.record_path, "out.keys");
     EXPECT_EQ(w.opts.play_path, rec);
@@ -793,7 +793,7 @@ TEST(Options, RecordPlayAndDiagrams) {
     // The same file headless, with the header's adapter named again.
     const Parsed h = parse({"--headless", "--keys", rec, "--adapter", "ega"});
     ASSERT_EQ(h.status, -1) << h.line;
-    EXPECT_FALSE(h.opts.backend.play);
+    EXPECT_FALSE(h.opts.play);
     EXPECT_EQ(h.opts.adapter, "ega");
     EXPECT_EQ(h.opts.hashes, hashes);
     EXPECT_TRUE(parse({}).opts.hashes.empty());

@@ -25,12 +25,11 @@ namespace {
 using plat::Event;
 using plat::KeyRead;
 
-// The headless backend with other events given before one of its keys: a text entry,
+// The headless machine with events to give once the key script is over: a text entry,
 // a wake-up and the pointer going down, moving and going up over the picture.
 class Pointed final : public plat::Backend {
   public:
-    Pointed(std::unique_ptr<plat::Backend> inner, int before_key)
-        : inner_(std::move(inner)), before_(before_key) {
+    explicit Pointed(std::unique_ptr<plat::Backend> inner) : inner_(std::move(inner)) {
         Event text;
         text.kind = Event::Kind::text;
         text.text = "x";
@@ -41,21 +40,17 @@ class Pointed final : public plat::Backend {
     }
     void attach(const plat::Screen& s) override { inner_->attach(s); }
     Event next_event() override {
-        if (reads_ == before_ && !extra_.empty()) {
-            const Event e = extra_.front();
-            extra_.pop_front();
-            return e;
-        }
-        ++reads_;
-        return inner_->next_event();
+        if (extra_.empty()) return inner_->next_event();
+        const Event e = extra_.front();
+        extra_.pop_front();
+        return e;
     }
+    bool poll_event(Event*) override { return false; }
     bool key_waiting() override { return inner_->key_waiting(); }
     void wait(int ms) override { inner_->wait(ms); }
     plat::TimeOfDay time_of_day() override { return inner_->time_of_day(); }
     void sound(int hz) override { inner_->sound(hz); }
     void hold_message() override { inner_->hold_message(); }
-    void unattended(int ms, bool esc_ends) override { inner_->unattended(ms, esc_ends); }
-    bool scripted_key() const override { return inner_->scripted_key(); }
 
   private:
     static Event pointer(plat::PointerAction a) {
@@ -65,8 +60,6 @@ class Pointed final : public plat::Backend {
         return e;
     }
     std::unique_ptr<plat::Backend> inner_;
-    int before_;
-    int reads_ = 0;
     std::deque<Event> extra_;
 };
 
@@ -95,16 +88,16 @@ struct Ran {
     std::string record, trace;
 };
 
-// A whole qorin3 run of `script`, the extra events before key `before_key` (none when
-// negative), with `meaning` as the run's pointer.
-Ran run(const std::string& script, int before_key, session::PointerMeaning* meaning) {
+// A whole qorin3 run of `script`, the pointer's events after it when `pointed`, with
+// `meaning` as the run's pointer.
+Ran run(const std::string& script, bool pointed, session::PointerMeaning* meaning) {
     const std::string dir = ::testing::TempDir();
     const std::string trace = dir + "pointer_meaning.jsonl", record = dir + "pointer_meaning.keys";
     {
-        std::unique_ptr<plat::Backend> b = rig::headless(script);
-        if (before_key >= 0) b = std::make_unique<Pointed>(std::move(b), before_key);
+        session::ScriptedMachine machine = rig::headless(script);
+        if (pointed) machine.backend = std::make_unique<Pointed>(std::move(machine.backend));
         qorin3::Rules rules;
-        session::Console io(std::move(b), *plat::find_adapter("vga"));
+        session::Console io(std::move(machine), *plat::find_adapter("vga"));
         EXPECT_TRUE(io.trace.open(trace));
         EXPECT_TRUE(io.record.open(record, {"qorin3", "vga", "0", "1", "7", "test"}));
         session::Run g(io, qorin3::program(), rules);
@@ -123,14 +116,13 @@ Ran run(const std::string& script, int before_key, session::PointerMeaning* mean
     return r;
 }
 
-const std::string kHandicaps = "\"30\" Enter \"30\" Enter ";
-constexpr int kAimingKey = 6;  // the first key after the two handicaps: the aiming control's
+const std::string kHandicaps = "\"30\" Enter \"30\" Enter";
 
 TEST(PointerMeaning, ItsKeysAreReadByTheControlAndRecordedAsTypedKeys) {
-    const Ran typed = run(kHandicaps + "Right*3 Tab Esc", -1, nullptr);
+    const Ran typed = run(kHandicaps + " Right*3 Tab", false, nullptr);
     ASSERT_NE(typed.trace.find("\"ev\":\"launch\""), std::string::npos) << "Tab shoots";
     ClickShoots click;
-    const Ran pointed = run(kHandicaps + "Esc", kAimingKey, &click);
+    const Ran pointed = run(kHandicaps, true, &click);
     EXPECT_EQ(pointed.record, typed.record);
     EXPECT_EQ(pointed.trace, typed.trace);
     ASSERT_EQ(click.asked_at.size(), 3u)
@@ -139,9 +131,9 @@ TEST(PointerMeaning, ItsKeysAreReadByTheControlAndRecordedAsTypedKeys) {
 }
 
 TEST(PointerMeaning, WithoutOnePointerEventsAreDropped) {
-    const Ran plain = run(kHandicaps + "Esc", -1, nullptr);
+    const Ran plain = run(kHandicaps, false, nullptr);
     ASSERT_EQ(plain.trace.find("\"ev\":\"launch\""), std::string::npos);
-    const Ran pointed = run(kHandicaps + "Esc", kAimingKey, nullptr);
+    const Ran pointed = run(kHandicaps, true, nullptr);
     EXPECT_EQ(pointed.record, plain.record);
     EXPECT_EQ(pointed.trace, plain.trace);
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/keyscript.h"
+#include "session/keyscript.h"
 #include "session/record.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(RecordLines, HeaderReadsBack) {
     EXPECT_EQ(session::record_header_line(*v1->header),
               "#record v1 program=dorva adapter=herc computer=none level=3 seed=0");
     // To the key-script reader the header is a comment.
-    const auto keys = plat::parse_keyscript(line + "\nEnter\n");
+    const auto keys = session::parse_keyscript(line + "\nEnter\n");
     ASSERT_TRUE(keys);
     EXPECT_EQ(keys->size(), 1u);
 }
@@ -113,7 +113,7 @@ TEST(RecordLines, ErrorsNameTheirLineAndToken) {
     for (const auto& c : cases) {
         const auto r = session::read_record_lines(c.text);
         ASSERT_FALSE(r) << c.text;
-        const plat::ScriptError& err = r.refusal();
+        const session::ScriptError& err = r.refusal();
         EXPECT_EQ(err.line, c.line) << c.text;
         EXPECT_EQ(err.token, c.token) << c.text;
         EXPECT_FALSE(err.what.empty()) << c.text;
@@ -137,7 +137,7 @@ TEST(RecordLines, WordsAfterTheDirectivesAreComments) {
         ASSERT_TRUE(got) << text << ": " << got.refusal().what;
         EXPECT_FALSE(got->header.has_value()) << text;
         EXPECT_TRUE(got->hashes.empty()) << text;
-        const auto keys = plat::parse_keyscript(text);
+        const auto keys = session::parse_keyscript(text);
         ASSERT_TRUE(keys) << text;
         EXPECT_EQ(keys->size(), 1u) << text;
     }
@@ -206,13 +206,14 @@ TEST(RecordKeys, EveryKeyReadsBackAsItself) {
         for (std::uint8_t shift : {0, 1, 2, 3})
             for (int marks = 0; marks < 4; ++marks) {
                 const bool busy = marks & 1, computer = marks & 2;
-                const plat::ScriptKey k{static_cast<std::uint16_t>(code), shift, busy,
-                                        busy ? static_cast<std::int64_t>(code) * 7 : 0, computer};
+                const session::ScriptKey k{static_cast<std::uint16_t>(code), shift, busy,
+                                           busy ? static_cast<std::int64_t>(code) * 7 : 0,
+                                           computer};
                 const std::string t = session::key_token(k);
-                const auto back = plat::parse_keyscript(t);
+                const auto back = session::parse_keyscript(t);
                 ASSERT_TRUE(back) << t << ": " << back.refusal().what;
                 ASSERT_EQ(back->size(), 1u) << t;
-                const plat::ScriptKey& b = (*back)[0];
+                const session::ScriptKey& b = (*back)[0];
                 ASSERT_EQ(b.code, k.code) << t;
                 ASSERT_EQ(b.shift != 0, shift != 0) << t;
                 ASSERT_EQ(b.busy, k.busy) << t;
@@ -223,7 +224,7 @@ TEST(RecordKeys, EveryKeyReadsBackAsItself) {
 
 TEST(RecordKeys, ReadableTokens) {
     const struct {
-        plat::ScriptKey k;
+        session::ScriptKey k;
         const char* token;
     } cases[] = {
         {{0x2064, 0, false, 0}, "d"},
@@ -279,7 +280,7 @@ TEST(Recorder, WholeLinesAtEveryShot) {
     const auto lines = session::read_record_lines(all);
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->hashes.size(), 2u);
-    const auto keys = plat::parse_keyscript(all);
+    const auto keys = session::parse_keyscript(all);
     ASSERT_TRUE(keys);
     EXPECT_EQ(keys->size(), 10u);
     EXPECT_EQ(keys->back().code, 0x011B);
@@ -300,7 +301,7 @@ TEST(Recorder, LongTurnsWrap) {
         ++lines;
     }
     EXPECT_GT(lines, 10);
-    const auto keys = plat::parse_keyscript(slurp(p));
+    const auto keys = session::parse_keyscript(slurp(p));
     ASSERT_TRUE(keys);
     ASSERT_EQ(keys->size(), 200u);
     EXPECT_EQ((*keys)[199].after_ms, 199);
@@ -313,13 +314,13 @@ TEST(Recorder, RepeatsAreBoundedAsAScriptReadsThem) {
     const fs::path p = t.dir / "run.keys";
     session::Recorder r;
     ASSERT_TRUE(r.open(p.string(), header("vuzuvivi", "vga")).ok());
-    for (int i = 0; i < 2 * plat::kMaxRepeat + 1; ++i) ASSERT_TRUE(r.key({0x4800, 0, false, 0}));
+    for (int i = 0; i < 2 * session::kMaxRepeat + 1; ++i) ASSERT_TRUE(r.key({0x4800, 0, false, 0}));
     ASSERT_TRUE(r.shot(1, 2).ok());
     ASSERT_TRUE(r.close().ok());
     const std::string text = slurp(p);
     EXPECT_NE(text.find("\nUp*10000 Up*10000 Up\n#hash 1 0000000000000002\n"), std::string::npos)
         << text;
-    const auto keys = plat::KeyScript::parse(text);
+    const auto keys = session::KeyScript::parse(text);
     ASSERT_TRUE(keys) << keys.refusal().what;
     EXPECT_EQ(keys->size(), 20001u);
 }
@@ -344,7 +345,7 @@ TEST(Recorder, ALongTurnIsWrittenAsItGoes) {
     EXPECT_EQ(so_far.back(), '\n');
     EXPECT_EQ(all.substr(0, so_far.size()), so_far);
     EXPECT_LT(all.size() - so_far.size(), session::Recorder::kKeepBytes + 200);  // at most kept
-    const auto back = plat::KeyScript::parse(all);
+    const auto back = session::KeyScript::parse(all);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->size(), static_cast<std::uint64_t>(keys));
 }

@@ -19,7 +19,7 @@ using nlohmann::json;
 namespace {
 
 struct Shot {
-    explicit Shot(int nballs = 4, std::vector<plat::ScriptKey> keys = {})
+    explicit Shot(int nballs = 4, std::vector<session::ScriptKey> keys = {})
         : prog(make_program(nballs)), t(prog, rules, rig::headless(std::move(keys))) {
         rig::sprites(t.g);
         for (int i = 0; i < nballs; ++i) place(i, -300000 + 200000 * i, 0);
@@ -71,7 +71,7 @@ TEST(RunShot, EachStepWaitsTheCalibratedTimePlusTheProgramsExtra) {
 }
 
 TEST(RunShot, OneWaitingKeyIsDroppedPerStep) {
-    std::vector<plat::ScriptKey> keys;
+    std::vector<session::ScriptKey> keys;
     for (int k = 1; k <= 40; ++k) keys.push_back({static_cast<std::uint16_t>(k), 0, true, 0});
     Shot s(4, keys);
     s.still();

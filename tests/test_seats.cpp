@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,15 +156,17 @@ TEST(SeatKeys, EndTypingStopsEverySeat) {
     EXPECT_EQ(session::read_key(t.g), 0x2064);
 }
 
-// A keyboard with a person at it: what is typed waits in its buffer; while the game is
-// at work on its own it is read and dropped, and an Esc then ends the run, as the window
-// does.
+// A keyboard with a person at it: what is typed waits in its buffer, and what he types
+// later is pressed a key at each wait of the game. The rule while the game is at work on
+// its own is the session's: the buffer read and dropped, an Esc then ending the run.
 class Person final : public plat::Backend {
   public:
     std::deque<KeyRead> typed;  // pressed, in the buffer
     std::deque<KeyRead> later;  // pressed one at a time, at each wait of the game
     std::vector<std::string> log;
+    bool unwinds = true;  // false: the page's machine, which cannot end the run at once
     void attach(const plat::Screen&) override {}
+    bool ends_at_once() const override { return unwinds; }
     plat::Event next_event() override {
         press();
         if (typed.empty()) throw plat::Quit{};
@@ -171,18 +174,24 @@ class Person final : public plat::Backend {
         typed.pop_front();
         return plat::key_event(k);
     }
+    bool poll_event(plat::Event* out) override {
+        if (typed.empty()) return false;
+        *out = plat::key_event(typed.front());
+        typed.pop_front();
+        return true;
+    }
     bool key_waiting() override { return !typed.empty(); }
-    void wait(int ms) override { log.push_back("wait " + std::to_string(ms)); }
+    void wait(int ms) override {
+        log.push_back("wait " + std::to_string(ms));
+        press();
+    }
+    void wait_busy(int ms) override {
+        log.push_back("busy " + std::to_string(ms));
+        press();
+    }
     plat::TimeOfDay time_of_day() override { return {}; }
     void sound(int) override {}
     void hold_message() override {}
-    void unattended(int ms, bool esc_ends) override {
-        press();
-        log.push_back("dropped " + std::to_string(ms) + (esc_ends ? " esc ends" : ""));
-        for (const KeyRead& k : typed)
-            if (esc_ends && k.code == plat::key::Esc) throw plat::Quit{};
-        typed.clear();
-    }
 
   private:
     void press() {
@@ -218,8 +227,7 @@ TEST(SeatKeys, LocalKeysDuringATypedTurnAreDropped) {
     // d and r went with the turn; f, pressed after it, is the person's.
     t.person->typed = {{0x2166, 0}};
     EXPECT_EQ(session::read_key(t.g), 0x2166);
-    const std::vector<std::string> want = {"dropped 50 esc ends", "dropped 50 esc ends",
-                                           "dropped 0"};
+    const std::vector<std::string> want = {"busy 50", "busy 50", "busy 0"};
     EXPECT_EQ(t.person->log, want);
 }
 
@@ -229,6 +237,53 @@ TEST(SeatKeys, EscDuringATypedTurnEndsTheRun) {
     t.g.seats[0].typed.type({kRight, kRight, kTab}, 50);
     EXPECT_EQ(session::read_key(t.g), 0x4D00);  // r dropped
     EXPECT_THROW(session::read_key(t.g), plat::Quit);
+}
+
+TEST(SeatKeys, EscDuringATypedTurnWaitsForTheControlsWhereTheRunCannotEndAtOnce) {
+    PersonTable t;
+    t.person->unwinds = false;
+    t.person->later = {{0x1372, 0}, {plat::key::Esc, 0}};
+    t.g.seats[0].typed.type({kRight, kRight, kTab}, 50);
+    EXPECT_EQ(session::read_key(t.g), 0x4D00);
+    EXPECT_EQ(session::read_key(t.g), 0x4D00);
+    EXPECT_EQ(session::read_key(t.g), 0x0F09) << "the turn goes on";
+    EXPECT_FALSE(session::key_waiting(t.g)) << "its shot rolls";
+    session::end_typing(t.g);
+    EXPECT_TRUE(session::key_waiting(t.g));
+    EXPECT_EQ(session::read_key(t.g), plat::key::Esc) << "the person's next key, once";
+    EXPECT_THROW(session::read_key(t.g), plat::Quit);
+}
+
+// A seat's own source, typing the keys it is given and then nothing.
+class Given final : public session::KeySource {
+  public:
+    explicit Given(std::deque<KeyRead> keys) : keys_(std::move(keys)) {}
+    std::optional<KeyRead> next_key(session::Console& io) override {
+        if (keys_.empty()) throw plat::Quit{};
+        const KeyRead k = keys_.front();
+        keys_.pop_front();
+        io.take_key(k);
+        return k;
+    }
+    std::optional<bool> key_waiting(session::Console&) override { return !keys_.empty(); }
+
+  private:
+    std::deque<KeyRead> keys_;
+};
+
+// The handicap entry reads the seat whose handicap is typed, not the local keyboard.
+TEST(SeatKeys, TheHandicapLineComesFromItsSeat) {
+    Table t("\"45\" Enter");
+    Given second({{0x0433, 0}, {0x0B30, 0}, {0x0E08, 0}, {0x0231, 0}, {0x1C0D, 0}});
+    t.g.seats[1].keys = &second;
+    t.g.m.order = 0;  // player 1 at turn: the entry's seat decides, not the turn
+    t.io.move_cursor(25, 14);
+    const auto line_of = [&](int seat) {
+        return t.io.read_line(24, [&] { return session::read_key_of(t.g, seat); });
+    };
+    EXPECT_EQ(line_of(1), "31");
+    EXPECT_EQ(t.io.text().line(14), std::string(24, ' ') + "31");
+    EXPECT_EQ(line_of(0), "45");
 }
 
 TEST(SeatKeys, EscWhileTheTurnsShotRollsIsDropped) {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/turnloop.h"
-#include "platform/keyscript.h"
 #include "screen/display.h"
+#include "session/keyscript.h"
 #include "session/run.h"
 #include "tests/support/rig.h"
 

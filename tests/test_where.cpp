@@ -32,56 +32,38 @@ namespace {
 using core::Place;
 using core::Where;
 
-// The headless backend with a look at the run: where it was at every key it read.
-class Spy final : public plat::Backend {
+// The local keyboard (with the run's key script) as both seats' own source, with a
+// look at the run: where it was at every key it read.
+class Spy final : public session::KeySource {
   public:
-    explicit Spy(std::unique_ptr<plat::Backend> inner) : inner_(std::move(inner)) {}
     const Where* where = nullptr;
     std::vector<Where> seen;                       // at every key read that got a key
     std::vector<std::uint16_t> keys;               // the keys those reads got
     std::vector<std::vector<std::uint8_t>> shown;  // the screen at each of them
 
-    void attach(const plat::Screen& s) override {
-        screen_ = &s;
-        inner_->attach(s);
-    }
-    plat::Event next_event() override {
+    std::optional<plat::KeyRead> next_key(session::Console& io) override {
         const Where now = where ? *where : Where{};
-        std::vector<std::uint8_t> pixels = screen_->fb.pixels();
-        const plat::Event e = inner_->next_event();
+        std::vector<std::uint8_t> pixels = io.gfx().pixels();
+        const std::uint16_t code = io.read_key();
         seen.push_back(now);
-        keys.push_back(e.key.code);
+        keys.push_back(code);
         shown.push_back(std::move(pixels));
-        return e;
+        return plat::KeyRead{code, static_cast<std::uint8_t>(io.key_shift())};
     }
-    bool key_waiting() override { return inner_->key_waiting(); }
-    void wait(int ms) override { inner_->wait(ms); }
-    plat::TimeOfDay time_of_day() override { return inner_->time_of_day(); }
-    void sound(int hz) override { inner_->sound(hz); }
-    void hold_message() override { inner_->hold_message(); }
-    void unattended(int ms, bool esc_ends) override { inner_->unattended(ms, esc_ends); }
-    bool scripted_key() const override { return inner_->scripted_key(); }
-    bool computer_keys(std::vector<plat::KeyRead>* keys) override {
-        return inner_->computer_keys(keys);
-    }
-
-  private:
-    std::unique_ptr<plat::Backend> inner_;
-    const plat::Screen* screen_ = nullptr;
+    std::optional<bool> key_waiting(session::Console& io) override { return io.key_waiting(); }
 };
 
-std::unique_ptr<plat::Backend> spy(const std::string& script, Spy** out) {
-    auto s = std::make_unique<Spy>(rig::headless(script));
-    *out = s.get();
-    return s;
+void watch(session::Run& g, Spy& spy) {
+    spy.where = &g.where;
+    for (session::Seat& seat : g.seats) seat.keys = &spy;
 }
 
 // A whole run of a program on a VGA screen, with the run's hooks (the figures, the
 // hint, the replay and the take-back), until its keys run out.
 struct WholeRun {
     WholeRun(const core::Program& prog, const core::Rules& rules, const std::string& script)
-        : io(spy(script, &be), *plat::find_adapter("vga")), g(io, prog, rules) {
-        be->where = &g.where;
+        : io(rig::headless(script), *plat::find_adapter("vga")), g(io, prog, rules) {
+        watch(g, spy);
         g.hooks = &matches;
     }
     void play() {
@@ -95,7 +77,8 @@ struct WholeRun {
     // Where the run was when it read the script's last key.
     Where last() const { return be->seen.empty() ? Where{} : be->seen.back(); }
 
-    Spy* be = nullptr;
+    Spy spy;
+    Spy* be = &spy;
     session::Console io;
     session::Run g;
     app::ShotBook book{{}, {}};
@@ -370,10 +353,11 @@ TEST(WhereTheRunIs, JudgedThenTheWinDisplay) {
     prog.handicap_entry = false;
     prog.opening = {{{-247200, 17600}, {370800, 0}, {-247200, -17600}, {247200, 0}}};
     WinAtOnce rules;
-    Spy* be = nullptr;
-    session::Console io(spy("Tab !x@60000 y", &be), *plat::find_adapter("vga"));
+    Spy spy;
+    Spy* be = &spy;
+    session::Console io(rig::headless("Tab !x@60000 y"), *plat::find_adapter("vga"));
     session::Run g(io, prog, rules);
-    be->where = &g.where;
+    watch(g, spy);
     AtVerdict hooks;
     g.hooks = &hooks;
     g.m.num = {300, 300};

@@ -103,16 +103,9 @@ class WebBackend final : public Backend {
         web_pace(ms, now);
     }
 
-    // The computer thinks, types its keys or its shot rolls: the page gets its turn (a
-    // think looks at once, through the event loop), and what a person types is
-    // dropped. Nothing is thrown here: an Esc is kept, for the controls to end the run
-    // with once the computer's keys are typed.
-    void unattended(int ms, bool esc_ends) override {
-        bool esc = false;
-        Event e;
-        while (events_.take(&e))
-            esc = esc || (esc_ends && e.kind == Event::Kind::key && e.key.code == key::Esc);
-        if (esc) events_.push_key({key::Esc, 0});
+    // The computer thinks or types its keys: the page gets its turn (a think looks at
+    // once, through the event loop).
+    void wait_busy(int ms) override {
         if (ms > 0) {
             wait(ms);
         } else {
@@ -121,6 +114,11 @@ class WebBackend final : public Backend {
             last_end_ = emscripten_get_now();
         }
     }
+
+    bool poll_event(Event* out) override { return events_.take(out); }
+
+    // Nothing is thrown here: the page ends a run by never waking it again.
+    bool ends_at_once() const override { return false; }
 
     TimeOfDay time_of_day() override { return local_time_of_day(); }
 

@@ -119,20 +119,10 @@ class SdlBackend final : public Backend {
 
     void sound(int hz) override { speaker_.set(hz, last_end_); }
 
-    void unattended(int ms, bool esc_ends) override {
-        // Keys typed before count as typed now.
-        // What was typed or pointed at before counts as done now.
-        Event e;
-        while (events_.take(&e))
-            if (esc_ends && e.kind == Event::Kind::key && e.key.code == key::Esc) quit_ = true;
-        dropping_ = esc_ends ? Drop::esc_ends : Drop::all;
-        try {
-            wait(ms);
-        } catch (const Quit&) {
-            dropping_ = Drop::none;
-            throw;
-        }
-        dropping_ = Drop::none;
+    bool poll_event(Event* out) override {
+        pump();
+        stop_if_asked();
+        return events_.take(out);
     }
 
     // SDL's queue takes an event from any thread.
@@ -229,10 +219,6 @@ class SdlBackend final : public Backend {
 
     void push_key(std::uint16_t code, std::uint8_t shift) {
         if (code == 0) return;
-        if (dropping_ != Drop::none) {
-            if (dropping_ == Drop::esc_ends && code == key::Esc) quit_ = true;
-            return;
-        }
         events_.push_key({code, shift});
     }
 
@@ -241,7 +227,6 @@ class SdlBackend final : public Backend {
         last_x_ = x;
         last_y_ = y;
         if (action == PointerAction::down) any_key_ = true;  // a held message ends
-        if (dropping_ != Drop::none) return;
         const PicturePoint p = view_.picture_at(x, y);
         Event e;
         e.kind = Event::Kind::pointer;
@@ -329,7 +314,7 @@ class SdlBackend final : public Backend {
                 for (const char* p = ev.text.text; *p != '\0'; ++p) {
                     push_key(ascii_key(*p), text_shift_);
                 }
-                if (dropping_ == Drop::none) {
+                {
                     Event e;
                     e.kind = Event::Kind::text;
                     e.text = ev.text.text;
@@ -359,9 +344,6 @@ class SdlBackend final : public Backend {
     Clock::time_point notice_until_{};
     bool noticed_ = false;
     HeldEvents events_;  // the keys and the other events, for next_event
-    // While the game is at work on its own, what is typed is dropped.
-    enum class Drop { none, all, esc_ends };
-    Drop dropping_ = Drop::none;
     bool quit_ = false;
     bool any_key_ = false;
     int last_x_ = 0, last_y_ = 0;  // the pointer's last point in the window

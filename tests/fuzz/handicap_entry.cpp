@@ -31,8 +31,8 @@ namespace {
 
 constexpr std::size_t kKept = 24;
 
-std::vector<plat::ScriptKey> decode(const std::uint8_t* data, std::size_t size) {
-    std::vector<plat::ScriptKey> keys;
+std::vector<session::ScriptKey> decode(const std::uint8_t* data, std::size_t size) {
+    std::vector<session::ScriptKey> keys;
     for (std::size_t i = 0; i < size; ++i) {
         const std::uint8_t b = data[i];
         std::uint16_t code;
@@ -60,9 +60,9 @@ struct Model {
     std::string line;           // the line being typed when the keys ran out
 };
 
-Model model(const std::vector<plat::ScriptKey>& keys, const core::Program& prog) {
+Model model(const std::vector<session::ScriptKey>& keys, const core::Program& prog) {
     Model m;
-    for (const plat::ScriptKey& k : keys) {
+    for (const session::ScriptKey& k : keys) {
         ++m.used;
         const int c = k.code & 0xFF;
         if (c == '\r') {
@@ -99,13 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const core::Program& prog = (data[0] & 1) ? dorva::program() : qorin3::program();
     const int p = (data[0] & 2) ? 2 : 1;
-    const std::vector<plat::ScriptKey> keys = decode(data + 1, size - 1);
+    const std::vector<session::ScriptKey> keys = decode(data + 1, size - 1);
     const Model want = model(keys, prog);
 
     plat::BackendOptions opts;
     opts.name = "headless";
-    opts.keys = keys;
-    session::Console io(plat::open_backend(opts).value(), *plat::find_adapter("vga"));
+    session::Console io({plat::open_backend(opts).value(), session::KeyScript(keys)},
+                        *plat::find_adapter("vga"));
     core::Rules rules;
     session::Run g(io, prog, rules);
     app::welcome_screen(io);

@@ -6,7 +6,7 @@
 // The record lines of the same text (the #record header and the #hash lines) are read
 // too: a refusal names a token on its line, and a header read is written back as a line
 // that reads back the same.
-#include "platform/keyscript.h"
+#include "session/keyscript.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,25 +26,25 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool same(const plat::ScriptKey& a, const plat::ScriptKey& b) {
+bool same(const session::ScriptKey& a, const session::ScriptKey& b) {
     return a.code == b.code && a.shift == b.shift && a.busy == b.busy && a.after_ms == b.after_ms &&
            a.computer == b.computer;
 }
 
-std::string describe(const plat::ScriptKey& k) {
+std::string describe(const session::ScriptKey& k) {
     return "code " + std::to_string(k.code) + " shift " + std::to_string(k.shift) + " busy " +
            std::to_string(k.busy) + " after " + std::to_string(k.after_ms) + " computer " +
            std::to_string(k.computer);
 }
 
 // The keys as a script of `[~][!][S-]0xHHHH[*N][@MS]` tokens, one run of equal keys each.
-std::string write_back(const std::vector<plat::ScriptKey>& keys) {
+std::string write_back(const std::vector<session::ScriptKey>& keys) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t i = 0; i < keys.size();) {
         std::size_t run = 1;
         while (i + run < keys.size() && run < kMaxRepeat && same(keys[i + run], keys[i])) ++run;
-        const plat::ScriptKey& k = keys[i];
+        const session::ScriptKey& k = keys[i];
         if (k.computer) out += '~';
         if (k.busy) out += '!';
         if (k.shift != 0) out += "S-";
@@ -77,10 +77,10 @@ bool on_line(std::string_view text, const std::string& token, int line) {
     return false;
 }
 
-void check_refusal(std::string_view text, const plat::ScriptError& err) {
+void check_refusal(std::string_view text, const session::ScriptError& err) {
     FUZZ_CHECK(!err.what.empty(), "no reason given");
     // The line shown for it holds no control byte.
-    for (const char c : plat::script_refusal("fuzz", err).line)
+    for (const char c : session::script_refusal("fuzz", err).line)
         FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a control byte shown");
     if (err.line == 0) return;  // a limit: no token is at fault
     FUZZ_CHECK(!err.token.empty(), "no token named: " + err.what);
@@ -89,16 +89,16 @@ void check_refusal(std::string_view text, const plat::ScriptError& err) {
                "token '" + err.token + "' not on line " + std::to_string(err.line));
 }
 
-void check_keys(std::string_view text, const std::vector<plat::ScriptKey>& keys) {
+void check_keys(std::string_view text, const std::vector<session::ScriptKey>& keys) {
     FUZZ_CHECK(keys.size() <= word_runs(text) * kMaxRepeat + text.size(),
                std::to_string(keys.size()) + " keys");
-    for (const plat::ScriptKey& k : keys) {
+    for (const session::ScriptKey& k : keys) {
         FUZZ_CHECK(k.shift == 0 || k.shift == plat::kLeftShift, describe(k));
         FUZZ_CHECK(k.after_ms >= 0, describe(k));
         FUZZ_CHECK(k.busy || k.after_ms == 0, describe(k));
     }
     const std::string again = write_back(keys);
-    const auto back = plat::parse_keyscript(again);
+    const auto back = session::parse_keyscript(again);
     FUZZ_CHECK(back.ok(), "written back: line " + std::to_string(back.refusal().line) + " '" +
                               back.refusal().token + "': " + back.refusal().what);
     FUZZ_CHECK(back->size() == keys.size(),
@@ -117,7 +117,7 @@ bool same_header(const session::RecordHeader& a, const session::RecordHeader& b)
 void check_record_lines(std::string_view text) {
     const auto lines = session::read_record_lines(text);
     if (!lines) {
-        const plat::ScriptError& err = lines.refusal();
+        const session::ScriptError& err = lines.refusal();
         FUZZ_CHECK(!err.what.empty(), "a record line refused with no reason");
         FUZZ_CHECK(!err.token.empty() && on_line(text, err.token, err.line),
                    "record token '" + err.token + "' not on line " + std::to_string(err.line));
@@ -136,11 +136,11 @@ void check_record_lines(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto keys = plat::parse_keyscript(text);
+    const auto keys = session::parse_keyscript(text);
     if (keys) {
         check_keys(text, *keys);
         // The count a script gives is the number of keys its reader hands out.
-        const auto script = plat::KeyScript::parse(std::string(text));
+        const auto script = session::KeyScript::parse(std::string(text));
         FUZZ_CHECK(script && script->size() == keys->size(), "the count of the keys");
     } else {
         check_refusal(text, keys.refusal());

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/adapter.h"
-#include "platform/keyscript.h"
+#include "session/keyscript.h"
 #include "tests/fuzz/check.h"
 
 namespace {
@@ -46,7 +46,7 @@ void write_file(const char* name, const char* text) {
     std::fclose(f);
 }
 
-bool same_keys(const std::vector<plat::ScriptKey>& a, const std::vector<plat::ScriptKey>& b) {
+bool same_keys(const std::vector<session::ScriptKey>& a, const std::vector<session::ScriptKey>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].code != b[i].code || a[i].shift != b[i].shift || a[i].busy != b[i].busy ||
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             asked = asked || w == "--stats" || w.starts_with("--stats=");
         FUZZ_CHECK(asked, "the history shown without --stats");
         FUZZ_CHECK(o.keys_path.empty() && o.trace_path.empty() && o.record_path.empty() &&
-                       o.computer.empty() && o.backend.keys.size() == 0,
+                       o.computer.empty() && o.keys.size() == 0,
                    "a run's options with --stats");
         FUZZ_CHECK(o.history_path != "-", "the history on standard output");
         return 0;
@@ -138,17 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!o.backend.fullscreen && !o.backend.mute && o.backend.scale == 0,
                    "a window option in a headless run");
         FUZZ_CHECK(o.keys_path != "bad", "a bad key script taken");
-        std::vector<plat::ScriptKey> want;  // standard input is empty
+        std::vector<session::ScriptKey> want;  // standard input is empty
         if (o.keys_path == "keys")
-            want = *plat::parse_keyscript(kGoodScript);
+            want = *session::parse_keyscript(kGoodScript);
         else
             FUZZ_CHECK(o.keys_path == "-", "keys from '" + o.keys_path + "'");
-        std::vector<plat::ScriptKey> got;
-        for (auto r = o.backend.keys.reader(); !r.done(); r.pop()) got.push_back(r.peek());
+        std::vector<session::ScriptKey> got;
+        for (auto r = o.keys.reader(); !r.done(); r.pop()) got.push_back(r.peek());
         FUZZ_CHECK(same_keys(got, want), "keys of '" + o.keys_path + "'");
     } else {
         FUZZ_CHECK(o.backend.name == "window", o.backend.name);
-        FUZZ_CHECK(o.keys_path.empty() && o.backend.keys.size() == 0, "keys in a window run");
+        FUZZ_CHECK(o.keys_path.empty() && o.keys.size() == 0, "keys in a window run");
     }
     return 0;
 }

@@ -31,6 +31,8 @@ class Recording final : public plat::Backend {
         log.push_back("key");
         return plat::key_event(k);
     }
+    // The keys are for the game's reads: nothing is held in the meantime.
+    bool poll_event(plat::Event*) override { return false; }
     bool key_waiting() override {
         if (quiet_polls > 0) {
             --quiet_polls;

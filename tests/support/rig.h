@@ -10,32 +10,31 @@
 
 #include "core/mapping.h"
 #include "platform/backend.h"
-#include "platform/keyscript.h"
 #include "session/console.h"
+#include "session/keyscript.h"
 #include "session/run.h"
 
 namespace rig {
 
 // Every key of a script, in order.
-inline std::vector<plat::ScriptKey> keys_of(const plat::KeyScript& script) {
-    std::vector<plat::ScriptKey> keys;
+inline std::vector<session::ScriptKey> keys_of(const session::KeyScript& script) {
+    std::vector<session::ScriptKey> keys;
     for (auto r = script.reader(); !r.done(); r.pop()) keys.push_back(r.peek());
     return keys;
 }
 
-// The headless backend typing `keys`.
-inline std::unique_ptr<plat::Backend> headless(std::vector<plat::ScriptKey> keys = {}) {
+// The headless backend with `keys` to type into it.
+inline session::ScriptedMachine headless(std::vector<session::ScriptKey> keys = {}) {
     plat::BackendOptions o;
     o.name = "headless";
-    o.keys = std::move(keys);
-    return plat::open_backend(o).value();
+    return {plat::open_backend(o).value(), session::KeyScript(std::move(keys))};
 }
 
-// The headless backend typing a key script (which must parse).
-inline std::unique_ptr<plat::Backend> headless(const std::string& script) {
-    auto keys = plat::parse_keyscript(script);
+// The headless backend with a key script (which must parse) to type into it.
+inline session::ScriptedMachine headless(const std::string& script) {
+    auto keys = session::parse_keyscript(script);
     EXPECT_TRUE(keys) << keys.refusal().what << " " << keys.refusal().token;
-    return headless(keys ? *keys : std::vector<plat::ScriptKey>{});
+    return headless(keys ? *keys : std::vector<session::ScriptKey>{});
 }
 
 // The geometry of a 640 x 480 screen with square pixels (VGA).
@@ -85,8 +84,16 @@ inline void sprites(session::Run& g) {
 // per step.
 struct Game {
     Game(const core::Program& prog, const core::Rules& rules,
-         std::unique_ptr<plat::Backend> backend = headless())
+         session::ScriptedMachine machine = headless())
+        : io(std::move(machine), *plat::find_adapter("vga")), g(io, prog, rules) {
+        set_up();
+    }
+    Game(const core::Program& prog, const core::Rules& rules,
+         std::unique_ptr<plat::Backend> backend)
         : io(std::move(backend), *plat::find_adapter("vga")), g(io, prog, rules) {
+        set_up();
+    }
+    void set_up() {
         io.enter_graphics();
         g.geo = vga_geometry();
         g.dt = 0;

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/keyscript.h"
+#include "session/keyscript.h"
 
-namespace plat {
+namespace session {
 
 class ScriptKeys {
   public:
@@ -56,6 +56,6 @@ class ScriptKeys {
 };
 
 // The computer's keys next in `script` as the keys a backend reads.
-bool take_computer_keys(ScriptKeys& script, std::vector<KeyRead>* keys);
+bool take_computer_keys(ScriptKeys& script, std::vector<plat::KeyRead>* keys);
 
-}  // namespace plat
+}  // namespace session

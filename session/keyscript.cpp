@@ -1,20 +1,20 @@
 // The key script reader: quoted text, key names, hex codes and single characters,
 // with the Shift, repeat, busy and delay marks.
-#include "platform/keyscript.h"
+#include "session/keyscript.h"
 
 #include <charconv>
 #include <cstring>
 
 #include "platform/keys.h"
 
-namespace plat {
+namespace session {
 
 namespace {
 
 // With Shift, F1 to F10 read as codes of their own, as the keyboard gives them.
 std::uint16_t shifted_function_key(std::uint16_t code) {
     for (int n = 1; n <= 10; ++n)
-        if (code == key::F(n)) return key::ShiftF(n);
+        if (code == plat::key::F(n)) return plat::key::ShiftF(n);
     return code;
 }
 
@@ -43,7 +43,7 @@ bool is_char_key(char c) {
 }
 
 int find_name(std::string_view w) {
-    for (const NamedKey& k : kNamedKeys)
+    for (const plat::NamedKey& k : plat::kNamedKeys)
         if (w == k.name) return k.code;
     return -1;
 }
@@ -71,7 +71,7 @@ bool key_token(std::string_view tok, ScriptKey* out, long long* count, const cha
     };
     if (tok.size() == 1) {
         if (!is_char_key(tok[0])) return bad("not a key");
-        k.code = ascii_key(tok[0]);
+        k.code = plat::ascii_key(tok[0]);
         *out = k;
         *count = 1;
         return true;
@@ -86,7 +86,7 @@ bool key_token(std::string_view tok, ScriptKey* out, long long* count, const cha
         s.remove_prefix(1);
     }
     if (s.size() > 2 && s.substr(0, 2) == "S-") {
-        k.shift = kLeftShift;
+        k.shift = plat::kLeftShift;
         s.remove_prefix(2);
     }
     if (s.empty() || (s.size() == 2 && s == "S-")) return bad("prefix without a key");
@@ -109,12 +109,12 @@ bool key_token(std::string_view tok, ScriptKey* out, long long* count, const cha
             k.code = k.shift != 0 ? shifted_function_key(static_cast<std::uint16_t>(named))
                                   : static_cast<std::uint16_t>(named);
         else if (n == 1)
-            k.code = ascii_key(s[0]);
+            k.code = plat::ascii_key(s[0]);
         else
             return bad("unknown key name");
         s.remove_prefix(n);
     } else if (is_char_key(s[0])) {
-        k.code = ascii_key(s[0]);
+        k.code = plat::ascii_key(s[0]);
         s.remove_prefix(1);
     } else {
         return bad("not a key");
@@ -246,7 +246,7 @@ struct Checker {
 }  // namespace
 
 std::string_view key_name(std::uint16_t code) {
-    for (const NamedKey& k : kNamedKeys)
+    for (const plat::NamedKey& k : plat::kNamedKeys)
         if (k.code == code) return k.name;
     return {};
 }
@@ -255,7 +255,7 @@ KeyScript::KeyScript(std::vector<ScriptKey> keys)
     : list_(std::make_shared<const std::vector<ScriptKey>>(std::move(keys))),
       size_(list_->size()) {}
 
-Result<KeyScript, ScriptError> KeyScript::parse(std::string text) {
+plat::Result<KeyScript, ScriptError> KeyScript::parse(std::string text) {
     if (text.size() > kMaxScriptBytes)
         return ScriptError{0, {}, "longer than 64 MiB, the most a key script may be"};
     if (std::string_view(text).starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
@@ -307,7 +307,7 @@ void KeyScript::Reader::next_token() {
         if (quote_ != 0) {
             char c = 0;
             if (quoted_char(text, quote_, &c)) {
-                key_ = {ascii_key(c), 0, false, 0};
+                key_ = {plat::ascii_key(c), 0, false, 0};
                 left_ = 1;
                 return;
             }
@@ -334,13 +334,13 @@ void KeyScript::Reader::next_token() {
     }
 }
 
-Refusal script_refusal(std::string_view name, const ScriptError& err) {
-    if (err.line == 0) return usage_refusal(shown(name) + ": " + err.what);
-    return usage_refusal(shown(name) + ":" + std::to_string(err.line) + ": bad key '" +
-                         shown(err.token, 40) + "': " + err.what);
+plat::Refusal script_refusal(std::string_view name, const ScriptError& err) {
+    if (err.line == 0) return plat::usage_refusal(plat::shown(name) + ": " + err.what);
+    return plat::usage_refusal(plat::shown(name) + ":" + std::to_string(err.line) + ": bad key '" +
+                               plat::shown(err.token, 40) + "': " + err.what);
 }
 
-Result<std::vector<ScriptKey>, ScriptError> parse_keyscript(std::string_view text) {
+plat::Result<std::vector<ScriptKey>, ScriptError> parse_keyscript(std::string_view text) {
     auto script = KeyScript::parse(std::string(text));
     if (!script) return script.refusal();
     std::vector<ScriptKey> keys;
@@ -348,4 +348,4 @@ Result<std::vector<ScriptKey>, ScriptError> parse_keyscript(std::string_view tex
     return keys;
 }
 
-}  // namespace plat
+}  // namespace session

@@ -44,7 +44,7 @@
 
 #include "platform/refusal.h"
 
-namespace plat {
+namespace session {
 
 constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
 constexpr std::uint64_t kMaxScriptKeys = 100000000;
@@ -75,7 +75,7 @@ class KeyScript {
 
     // The script of this text; refused where a token is bad or the script is past a
     // limit.
-    static Result<KeyScript, ScriptError> parse(std::string text);
+    static plat::Result<KeyScript, ScriptError> parse(std::string text);
     // Keys in all, repeats counted.
     std::uint64_t size() const { return size_; }
 
@@ -106,12 +106,12 @@ class KeyScript {
 
 // The refusal of a script named `name` (its path, or "stdin"), status 2: NAME:LINE: bad
 // key 'TOKEN': WHAT, with the token shown safely and cut when long.
-Refusal script_refusal(std::string_view name, const ScriptError& err);
+plat::Refusal script_refusal(std::string_view name, const ScriptError& err);
 
 // The script name of a key code (Esc, F3, KP5, ...); empty for a code without one.
 std::string_view key_name(std::uint16_t code);
 
 // Every key of a short script in a list (tests and tools; a run reads a KeyScript).
-Result<std::vector<ScriptKey>, ScriptError> parse_keyscript(std::string_view text);
+plat::Result<std::vector<ScriptKey>, ScriptError> parse_keyscript(std::string_view text);
 
-}  // namespace plat
+}  // namespace session

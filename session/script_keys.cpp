@@ -1,17 +1,17 @@
-#include "platform/script_keys.h"
+#include "session/script_keys.h"
 
 #include <algorithm>
 
 #include "platform/keys.h"
 
-namespace plat {
+namespace session {
 
 bool ScriptKeys::waiting() {
     while (!done()) {
         const ScriptKey& k = keys_.peek();
         // Measured from T: a script may give any delay up to the largest 64-bit number.
         const bool due = patience_over() || (k.busy && now_ - taken_ >= k.after_ms);
-        if (!due || k.code != key::F12) return due;
+        if (!due || k.code != plat::key::F12) return due;
         keys_.pop();
         if (screenshot_) screenshot_();
     }
@@ -26,7 +26,7 @@ bool ScriptKeys::take(ScriptKey* out) {
             const std::int64_t due = taken_ + std::min(k.after_ms, kPatience);
             if (now_ < due) now_ = due;
         }
-        if (k.code == key::F12) {
+        if (k.code == plat::key::F12) {
             if (screenshot_) screenshot_();
             continue;
         }
@@ -43,16 +43,16 @@ bool ScriptKeys::take_computer(std::vector<ScriptKey>* out) {
         const ScriptKey k = keys_.peek();
         keys_.pop();
         out->push_back(k);
-        if (k.code == key::Tab) break;  // the shot: the turn's last key
+        if (k.code == plat::key::Tab) break;  // the shot: the turn's last key
     }
     return true;
 }
 
-bool take_computer_keys(ScriptKeys& script, std::vector<KeyRead>* keys) {
+bool take_computer_keys(ScriptKeys& script, std::vector<plat::KeyRead>* keys) {
     std::vector<ScriptKey> typed;
     if (!script.take_computer(&typed)) return false;
     for (const ScriptKey& k : typed) keys->push_back({k.code, k.shift});
     return true;
 }
 
-}  // namespace plat
+}  // namespace session
