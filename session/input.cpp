@@ -21,7 +21,8 @@ std::uint16_t read_key(Run& g) {
 
 std::uint16_t read_key_of(Run& g, int at) {
     Seat& seat = g.seats[static_cast<std::size_t>(at)];
-    if (const auto k = seat.typed.next_key(g.io)) return k->code;
+    if (seat.typed.typing())  // asked only while they are typed, as the key test asks them
+        if (const auto k = seat.typed.next_key(g.io)) return k->code;
     // The run's own sources always give a key, or end the run.
     return own_source(g, seat).next_key(g.io).value().code;
 }
