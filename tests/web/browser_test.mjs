@@ -804,6 +804,32 @@ await check('a phone, on its side: a practice-table ball dragged by a finger, re
     await t.replays('vuzuvivi', 'phone-ball');
   }));
 
+// The smallest phone screens the page takes, upright and on their side: on the practice
+// table (the most buttons) every button of the bar is on the screen, none cut off.
+await check('the smallest phones (360 x 640, 640 x 360): the whole command bar on the screen',
+  async () => {
+    for (const [width, height] of [[360, 640], [640, 360]]) {
+      await onPhone(width, height, async (t) => {
+        await t.p.tap('input[name=program][value=vuzuvivi]');
+        await t.p.tap('#play');
+        await t.wait('the bar', () => window.billiard.commands().enabled.includes('shoot'));
+        const out = await t.on(([w, h]) => {
+          const bar = document.getElementById('bar');
+          const bad = [...bar.querySelectorAll('button')].filter((b) => !b.hidden)
+            .map((b) => [b.textContent, b.getBoundingClientRect()])
+            .filter(([, r]) => r.left < 0 || r.top < 0 || r.right > w + 0.5 ||
+              r.bottom > h + 0.5 || r.height < 28 || r.width < 60)
+            .map(([name]) => name);
+          if (bar.scrollHeight > bar.clientHeight) bad.push('the bar scrolls');
+          return bad;
+        }, [width, height]);
+        if (out.length) throw new Error(`${width} x ${height}: ${out.join(', ')}`);
+        await t.noScroll(`${width} x ${height}`);
+        await t.quit();
+      });
+    }
+  });
+
 // --- the command bar on the desktop: only when asked for ---
 await check('the desktop page: no bar unless asked for; asked for, it types the practice ' +
   'table\'s keys', async () => {
