@@ -130,6 +130,12 @@ void MatchBook::run_ends(Run& g) {
     if (in_match_) match_ends(g, now_.winner >= 0 ? MatchEnd::won : MatchEnd::run_end);
 }
 
+void MatchBook::forfeit(Run& g, int winner) {
+    if (!in_match_) return;
+    now_.winner = winner;
+    match_ends(g, MatchEnd::won);
+}
+
 void MatchBook::match_ends(Run& g, MatchEnd how) {
     in_match_ = false;
     last_ = Ended{now_, how, number_};

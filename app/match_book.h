@@ -40,6 +40,8 @@ class MatchBook final : public session::RunHooks {
     // The run ends: so does the match in play. Throws the Refusal of a failed write
     // of the trace or the record.
     void run_ends(session::Run& g);
+    // The match in play ends as won by `winner` (0 or 1): the other player has gone.
+    void forfeit(session::Run& g, int winner);
     // Whether a history line could not be written (it was said at once).
     bool history_failed() const { return history_failed_; }
 

@@ -209,38 +209,94 @@ void NetMatch::say(const std::string& line) {
     if (run_) run_->io.notice(line);
 }
 
-// The table waits for a seat whose player's link broke, until he is back or the wait is
-// over.
-void NetMatch::await_seat(Console& io, int seat) {
+// The table waits for a seat whose player has gone (his link broke, or he left), until
+// he is back (true) or the wait is over.
+bool NetMatch::await_seat(Console& io, int seat) {
     const auto s = static_cast<std::size_t>(seat);
     const int wait = setup_.drop_wait_ms;
-    say(player_name(seat) + "'s link broke: the match waits up to " + std::to_string(wait / 1000) +
-        " s for them");
-    send_all(net::Pause{seat + 1, net::PauseReason::link, wait});
+    say(player_name(seat) + (left_[s] ? " has left" : "'s link broke") +
+        ": the match waits up to " + std::to_string(wait / 1000) + " s for them");
+    send_all(
+        net::Pause{seat + 1, left_[s] ? net::PauseReason::left : net::PauseReason::link, wait});
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
     while (seat_peer_[s] == 0) {
-        if (left_[s]) gone(seat, "left the match");
-        if (std::chrono::steady_clock::now() >= until)
-            gone(seat, "did not come back within " + std::to_string(wait / 1000) + " s");
+        if (std::chrono::steady_clock::now() >= until) {
+            say(player_name(seat) + " did not come back within " + std::to_string(wait / 1000) +
+                " s");
+            return false;
+        }
         wait_link(io);
         pump();
     }
     send_all(net::Resume{seat + 1});
     say(player_name(seat) + " is back");
+    return true;
+}
+
+// The drop rule at the table: the computer takes the seat (true: ask the seat again), or
+// the match ends as won by the other player. Either is one line of the record, said to
+// every joiner where it stands among the keys.
+bool NetMatch::drop(Console& io, int seat) {
+    const auto s = static_cast<std::size_t>(seat);
+    const bool takeover =
+        setup_.drop_to_computer && run_ && run_->where.place != core::Place::handicap_entry;
+    if (takeover) {
+        const std::string line = "#takeover seat=" + std::to_string(seat + 1) +
+                                 " level=" + std::to_string(setup_.drop_level);
+        if (plat::Result<> r = io.record.note(line); !r) throw r.refusal();
+        log_line(line);
+        send_all(net::Takeover{seat + 1, setup_.drop_level});
+        say(player_name(seat) + "'s seat goes to the computer, at level " +
+            std::to_string(setup_.drop_level));
+        setup_.own[s] = true;
+        table_.held[s] = true;
+        run_->seats[s].keys = own_keys_.get();
+        if (on_takeover) on_takeover(seat, setup_.drop_level);
+        return true;
+    }
+    const std::string line = "#forfeit seat=" + std::to_string(seat + 1);
+    if (plat::Result<> r = io.record.note(line); !r) throw r.refusal();
+    log_line(line);
+    send_all(net::Forfeit{seat + 1});
+    say(player_name(1 - seat) + " wins the match: " + player_name(seat) + " has gone");
+    if (on_forfeit) on_forfeit(seat);
+    throw plat::Quit{};
+}
+
+void NetMatch::table_said(Console& io, const Item& item) {
+    const int seat = item.seat;
+    if (item.kind == Item::Kind::takeover) {
+        const std::string line =
+            "#takeover seat=" + std::to_string(seat + 1) + " level=" + std::to_string(item.level);
+        if (plat::Result<> r = io.record.note(line); !r) throw r.refusal();
+        say(player_name(seat) + "'s seat goes to the computer, at level " +
+            std::to_string(item.level));
+        return;
+    }
+    if (plat::Result<> r = io.record.note("#forfeit seat=" + std::to_string(seat + 1)); !r)
+        throw r.refusal();
+    say(player_name(1 - seat) + " wins the match: " + player_name(seat) + " has gone");
+    if (on_forfeit) on_forfeit(seat);
+    throw plat::Quit{};
 }
 
 // A seat's player is gone (left, or his link broke) or the table is: the match waits for
-// him, joins again, or ends here.
-void NetMatch::check_gone(Console& io, int seat) {
+// him, joins again, or goes by the drop rule. True when the seat is this machine's now.
+bool NetMatch::check_gone(Console& io, int seat) {
     const auto s = static_cast<std::size_t>(seat);
     if (setup_.side == Side::table) {
-        if (left_[s]) gone(seat, "left the match");
         // Before its player first comes, a seat is simply waited for.
-        if (seat_peer_[s] == 0 && joined_once_[s]) await_seat(io, seat);
-        return;
+        if (seat_peer_[s] != 0 || !joined_once_[s] || setup_.own[s]) return setup_.own[s];
+        // A match already won (its win display waits for a key) stays as it was won.
+        if (run_ && run_->m.win == 1) {
+            say(player_name(seat) + " has gone; the match was over: the run ends here");
+            throw plat::Quit{};
+        }
+        if (await_seat(io, seat)) return false;
+        return drop(io, seat);
     }
-    if (left_[s]) gone(seat, "left the match");
     if (closed_) rejoin(io);
+    return false;
 }
 
 void NetMatch::seat_run(session::Run& g) {
@@ -289,15 +345,24 @@ plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
     while (true) {
         pump();
         // A key sent again after a broken link, already read, goes.
-        while (!q.empty() && (q.front().hash || (q.front().n >= 0 && q.front().n < keys_)))
+        while (!q.empty() && (q.front().hash || q.front().kind != Item::Kind::key ||
+                              (q.front().n >= 0 && q.front().n < keys_))) {
+            const Item item = q.front();
             q.pop_front();
+            if (item.kind != Item::Kind::key) table_said(io, item);
+        }
         if (!q.empty()) {
             const session::ScriptKey k = taken(q.front());
             q.pop_front();
             io.take_key(k);
             return {k.code, k.shift};
         }
-        check_gone(io, seat);
+        if (check_gone(io, seat)) {
+            // The computer has the seat now: its keys, typed, else this machine's.
+            session::Seat& now = run_->seats[static_cast<std::size_t>(seat)];
+            if (const auto k = now.typed.next_key(io)) return *k;
+            return own_keys_->next_key(io).value();
+        }
         wait_link(io);
     }
 }
@@ -309,8 +374,12 @@ bool NetMatch::remote_waiting(Console& io, int seat) {
         pump();
         // At the win display the shot's hash has been taken: what is left of it goes.
         if (win_display)
-            while (!q.empty() && q.front().hash) q.pop_front();
-        if (!q.empty() && !q.front().hash) {
+            while (!q.empty() && (q.front().hash || q.front().kind != Item::Kind::key)) {
+                const Item item = q.front();
+                q.pop_front();
+                if (item.kind != Item::Kind::key) table_said(io, item);
+            }
+        if (!q.empty() && !q.front().hash && q.front().kind == Item::Kind::key) {
             const Item& front = q.front();
             if (!front.key.busy) return win_display;  // a key read there as it came
             return front.key.after_ms <= io.waited();
@@ -318,7 +387,7 @@ bool NetMatch::remote_waiting(Console& io, int seat) {
         if (!win_display || !setup_.virtual_time) return false;
         // A headless run at the win display waits for the key that ends it: its clock
         // costs nothing, and nothing else can end the display.
-        check_gone(io, seat);
+        if (check_gone(io, seat)) return own_keys_->key_waiting(io).value_or(false);
         wait_link(io);
     }
 }
@@ -331,7 +400,8 @@ std::optional<plat::KeyRead> NetMatch::handed_key(Console& io) {
         }
         Item item = stream_.front();
         stream_.pop_front();
-        if (item.hash) continue;
+        if (item.kind != Item::Kind::key) table_said(io, item);
+        if (item.hash || item.kind != Item::Kind::key) continue;
         const session::ScriptKey k = taken(item);
         io.take_key(k);
         return plat::KeyRead{k.code, k.shift};
@@ -364,6 +434,10 @@ void NetMatch::shot_judged(Console& io, int seat, int n) {
         while (!q.empty()) {
             Item item = q.front();
             q.pop_front();
+            if (item.kind != Item::Kind::key) {
+                table_said(io, item);
+                continue;
+            }
             if (item.hash) {
                 if (item.shot == n) return;
                 continue;
@@ -376,7 +450,8 @@ void NetMatch::shot_judged(Console& io, int seat, int n) {
             // where it was read.
             io.take_key(taken(item));
         }
-        check_gone(io, seat);
+        // The computer has the seat: what its player typed of this shot is all there is.
+        if (check_gone(io, seat)) return;
         wait_link(io);
     }
 }
@@ -466,6 +541,7 @@ void NetMatch::on_message(net::PeerId id, const std::string& text) {
                     table_.held[s] = true;
                     seat_peer_[s] = id;
                     joined_once_[s] = true;
+                    left_[s] = false;
                 }
                 link_->send(id, net::encode(welcome));
                 for (const net::RecordPart& p : parts) link_->send(id, net::encode(p));
@@ -552,6 +628,18 @@ void NetMatch::joiner_message(const net::Message& m) {
         compare(h->shot, h->hash, "the table");
     } else if (const auto* l = std::get_if<net::Leave>(&m)) {
         left_[static_cast<std::size_t>(l->seat - 1)] = true;
+        say(player_name(l->seat - 1) + " left the match");
+    } else if (const auto* t = std::get_if<net::Takeover>(&m)) {
+        Item item;
+        item.kind = Item::Kind::takeover;
+        item.seat = t->seat - 1;
+        item.level = t->level;
+        stream_.push_back(item);
+    } else if (const auto* f = std::get_if<net::Forfeit>(&m)) {
+        Item item;
+        item.kind = Item::Kind::forfeit;
+        item.seat = f->seat - 1;
+        stream_.push_back(item);
     }
 }
 

@@ -71,6 +71,10 @@ class NetMatch {
         // How long the match waits for a player whose link broke (the table), or tries
         // the table again (a joiner).
         int drop_wait_ms = 60000;
+        // The table's drop rule, once the wait for a gone player is over: the match ends
+        // as won by the other, or the computer takes the seat at `drop_level`.
+        bool drop_to_computer = false;
+        int drop_level = 3;
         std::string token_file;  // a joiner's: where the seat's token is kept
     };
 
@@ -87,6 +91,11 @@ class NetMatch {
     void set_reconnect(std::function<std::unique_ptr<plat::net::Link>()> f) {
         reconnect_ = std::move(f);
     }
+    // What the run does by the drop rule (the table's, or as the table says it): the match
+    // ends as won by the other seat than `seat`; the computer takes `seat` at `level` (and
+    // types now, when the seat is at turn in a shot control).
+    std::function<void(int seat)> on_forfeit;
+    std::function<void(int seat, int level)> on_takeover;
     // The refusal's reason when join() was refused.
     std::optional<plat::net::RefuseReason> refuse_reason() const { return refuse_reason_; }
     // The joiner plays seat `seat` (0 or 1).
@@ -117,7 +126,10 @@ class NetMatch {
 
   private:
     struct Item {
+        enum class Kind { key, hash, takeover, forfeit };
+        Kind kind = Kind::key;
         bool hash = false;  // a hash of the shooter, `shot`, not a key
+        int level = 0;      // a takeover's
         session::ScriptKey key;
         std::int32_t n = -1;  // the key's number in the match, as its sender counted
         int seat = 0;         // the key's seat (0 or 1); -1 from the record handed over
@@ -132,8 +144,12 @@ class NetMatch {
     void wait_link(session::Console& io);
     std::optional<std::string> await_welcome(int ms);
     void rejoin(session::Console& io);
-    void await_seat(session::Console& io, int seat);
-    void check_gone(session::Console& io, int seat);
+    // True when the seat is played again (its player back, or the computer).
+    bool check_gone(session::Console& io, int seat);
+    bool await_seat(session::Console& io, int seat);
+    bool drop(session::Console& io, int seat);
+    // A takeover or a forfeit the table said, where it stands among the keys: applied.
+    void table_said(session::Console& io, const Item& item);
     void say(const std::string& line);
     void keep_token(const std::string& token);
     void on_message(plat::net::PeerId id, const std::string& text);

@@ -65,6 +65,8 @@ plat::Result<NetStart> start_network(const session::Options& opts, const core::P
     setup.virtual_time = opts.backend.name == "headless";
     setup.line_prefix = std::string(prog.name) + ": ";
     setup.drop_wait_ms = n.drop_wait_s * 1000;
+    setup.drop_to_computer = n.drop_to_computer;
+    setup.drop_level = opts.level;
     if (n.role == Role::host || n.role == Role::serve) {
         const auto where = net::parse_listen_address(n.address);
         if (!where)

@@ -220,6 +220,19 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
         network->match->seat_run(g);
         for (std::size_t s = 0; s < 2; ++s) opponent.remote[s] = !network->match->own()[s];
         net_hooks.emplace(matches, *network->match);
+        // The drop rule: the match won by the player who stays, or the computer in the
+        // gone player's seat (typing at once when it is at turn in a shot control).
+        network->match->on_forfeit = [&](int seat) { matches.forfeit(g, 1 - seat); };
+        network->match->on_takeover = [&](int seat, int level) {
+            const auto s = static_cast<std::size_t>(seat);
+            opponent.plays[s] = true;
+            opponent.remote[s] = false;
+            opponent.level = level;
+            const core::Place at = g.where.place;
+            if (g.m.order == seat && (at == core::Place::aiming || at == core::Place::force ||
+                                      at == core::Place::spin || at == core::Place::masse))
+                computer_turn(g, opponent);
+        };
         g.hooks = &*net_hooks;
         if (!network->join_address.empty()) io.notice("join with --join " + network->join_address);
     }

@@ -60,7 +60,7 @@ std::string usage(const char* prog, bool two_player) {
     const std::string players =
         two_player ? " [--computer 1|2|both] [--level N] [--host [ADDR:]PORT [--seat 1|2]]"
                      " [--join HOST:PORT/CODE [--token-file FILE]] [--watch HOST:PORT/CODE]"
-                     " [--drop-wait S]"
+                     " [--drop-wait S] [--drop won|computer]"
                    : "";
     const std::string serve = two_player ? " [--serve [ADDR:]PORT]" : "";
     return "Usage: " + p +
@@ -203,6 +203,7 @@ plat::Result<std::string> read_all(const std::string& path) {
 // The computer player's options as the command line gives them.
 struct ComputerArgs {
     bool computer = false, level = false, average = false, seed = false;  // given
+    bool drop_computer = false;  // --drop computer: --level is the level it takes a seat at
     std::string level_text, average_text, seed_text;
 };
 
@@ -234,7 +235,8 @@ plat::Result<> computer_options(bool two_player, const ComputerArgs& a, Options*
                                        plat::shown(o->computer, 40) + "'");
     }
     if (a.level) {
-        if (!a.computer) return plat::usage_refusal("--level goes with --computer");
+        if (!a.computer && !a.drop_computer)
+            return plat::usage_refusal("--level goes with --computer");
         if (!whole_level(a.level_text, &o->level))
             return plat::usage_refusal("--level takes a whole number from 1 to " +
                                        std::to_string(kTopLevel) + ", not '" +
@@ -344,8 +346,8 @@ plat::Result<> read_script(const char* program, const char* version, bool two_pl
 // The network options as the command line gives them.
 struct NetworkArgs {
     CLI::Option *host = nullptr, *join = nullptr, *watch = nullptr, *serve = nullptr,
-                *seat = nullptr, *token_file = nullptr, *drop_wait = nullptr;
-    std::string host_text, join_text, watch_text, serve_text, seat_text, drop_wait_text;
+                *seat = nullptr, *token_file = nullptr, *drop_wait = nullptr, *drop = nullptr;
+    std::string host_text, join_text, watch_text, serve_text, seat_text, drop_wait_text, drop_text;
 };
 
 // The network options, checked against each other and the rest of the command line.
@@ -392,6 +394,14 @@ plat::Result<> network_options(bool two_player, bool headless, const NetworkArgs
             return plat::usage_refusal("--drop-wait takes seconds from 1 to 3600, not '" +
                                        plat::shown(t, 40) + "'");
         n.drop_wait_s = s;
+    }
+    if (a.drop->count() > 0) {
+        if (n.role != Role::host && n.role != Role::serve)
+            return plat::usage_refusal("--drop goes with --host or --serve");
+        if (a.drop_text != "won" && a.drop_text != "computer")
+            return plat::usage_refusal("--drop takes won or computer, not '" +
+                                       plat::shown(a.drop_text, 40) + "'");
+        n.drop_to_computer = a.drop_text == "computer";
     }
     if (n.role == Role::none) return {};
     if (n.role == Role::serve && !headless)
@@ -473,6 +483,7 @@ plat::Result<Options> parse_options(int argc, char** argv, const char* program, 
     net.seat = app.add_option("--seat", net.seat_text);
     net.token_file = app.add_option("--token-file", o.network.token_file);
     net.drop_wait = app.add_option("--drop-wait", net.drop_wait_text);
+    net.drop = app.add_option("--drop", net.drop_text);
     std::vector<std::string> diagrams;
     app.add_option("--diagram", diagrams)->allow_extra_args(false);  // one value a --diagram
     for (CLI::Option* opt : app.get_options())
@@ -529,6 +540,7 @@ plat::Result<Options> parse_options(int argc, char** argv, const char* program, 
     computer.level = level_opt->count() > 0;
     computer.average = average_opt->count() > 0;
     computer.seed = seed_opt->count() > 0;
+    computer.drop_computer = net.drop->count() > 0 && net.drop_text == "computer";
     if (plat::Result<> ok = computer_options(two_player, computer, &o); !ok) return ok.refusal();
     for (const std::string& d : diagrams) {
         plat::Result<std::pair<int, std::string>> nd = read_diagram(d);

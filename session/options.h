@@ -30,6 +30,9 @@ struct NetworkOptions {
     // --drop-wait: how long a table waits for a player whose link broke, and a joiner
     // tries to reach its table again, in seconds.
     int drop_wait_s = 60;
+    // --drop: a table's drop rule once the wait is over: the match ends as won by the
+    // player who stays, or (`computer`) the computer takes the seat at --level.
+    bool drop_to_computer = false;
 };
 
 struct Options {

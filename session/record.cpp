@@ -284,6 +284,13 @@ plat::Result<> Recorder::stats(const std::string& fields) {
     return write_kept();
 }
 
+plat::Result<> Recorder::note(const std::string& line) {
+    if (fd_ < 0) return {};
+    end_line();
+    kept_ += line + "\n";
+    return write_kept();
+}
+
 plat::Result<> Recorder::flush() {
     if (fd_ < 0) return {};
     end_line();

@@ -94,6 +94,9 @@ class Recorder {
     plat::Result<> shot(int n, std::uint64_t hash);
     // The keys so far and the line "#stats FIELDS", written.
     plat::Result<> stats(const std::string& fields);
+    // The keys so far and a line of the run's own (a "#" line, e.g. a seat handed to the
+    // computer), written.
+    plat::Result<> note(const std::string& line);
     // The keys so far as whole lines, written.
     plat::Result<> flush();
     plat::Result<> close();

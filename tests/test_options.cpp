@@ -164,6 +164,12 @@ TEST(Options, NetworkPlayForms) {
     }
     EXPECT_EQ(parse({"--join", "h:1/c", "--token-file", "f"}).opts.network.token_file, "f");
     EXPECT_EQ(parse({"--host", "1"}).opts.network.drop_wait_s, 60);
+    EXPECT_FALSE(parse({"--host", "1"}).opts.network.drop_to_computer);
+    EXPECT_FALSE(parse({"--host", "1", "--drop", "won"}).opts.network.drop_to_computer);
+    const Parsed computer = parse({"--host", "1", "--drop", "computer", "--level", "7"});
+    ASSERT_EQ(computer.status, -1) << computer.line;
+    EXPECT_TRUE(computer.opts.network.drop_to_computer);
+    EXPECT_EQ(computer.opts.level, 7);
     EXPECT_EQ(parse({"--host", "1", "--drop-wait", "5"}).opts.network.drop_wait_s, 5);
     EXPECT_EQ(parse({"--join", "h:1/c", "--drop-wait", "3600"}).opts.network.drop_wait_s, 3600);
 }
@@ -200,13 +206,20 @@ TEST(Options, NetworkPlayRefusals) {
         {{"--headless", "--join", "h:1/c"}, true, "--headless needs --keys SCRIPT"},
         {{"--host", "7000", "--play", keys}, true, "--play does not go with --host"},
         {{"--drop-wait", "5"}, true, "--drop-wait goes with --host, --serve or --join"},
-        {{"--headless", "--watch", "h:1/c", "--drop-wait", "5"}, true,
+        {{"--join", "h:1/c", "--drop", "won"}, true, "--drop goes with --host or --serve"},
+        {{"--host", "1", "--drop", "draw"}, true, "--drop takes won or computer, not 'draw'"},
+        {{"--host", "1", "--drop", "won", "--level", "3"}, true, "--level goes with --computer"},
+        {{"--headless", "--watch", "h:1/c", "--drop-wait", "5"},
+         true,
          "--drop-wait goes with --host, --serve or --join"},
-        {{"--host", "1", "--drop-wait", "0"}, true,
+        {{"--host", "1", "--drop-wait", "0"},
+         true,
          "--drop-wait takes seconds from 1 to 3600, not '0'"},
-        {{"--host", "1", "--drop-wait", "3601"}, true,
+        {{"--host", "1", "--drop-wait", "3601"},
+         true,
          "--drop-wait takes seconds from 1 to 3600, not '3601'"},
-        {{"--host", "1", "--drop-wait", "1.5"}, true,
+        {{"--host", "1", "--drop-wait", "1.5"},
+         true,
          "--drop-wait takes seconds from 1 to 3600, not '1.5'"},
     };
     for (const Case& c : cases) {

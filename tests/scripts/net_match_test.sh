@@ -70,7 +70,7 @@ refused() {  # refused NAME PROGRAM ADDRESS WHY
     grep -q "^$2: refused by the table: $4; it runs dorva " "$1.err" || fail "$1: $(cat "$1.err")"
 }
 
-# Each case runs in a folder of its own, the four at once: most of a case's time is the
+# Each case runs in a folder of its own, all at once: most of a case's time is the
 # table's rate limit on a key script's fast keys.
 case_direct() {
     # 1. Host and joiner.
@@ -139,7 +139,8 @@ case_cut() {
 
 case_served() {
     # 3. A served table: both players join it, and the one who stays is told the other left.
-    timeout 60 "$bin/dorva" --headless --serve 127.0.0.1:0 --trace h.jsonl --record h.rec 2>h.err &
+    timeout 60 "$bin/dorva" --headless --serve 127.0.0.1:0 --drop-wait 1 --trace h.jsonl \
+        --record h.rec 2>h.err &
     pid=$!
     for _ in $(seq 100); do
         addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' h.err)
@@ -157,19 +158,45 @@ case_served() {
     wait "$pid" || fail "the served table: $(cat h.err)"
     same_match j w
     grep -q '^dorva: player 2 left the match$' j.err || fail "player 1 was not told: $(cat j.err)"
+    # Player 2 left at the display of his win: the match stays his.
+    grep -q '^dorva: player 2 has gone; the match was over: the run ends here$' h.err ||
+        fail "the table: $(cat h.err)"
+    ! grep -q '^#forfeit' h.rec || fail "a match already won was forfeited"
+}
+
+case_dropped() {
+    # 5. Player 2 leaves at his first turn (his script holds his handicap only): after the
+    # wait the table's drop rule hands his seat to the computer, which plays on; a watcher
+    # keeps the same record, and the record plays headless to its hashes.
+    host h --keys p1.keys --drop computer --level 1 --drop-wait 1 --trace h.jsonl --record h.rec
+    timeout 60 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
+    watcher=$!
+    for _ in $(seq 200); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
+    echo '1 0*2 Enter' >handicap.keys
+    timeout 60 "$bin/dorva" --headless --keys handicap.keys --join "$addr" 2>j.err ||
+        fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    wait "$watcher" || fail "the watcher: $(cat w.err)"
+    grep -q "^dorva: player 2's seat goes to the computer, at level 1$" h.err || fail "the table: $(cat h.err)"
+    grep -qx '#takeover seat=2 level=1' h.rec || fail "no takeover line: $(cat h.rec)"
+    # After the line, the computer's keys for player 2: a whole turn up to its shot.
+    sed -n '/^#takeover/,$p' h.rec | grep -q '~Tab' || fail "the computer typed no shot: $(cat h.rec)"
+    grep -q '"ev":"computer".*"player":1' h.jsonl || fail "no computer turn for player 2 in the trace"
+    cmp -s h.rec w.rec || fail "the watcher's record: $(diff h.rec w.rec | head -5)"
+    timeout 60 "$bin/dorva" --headless --keys h.rec 2>replay.err || fail "the record does not play to its hashes: $(cat replay.err)"
 }
 
 pids=()
-for c in direct held cut served; do
+for c in direct held cut served dropped; do
     mkdir "$c"
     cp p1.keys p2.keys one.jsonl one.rec "$c/"
     (cd "$c" && "case_$c") >"$c.out" 2>&1 &
     pids+=($!)
 done
 failed=0
-for i in 0 1 2 3; do
+for i in 0 1 2 3 4; do
     wait "${pids[$i]}" || failed=1
 done
-cat direct.out held.out cut.out served.out
+cat direct.out held.out cut.out served.out dropped.out
 [ "$failed" = 0 ] || exit 1
 echo "net_match_test: ok"
