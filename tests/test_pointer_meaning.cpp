@@ -18,6 +18,7 @@
 #include "programs/qorin3/qorin3.h"
 #include "screen/display.h"
 #include "session/run.h"
+#include "tests/io_fixture.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -91,8 +92,9 @@ struct Ran {
 // A whole qorin3 run of `script`, the pointer's events after it when `pointed`, with
 // `meaning` as the run's pointer.
 Ran run(const std::string& script, bool pointed, session::PointerMeaning* meaning) {
-    const std::string dir = ::testing::TempDir();
-    const std::string trace = dir + "pointer_meaning.jsonl", record = dir + "pointer_meaning.keys";
+    // A folder of this run's own: ctest runs each test in a process of its own, side by side.
+    const io_fixture::TempDir dir;
+    const std::string trace = dir / "pointer_meaning.jsonl", record = dir / "pointer_meaning.keys";
     {
         session::ScriptedMachine machine = rig::headless(script);
         if (pointed) machine.backend = std::make_unique<Pointed>(std::move(machine.backend));
@@ -111,8 +113,6 @@ Ran run(const std::string& script, bool pointed, session::PointerMeaning* meanin
         EXPECT_TRUE(io.finish(0, false));
     }
     Ran r{slurp(record), slurp(trace)};
-    std::remove(trace.c_str());
-    std::remove(record.c_str());
     return r;
 }
 
