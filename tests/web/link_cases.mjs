@@ -517,9 +517,9 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
       }
     });
 
-  // The host's key script runs out at its first turn: it leaves the match, and the page,
-  // waiting for its keys, ends its run with the line that says so under the table field
-  // (not as a program that stopped).
+  // The host's key script runs out at its first turn: it leaves the match (and closes the
+  // table), and the page, waiting for its keys, ends its run with the line that says so
+  // under the table field (not as a program that stopped).
   await check('a host that leaves: the page ends its run and shows why', async () => {
     need();
     const work = mkdtempSync(join(tmpdir(), 'page-left-'));
@@ -547,7 +547,9 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
       const shown = await page.evaluate(() => [document.getElementById('table-message')
         .textContent, document.getElementById('message').textContent,
       !document.getElementById('start').hidden]);
-      if (!/^dorva: player 1 left the match/.test(shown[0]) || shown[1] !== '' || !shown[2])
+      // The match's own line (the player gone, or the table closing with him), after the
+      // program's name; never the page's word for a program that stopped.
+      if (!/^dorva: (player 1 |the table is gone)/.test(shown[0]) || shown[1] !== '' || !shown[2])
         throw new Error('shown: ' + JSON.stringify(shown));
     } finally {
       host.kill();
