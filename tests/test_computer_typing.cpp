@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "session/console.h"
 #include "session/keyscript.h"
+#include "tests/support/controls_rig.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -40,30 +41,8 @@ struct Rig {
     static session::ScriptedMachine make(std::vector<session::ScriptKey> keys) {
         return rig::headless(std::move(keys));
     }
-    // The turn loop's dispatch over the four controls, from the aiming cursor, until
-    // a code no control handles; returns that code.
-    int run() {
-        int flag = controls::AIM;
-        const std::array<const plat::Image*, 2> masor{&marker, &marker};
-        for (;;) {
-            switch (flag) {
-                case controls::AIM:
-                    flag = controls::aim(g, ball);
-                    break;
-                case controls::FORCE:
-                    flag = controls::force(g, cell, cell);
-                    break;
-                case controls::SPIN:
-                    flag = controls::spin(g, ball);
-                    break;
-                case controls::MASSE:
-                    flag = controls::masse(g, masor);
-                    break;
-                default:
-                    return flag;
-            }
-        }
-    }
+    // The turn loop's dispatch from the aiming cursor, until a code no control handles.
+    int run() { return controls_rig::run_controls(g, controls::AIM, ball, marker, cell); }
     core::Program prog;
     core::Rules rules;
     session::Console io;

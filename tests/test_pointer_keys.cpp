@@ -22,6 +22,7 @@
 #include "platform/keys.h"
 #include "screen/display.h"
 #include "screen/legend.h"
+#include "tests/support/controls_rig.h"
 #include "tests/support/rig.h"
 
 namespace {
@@ -162,33 +163,8 @@ struct Rig {
         }();
         return practice ? one : two;
     }
-    // The turn loop's dispatch over the controls and the ball setting, from `flag`,
-    // until a code none of them handles; returns that code.
-    int run(int flag) {
-        const std::array<const plat::Image*, 2> masor{&marker, &marker};
-        for (;;) {
-            switch (flag) {
-                case controls::AIM:
-                    flag = controls::aim(g, ball);
-                    break;
-                case controls::FORCE:
-                    flag = controls::force(g, cell, cell);
-                    break;
-                case controls::SPIN:
-                    flag = controls::spin(g, ball);
-                    break;
-                case controls::MASSE:
-                    flag = controls::masse(g, masor);
-                    break;
-                case controls::RESET:
-                    if (!g.prog.practice) return flag;
-                    flag = controls::ball_setting_mode(g);
-                    break;
-                default:
-                    return flag;
-            }
-        }
-    }
+    // The turn loop's dispatch from `flag`, until a code none of its controls handles.
+    int run(int flag) { return controls_rig::run_controls(g, flag, ball, marker, cell); }
     core::Rules rules;
     session::Console io;
     session::Run g;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <vector>
 
 #include "controls/controls.h"
+#include "core/command.h"
 #include "core/mapping.h"
 #include "platform/keys.h"
 #include "session/run.h"
@@ -17,6 +19,36 @@
 namespace controls_rig {
 
 using Pixels = std::vector<std::uint8_t>;
+
+// The turn loop's dispatch over the shot controls from `flag` (and the ball setting on
+// the practice table), until a code none of them handles; returns that code. The cue
+// ball's picture is `ball`, both massé markers `marker`, the gauge's cells `cell`.
+inline int run_controls(session::Run& g, int flag, const plat::Image& ball,
+                        const plat::Image& marker, const plat::Image& cell) {
+    const std::array<const plat::Image*, 2> masor{&marker, &marker};
+    for (;;) {
+        switch (flag) {
+            case core::AIM:
+                flag = controls::aim(g, ball);
+                break;
+            case core::FORCE:
+                flag = controls::force(g, cell, cell);
+                break;
+            case core::SPIN:
+                flag = controls::spin(g, ball);
+                break;
+            case core::MASSE:
+                flag = controls::masse(g, masor);
+                break;
+            case core::RESET:
+                if (!g.prog.practice) return flag;
+                flag = controls::ball_setting_mode(g);
+                break;
+            default:
+                return flag;
+        }
+    }
+}
 
 struct K {
     std::uint16_t code;
