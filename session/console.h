@@ -96,6 +96,7 @@ class Console {
     bool key_waiting() {
         if (script_) {
             plat::throw_if_interrupted();
+            if (script_->quiet_now()) return found_key(false);
             if (const std::optional<bool> w = script_->key_waiting(*this)) return *w;
         }
         hit_ = held_esc_ || machine_.key_waiting();

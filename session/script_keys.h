@@ -34,6 +34,13 @@ class ScriptKeys {
     bool patience_over() const { return now_ >= taken_ + kPatience; }
     // The key-waiting test: whether the next key counts as pressed now.
     bool waiting();
+    // Whether the next key is there and not yet due (the key-waiting test's answer at
+    // most steps of a rolling shot, found without a call).
+    bool next_not_due() const {
+        if (done() || patience_over()) return false;
+        const ScriptKey& k = keys_.peek();
+        return !k.busy || now_ - taken_ < k.after_ms;
+    }
     // A blocking read; the next key, or nothing when the script has run out.
     bool take(ScriptKey* out);
     void wait(int ms) {

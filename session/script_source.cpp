@@ -64,11 +64,7 @@ std::optional<bool> ScriptSource::key_waiting(Console& io) {
     return io.found_key(false);
 }
 
-void ScriptSource::waited(int ms) {
-    if (pace_ == ScriptPace::headless) {
-        keys_.wait(ms);
-        return;
-    }
+void ScriptSource::played_wait(int ms) {
     if (over_) return;
     keys_.wait(ms);
     person();

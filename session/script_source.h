@@ -36,7 +36,16 @@ class ScriptSource final : public KeySource {
 
     // The game waited `ms` milliseconds: the script's clock moves on (and a --play looks
     // at the person's keys).
-    void waited(int ms);
+    void waited(int ms) {
+        if (pace_ == ScriptPace::headless) {
+            keys_.wait(ms);
+            return;
+        }
+        played_wait(ms);
+    }
+    // A headless script whose next key is not yet due: the key-waiting test finds no key
+    // (asked at every step of a rolling shot, so without a call).
+    bool quiet_now() const { return pace_ == ScriptPace::headless && keys_.next_not_due(); }
     // The keys the computer or the hint typed (~) next in the script, up to the first
     // Tab, taken; false when the next key is not one (or a --play is over).
     bool take_computer(std::vector<plat::KeyRead>* keys);
@@ -49,6 +58,7 @@ class ScriptSource final : public KeySource {
     bool stop(const std::string& note);
 
   private:
+    void played_wait(int ms);
     void handed_over();
     void person();
     void screenshot();
