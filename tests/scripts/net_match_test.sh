@@ -3,7 +3,8 @@
 # its player's keys, is the match one process plays from all of them (the same trace),
 # and both keep the same record; a watcher that joins mid-match, while the joiner's link
 # is held back by a proxy, ends with that record and trace too; a wrong code, another
-# program and a third player are each refused with their line while the table plays on.
+# program and a third player are each refused with their line while the table plays on;
+# a key altered on its way to the joiner stops both at the shot whose hashes differ.
 set -euo pipefail
 source "$(dirname "$0")/headless_lib.sh" "$1" net_match_test.sh
 bin=$build/bin
@@ -186,17 +187,55 @@ case_dropped() {
     timeout 60 "$bin/dorva" --headless --keys h.rec 2>replay.err || fail "the record does not play to its hashes: $(cat replay.err)"
 }
 
+case_mismatch() {
+    # 6. A proxy turns the table's first Left key on its way to the joiner into a Right:
+    # the joiner's first shot is another one, and every side stops at its hash with the
+    # line naming that shot, each keeping its record up to there.
+    host h --keys p1.keys --trace h.jsonl --record h.rec
+    port=${addr#*:}
+    port=${port%%/*}
+    code=${addr##*/}
+    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 0 alter \
+        '"code":19200' '"code":19712' altered; }
+    read -r proxy_port <&"${PROXY[0]}"
+    set +e
+    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
+        --trace j.jsonl --record j.rec 2>j.err
+    local joiner_status=$?
+    wait "$pid"
+    local table_status=$?
+    set -e
+    kill "$PROXY_PID" 2>/dev/null || true
+    [ -e altered ] || fail "the proxy never altered a key"
+    [ "$table_status" = 1 ] && [ "$joiner_status" = 1 ] ||
+        fail "status $table_status at the table, $joiner_status at the joiner: $(cat h.err j.err)"
+    # The table's first shot is the golden record's; the joiner's, aimed two steps apart,
+    # is not.
+    golden=$(sed -n 's/^#hash 1 //p' "$here/tests/records/dorva-level10.rec")
+    line=$(grep '^dorva: shot' j.err) || fail "the joiner: $(cat j.err)"
+    other=$(sed -n 's/^dorva: shot 1 differs between the machines: state hash \([0-9a-f]\{16\}\) here, '"$golden"' at the table$/\1/p' <<<"$line")
+    [ -n "$other" ] && [ "$other" != "$golden" ] || fail "the joiner: $(cat j.err)"
+    [ "$(grep -c . j.err)" = 1 ] || fail "the joiner says more than its line: $(cat j.err)"
+    grep -qx "dorva: shot 1 differs between the machines: state hash $golden here, $other at player 2's machine" h.err ||
+        fail "the table: $(cat h.err)"
+    # Each keeps its record: the same header, and the keys each read.
+    [ "$(head -1 h.rec)" = "$(head -1 j.rec)" ] || fail "the records' headers differ"
+    grep -qx "#hash 1 $golden" h.rec || fail "the table's record: $(cat h.rec)"
+    [ "$(sed -n 2p j.rec)" = "$(sed -n 2p h.rec | sed 's/ Left\*23 / Right Left*22 /')" ] ||
+        fail "the joiner's record: $(cat j.rec)"
+}
+
 pids=()
-for c in direct held cut served dropped; do
+for c in direct held cut served dropped mismatch; do
     mkdir "$c"
     cp p1.keys p2.keys one.jsonl one.rec "$c/"
     (cd "$c" && "case_$c") >"$c.out" 2>&1 &
     pids+=($!)
 done
 failed=0
-for i in 0 1 2 3 4; do
+for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || failed=1
 done
-cat direct.out held.out cut.out served.out dropped.out
+cat direct.out held.out cut.out served.out dropped.out mismatch.out
 [ "$failed" = 0 ] || exit 1
 echo "net_match_test: ok"
