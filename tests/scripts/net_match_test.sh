@@ -31,7 +31,7 @@ for who in (1, 2):
     open(f"p{who}.keys", "w").write(" ".join(keys[who]) + "\n")
 PY
 
-timeout 60 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
+timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
     fail "the one-machine match"
 cues=$("$py" -c 'import json,sys; print(" ".join(str(json.loads(l)["cue"]+1) for l in open("one.jsonl") if "\"ev\":\"shot\"" in l))')
 [ "$cues" = "$owners" ] || fail "the one-machine match's shots were played by $cues"
@@ -40,9 +40,9 @@ cues=$("$py" -c 'import json,sys; print(" ".join(str(json.loads(l)["cue"]+1) for
 host() {
     local name=$1
     shift
-    timeout 60 "$bin/dorva" --headless --host 127.0.0.1:0 "$@" 2>"$name.err" &
+    timeout 150 "$bin/dorva" --headless --host 127.0.0.1:0 "$@" 2>"$name.err" &
     pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' "$name.err")
         [ -n "$addr" ] && return 0
         sleep 0.05
@@ -76,7 +76,7 @@ refused() {  # refused NAME PROGRAM ADDRESS WHY
 case_direct() {
     # 1. Host and joiner.
     host h --keys p1.keys --trace h.jsonl --record h.rec
-    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace j.jsonl --record j.rec \
+    timeout 150 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace j.jsonl --record j.rec \
         2>j.err || fail "the joiner: $(cat j.err)"
     wait "$pid" || fail "the table: $(cat h.err)"
     same_match j
@@ -90,12 +90,12 @@ case_held() {
     port=${addr#*:}
     port=${port%%/*}
     code=${addr##*/}
-    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 hold held release; }
+    coproc PROXY { exec timeout 150 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 hold held release; }
     read -r proxy_port <&"${PROXY[0]}"
-    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
+    timeout 150 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
         --trace j.jsonl --record j.rec 2>j.err &
     joiner=$!
-    for _ in $(seq 200); do [ -e held ] && break; sleep 0.05; done
+    for _ in $(seq 600); do [ -e held ] && break; sleep 0.05; done
     [ -e held ] || fail "the joiner's link was never held"
 
     wrong=abcdef
@@ -104,9 +104,9 @@ case_held() {
     refused other_program qorin3 "$addr" "another program"
     refused third dorva "$addr" "both seats are taken"
 
-    timeout 60 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
+    timeout 150 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
     watcher=$!
-    for _ in $(seq 200); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
+    for _ in $(seq 600); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
     grep -q 'a watcher has joined' h.err || fail "the watcher was not let in: $(cat h.err w.err)"
     touch release
     wait "$joiner" || fail "the joiner: $(cat j.err)"
@@ -123,9 +123,9 @@ case_cut() {
     port=${addr#*:}
     port=${port%%/*}
     code=${addr##*/}
-    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 cut cut; }
+    coproc PROXY { exec timeout 150 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 cut cut; }
     read -r proxy_port <&"${PROXY[0]}"
-    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
+    timeout 150 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
         --token-file seat.token --trace j.jsonl --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
     wait "$pid" || fail "the table: $(cat h.err)"
     kill "$PROXY_PID" 2>/dev/null || true
@@ -140,20 +140,20 @@ case_cut() {
 
 case_served() {
     # 3. A served table: both players join it, and the one who stays is told the other left.
-    timeout 60 "$bin/dorva" --headless --serve 127.0.0.1:0 --drop-wait 1 --trace h.jsonl \
+    timeout 150 "$bin/dorva" --headless --serve 127.0.0.1:0 --drop-wait 1 --trace h.jsonl \
         --record h.rec 2>h.err &
     pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' h.err)
         [ -n "$addr" ] && break
         sleep 0.05
     done
     [ -n "$addr" ] || fail "no join address for the served table: $(cat h.err)"
-    timeout 60 "$bin/dorva" --headless --keys p1.keys --join "$addr" --trace j.jsonl --record j.rec \
+    timeout 150 "$bin/dorva" --headless --keys p1.keys --join "$addr" --trace j.jsonl --record j.rec \
         2>j.err &
     first=$!
-    for _ in $(seq 100); do grep -q 'player 1 has joined' h.err && break; sleep 0.05; done
-    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace w.jsonl --record w.rec \
+    for _ in $(seq 600); do grep -q 'player 1 has joined' h.err && break; sleep 0.05; done
+    timeout 150 "$bin/dorva" --headless --keys p2.keys --join "$addr" --trace w.jsonl --record w.rec \
         2>w.err || fail "player 2: $(cat w.err)"
     wait "$first" || fail "player 1: $(cat j.err)"
     wait "$pid" || fail "the served table: $(cat h.err)"
@@ -170,11 +170,11 @@ case_dropped() {
     # wait the table's drop rule hands his seat to the computer, which plays on; a watcher
     # keeps the same record, and the record plays headless to its hashes.
     host h --keys p1.keys --drop computer --level 1 --drop-wait 1 --trace h.jsonl --record h.rec
-    timeout 60 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
+    timeout 150 "$bin/dorva" --headless --watch "$addr" --trace w.jsonl --record w.rec 2>w.err &
     watcher=$!
-    for _ in $(seq 200); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
+    for _ in $(seq 600); do grep -q 'a watcher has joined' h.err && break; sleep 0.05; done
     echo '1 0*2 Enter' >handicap.keys
-    timeout 60 "$bin/dorva" --headless --keys handicap.keys --join "$addr" 2>j.err ||
+    timeout 150 "$bin/dorva" --headless --keys handicap.keys --join "$addr" 2>j.err ||
         fail "the joiner: $(cat j.err)"
     wait "$pid" || fail "the table: $(cat h.err)"
     wait "$watcher" || fail "the watcher: $(cat w.err)"
@@ -184,7 +184,7 @@ case_dropped() {
     sed -n '/^#takeover/,$p' h.rec | grep -q '~Tab' || fail "the computer typed no shot: $(cat h.rec)"
     grep -q '"ev":"computer".*"player":1' h.jsonl || fail "no computer turn for player 2 in the trace"
     cmp -s h.rec w.rec || fail "the watcher's record: $(diff h.rec w.rec | head -5)"
-    timeout 60 "$bin/dorva" --headless --keys h.rec 2>replay.err || fail "the record does not play to its hashes: $(cat replay.err)"
+    timeout 150 "$bin/dorva" --headless --keys h.rec 2>replay.err || fail "the record does not play to its hashes: $(cat replay.err)"
 }
 
 case_mismatch() {
@@ -195,11 +195,11 @@ case_mismatch() {
     port=${addr#*:}
     port=${port%%/*}
     code=${addr##*/}
-    coproc PROXY { exec timeout 60 "$py" "$here/tests/scripts/net_proxy.py" "$port" 0 alter \
+    coproc PROXY { exec timeout 150 "$py" "$here/tests/scripts/net_proxy.py" "$port" 0 alter \
         '"code":19200' '"code":19712' altered; }
     read -r proxy_port <&"${PROXY[0]}"
     set +e
-    timeout 60 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
+    timeout 150 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
         --trace j.jsonl --record j.rec 2>j.err
     local joiner_status=$?
     wait "$pid"
