@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# A whole dorva match by mouse in a real SDL window under Xvfb, at scale 2: the
+# handicaps typed (100 each, a count of 50), then every shot of the person set and shot
+# with the mouse (a click on the cloth, a click on the force gauge, the middle button),
+# against the computer at level 11 until the computer wins; a click ends the "WIN !"
+# display, the new match starts with the person to shoot, and the middle button on
+# "ESC : QUIT" ends the run. The record replays headless to the window's trace and
+# screen. Skips (status 0) only where Xvfb is not installed.
+set -euo pipefail
+source "$(dirname "$0")/../window/lib.sh"
+win_init "${1:?usage: window_pointer_match_test.sh BUILD_DIR}"
+
+# The VGA screen's geometry (640 x 480): the cloth from (24, 141) to (600, 420), the
+# gauge's cells at y 86, the cell of level L from x 64 + L, 10 wide; "ESC : QUIT" at
+# (30, 4), 10 characters of 8 pixels.
+scale=2
+at() { echo "$((X = $1 * scale + scale / 2)) $((Y = $2 * scale + scale / 2))"; }
+
+# mouse ACTION...: move X Y (a picture pixel), click B.
+mouse() {
+    local cmd=()
+    while [ $# -gt 0 ]; do
+        case $1 in
+            move)
+                read -r X Y <<<"$(at "$2" "$3")"
+                cmd+=(mousemove --window "$win" "$X" "$Y")
+                shift 3
+                ;;
+            click) cmd+=(click "$2") && shift 2 ;;
+            *) fail "bad mouse action $1" ;;
+        esac
+    done
+    timeout 30 xdotool "${cmd[@]}" || fail "$cur: xdotool cannot use the mouse"
+    sleep 0.05
+}
+
+last_judged() { grep '"ev":"judged"' "$cur_dir/trace.jsonl" | tail -1; }
+
+# wait_next: a shot more has been judged and either the match is won or the turn is
+# player 1's (the person's) again. Prints "won" or "turn".
+wait_next() {
+    local want=$(($(events judged) + 1)) _ j
+    for _ in $(seq 1800); do
+        if [ "$(events judged)" -ge "$want" ]; then
+            j=$(last_judged)
+            case $j in
+                *'"win":1'*) echo won && return 0 ;;
+                *'"order":0,'*) echo turn && return 0 ;;
+            esac
+            want=$(($(events judged) + 1))
+        fi
+        kill -0 "$game_pid" 2>/dev/null || fail "$cur: the program ended early"
+        sleep 0.1
+    done
+    fail "$cur: neither a win nor the person's turn came"
+}
+
+t0=$SECONDS
+start_game match dorva --scale "$scale" --computer 2 --level 11 --seed 1 --record rec.keys
+type_tokens text:100 Enter text:100 Enter wait:display
+# Each of the person's shots: the cursor put at (400, 300) by a click on the cloth, the
+# gauge's cell of level 50 (x 114 to 123), the middle button's shot. The shots are
+# bounded: a match of 50 points, the computer winning.
+state=turn person_shots=0
+while [ "$state" = turn ]; do
+    [ "$person_shots" -lt 30 ] || fail "match: no win after $person_shots shots of the person"
+    mouse move 400 300 click 1
+    mouse move 119 90 click 1
+    mouse move 300 300 click 2
+    person_shots=$((person_shots + 1))
+    state=$(wait_next)
+done
+# The win is judged after its tones, as "WIN !" starts to blink; a click ends it (the
+# match's "match" event written) and the new match starts at once, the person to shoot:
+# the middle button on the legend's ESC ends the run.
+sleep 0.5
+mouse move 300 300 click 1
+for _ in $(seq 100); do
+    [ "$(events match)" -gt 0 ] && break
+    sleep 0.1
+done
+[ "$(events match)" -gt 0 ] || fail "match: the click on \"WIN !\" did not end the match"
+sleep 0.3
+mouse move 60 8 click 2
+pid=$game_pid
+wait_exit "the middle button on ESC : QUIT"
+check_clean "$pid" rec.keys
+window_time=$((SECONDS - t0))
+
+python3 - "$cur_dir/trace.jsonl" "$cur_dir/rec.keys" "$person_shots" <<'PY' || fail "match: the run"
+import json, sys
+evs = [json.loads(l) for l in open(sys.argv[1])]
+person_shots = int(sys.argv[3])
+# Every shot of the person is the one the pointer set: the cursor at (400, 300), gauge
+# level 50, force (50 + 10) * 24000 / 300.
+mine = [e for e in evs if e["ev"] == "shot" and e["order"] == 0]
+assert len(mine) == person_shots, (len(mine), person_shots)
+for s in mine:
+    assert (s["cx"], s["cy"], s["fx"], s["macci"]) == (400, 300, 4800, 0), s
+# One match, won by the computer (player 2): the last shot before the win is its own,
+# its judgement the win, the "match" event says so; then the run ends by Esc with status 0.
+wins = [i for i, e in enumerate(evs) if e["ev"] == "judged" and e["win"] == 1]
+assert len(wins) == 1, wins
+last_shot = [e for e in evs[:wins[0]] if e["ev"] == "shot"][-1]
+assert last_shot["order"] == 1, last_shot
+assert evs[wins[0]]["score"][1] <= 0, evs[wins[0]]
+won = [e for e in evs if e["ev"] == "match" and e.get("how") == "won"]
+assert len(won) == 1 and won[0]["winner"] == 1, won
+assert any(e["ev"] == "computer" for e in evs[:wins[0]]), "the computer never played"
+# No shot after the win: the new match started and Esc ended it in its first turn.
+assert not [e for e in evs[wins[0]:] if e["ev"] == "shot"], "a shot after the win"
+assert evs[-1] == {"ev": "end", "status": 0}, evs[-1]
+tokens = [k for l in open(sys.argv[2]) if not l.startswith("#") for k in l.split()]
+person = [k for k in tokens if not k.startswith("~")]
+# The person's keys: the handicaps typed, then only what the mouse gave: a Tab per
+# shot, the click that ended "WIN !", and Esc last.
+assert person.count("Tab") == person_shots, person
+assert person[-1] == "Esc", person
+PY
+
+(cd "$work" && timeout 120 "$build/bin/dorva" --headless --search-again --keys "$cur_dir/rec.keys" \
+    --trace match.headless.jsonl --screenshot match.headless.png 2>match.headless.err) ||
+    fail "match: the record did not replay: $(cat "$work/match.headless.err")"
+check_same_run match
+echo "ok: a whole dorva match by mouse, $person_shots shots of the person, won by the computer at level 11 in ${window_time} s of window time; its record replays headless to the same trace and screen"
