@@ -769,6 +769,58 @@ await check('a phone, upright (390 x 844): a match against the computer by taps 
 await check('a phone, on its side (844 x 390): two players by taps alone, replayed',
   () => phoneMatch(844, 390, false));
 
+// A whole dorva match on a phone by taps alone, against the computer at level 11: the
+// handicaps 100 each on the keypad (a count of 50), each of the person's shots a tap on
+// the table, the weakest force and Shoot, until the computer wins; a tap on Go on ends
+// "WIN !", the new match starts with the person to shoot, and Quit on the bar ends the
+// run. The record replays headless to the page's trace.
+await check('a phone, upright (390 x 844): a whole match won by the computer, by taps alone, replayed',
+  () => onPhone(390, 844, async (t) => {
+    const { p, on } = t;
+    const won = () => on(() => window.billiard.trace().includes('"win":1'));
+    await p.tap('input[name=program][value=dorva]');
+    await p.selectOption('#opponent', '11');
+    await p.tap('#play');
+    await t.wait('the keypad', () => window.billiard.commands().keypad &&
+      window.billiard.where().place === 'handicap_entry');
+    await t.keypad(['1', '0', '0', 'enter']);
+    await t.wait('player 2\'s entry', () => window.billiard.where().player === 1);
+    await t.keypad(['1', '0', '0', 'enter']);
+    const ownOrWon = () => t.wait('player 1 at a control or the win', () => {
+      if (window.billiard.trace().includes('"win":1')) return true;
+      const w = window.billiard.where();
+      return w && w.player === 0 && w.place === 'aiming' && !w.typing &&
+        window.billiard.waitingForKey() && window.billiard.commands().enabled.includes('shoot');
+    }, undefined, 120000);
+    let shots = 0;
+    for (await ownOrWon(); !await won(); await ownOrWon()) {
+      if (++shots > 30) throw new Error('no win after 30 shots of the person');
+      await t.tapPixel(400, 300);
+      await t.tap('force');
+      await t.tap('left', 20);
+      await t.wait('the keys read', () => window.billiard.waitingForKey());
+      await t.arm('shoot');
+      await t.tap('shoot');
+      await t.wait('the shot rolling', () => window.billiard.where().place !== 'force');
+    }
+    const trace = (await on(() => window.billiard.trace())).trim().split('\n').map(JSON.parse);
+    const win = trace.findIndex((e) => e.ev === 'judged' && e.win === 1);
+    const last = trace.slice(0, win).filter((e) => e.ev === 'shot').pop();
+    if (last.order !== 1) throw new Error('the match was not won by the computer');
+    if (trace.filter((e) => e.ev === 'shot' && e.order === 0).length !== shots)
+      throw new Error('the person\'s shots are not the taps\'');
+    await t.wait('Go on alone', () => window.billiard.commands().enabled.join() === 'go');
+    await t.tap('go');
+    await t.wait('the new match, player 1 to shoot', () => {
+      const w = window.billiard.where();
+      return w.player === 0 && w.place === 'aiming' && window.billiard.waitingForKey() &&
+        window.billiard.trace().includes('"how":"won"');
+    });
+    await t.noScroll('the new match');
+    await t.quit();
+    await t.replays('dorva', 'phone-whole');
+  }));
+
 // The practice table on a phone: Set balls, then a finger on the second ball drags it
 // (the press selects it: the setting mode's marker moves on to it); the ball is drawn
 // where the finger took it, the setting is traced when Aim leaves the mode, and the
