@@ -14,25 +14,6 @@ win_init "${1:?usage: window_pointer_match_test.sh BUILD_DIR}"
 # gauge's cells at y 86, the cell of level L from x 64 + L, 10 wide; "ESC : QUIT" at
 # (30, 4), 10 characters of 8 pixels.
 scale=2
-at() { echo "$((X = $1 * scale + scale / 2)) $((Y = $2 * scale + scale / 2))"; }
-
-# mouse ACTION...: move X Y (a picture pixel), click B.
-mouse() {
-    local cmd=()
-    while [ $# -gt 0 ]; do
-        case $1 in
-            move)
-                read -r X Y <<<"$(at "$2" "$3")"
-                cmd+=(mousemove --window "$win" "$X" "$Y")
-                shift 3
-                ;;
-            click) cmd+=(click "$2") && shift 2 ;;
-            *) fail "bad mouse action $1" ;;
-        esac
-    done
-    timeout 30 xdotool "${cmd[@]}" || fail "$cur: xdotool cannot use the mouse"
-    sleep 0.05
-}
 
 last_judged() { grep '"ev":"judged"' "$cur_dir/trace.jsonl" | tail -1; }
 

@@ -16,28 +16,6 @@ win_init "${1:?usage: window_pointer_test.sh BUILD_DIR}"
 # gauge's cells at y 86, the cell of level L from x 64 + L, 10 wide; the spin panel's
 # picture centred on (505, 59); "F : FORCE" at (150, 20), 9 characters of 8 pixels.
 scale=2
-# at X Y: the window's point over the middle of the picture's pixel (X, Y).
-at() { echo "$((X = $1 * scale + scale / 2)) $((Y = $2 * scale + scale / 2))"; }
-
-# mouse ACTION...: xdotool's mouse commands on the window, each point a picture pixel:
-# move X Y, down B, up B, click B.
-mouse() {
-    local cmd=()
-    while [ $# -gt 0 ]; do
-        case $1 in
-            move)
-                read -r X Y <<<"$(at "$2" "$3")"
-                cmd+=(mousemove --window "$win" "$X" "$Y")
-                shift 3
-                ;;
-            down | up) cmd+=("mouse$1" "$2") && shift 2 ;;
-            click) cmd+=(click "$2") && shift 2 ;;
-            *) fail "bad mouse action $1" ;;
-        esac
-    done
-    timeout 30 xdotool "${cmd[@]}" || fail "$cur: xdotool cannot use the mouse"
-    sleep 0.05
-}
 
 # wait_turn: the person (player 1) is to aim again: a shot more has been judged and
 # the last one leaves the turn to player 1.

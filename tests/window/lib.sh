@@ -350,6 +350,28 @@ check_clean() {
         fail "$cur: the trace does not end with the end event of status ${want_status:-0}"
 }
 
+# Pointer play: the window's point over the middle of the picture's pixel (X, Y) at the
+# window scale $scale; and mouse ACTION...: xdotool's mouse commands on the window, each
+# point a picture pixel: move X Y, down B, up B, click B.
+at() { echo "$((X = $1 * scale + scale / 2)) $((Y = $2 * scale + scale / 2))"; }
+mouse() {
+    local cmd=()
+    while [ $# -gt 0 ]; do
+        case $1 in
+            move)
+                read -r X Y <<<"$(at "$2" "$3")"
+                cmd+=(mousemove --window "$win" "$X" "$Y")
+                shift 3
+                ;;
+            down | up) cmd+=("mouse$1" "$2") && shift 2 ;;
+            click) cmd+=(click "$2") && shift 2 ;;
+            *) fail "bad mouse action $1" ;;
+        esac
+    done
+    timeout 30 xdotool "${cmd[@]}" || fail "$cur: xdotool cannot use the mouse"
+    sleep 0.05
+}
+
 grab() { timeout 30 "$win_py" "$helpers/xwin.py" grab "$win" "$1"; }
 
 # check_shows PNG SCALE: the window shows that screen at that scale (retried while the
