@@ -89,7 +89,14 @@ NetMatch::~NetMatch() {
     // once what was queued for it is sent, and the link waits a moment for that.
     try {
         std::vector<net::PeerId> open;
-        if (setup_.side == Side::table) {
+        if (stopped_) {
+            // stop() has closed them with its line: what was queued before (the shot's
+            // hash that differs) still goes, so that every side names that shot.
+            if (setup_.side == Side::table)
+                for (const auto& [id, peer] : peers_) open.push_back(id);
+            else
+                open.push_back(1);
+        } else if (setup_.side == Side::table) {
             for (int s = 0; s < 2; ++s)
                 if (setup_.own[static_cast<std::size_t>(s)]) send_all(net::Leave{s + 1});
             for (const auto& [id, peer] : peers_) open.push_back(id);
@@ -98,7 +105,8 @@ NetMatch::~NetMatch() {
                 link_->send(1, net::encode(net::Leave{welcome_seat_}));
             open.push_back(1);
         }
-        for (const net::PeerId id : open) link_->close(id, "the match is over here");
+        if (!stopped_)
+            for (const net::PeerId id : open) link_->close(id, "the match is over here");
         const auto until =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMs);
         std::size_t left = open.size();
@@ -769,6 +777,7 @@ void NetMatch::stop(const std::string& line) {
     else
         link_->close(1, line);
     closed_ = line;
+    stopped_ = true;
     throw plat::Stop{plat::failure(line)};
 }
 

@@ -189,6 +189,7 @@ class NetMatch {
     bool handed_record_ = false;
     std::optional<session::RecordHeader> header_;
     std::optional<std::string> closed_;  // the table's link is gone, and why
+    bool stopped_ = false;               // stop() has closed the connections with its line
     std::optional<std::string> refused_;
     std::optional<plat::net::RefuseReason> refuse_reason_;
     plat::net::Hello hello_;

@@ -91,6 +91,7 @@ case_held() {
     port=${port%%/*}
     code=${addr##*/}
     coproc PROXY { exec timeout 150 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 hold held release; }
+    proxy_pid=$PROXY_PID  # bash unsets PROXY_PID once the proxy has ended
     read -r proxy_port <&"${PROXY[0]}"
     timeout 150 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
         --trace j.jsonl --record j.rec 2>j.err &
@@ -113,7 +114,7 @@ case_held() {
     wait "$pid" || fail "the table: $(cat h.err)"
     wait "$watcher" || fail "the watcher: $(cat w.err)"
     same_match j w
-    kill "$PROXY_PID" 2>/dev/null || true
+    kill "$proxy_pid" 2>/dev/null || true
 }
 
 case_cut() {
@@ -124,11 +125,12 @@ case_cut() {
     port=${port%%/*}
     code=${addr##*/}
     coproc PROXY { exec timeout 150 "$py" "$here/tests/scripts/net_proxy.py" "$port" 1500 cut cut; }
+    proxy_pid=$PROXY_PID  # bash unsets PROXY_PID once the proxy has ended
     read -r proxy_port <&"${PROXY[0]}"
     timeout 150 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
         --token-file seat.token --trace j.jsonl --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
     wait "$pid" || fail "the table: $(cat h.err)"
-    kill "$PROXY_PID" 2>/dev/null || true
+    kill "$proxy_pid" 2>/dev/null || true
     [ -e cut ] || fail "the link was never cut"
     same_match j
     grep -q "^dorva: player 2's link broke: the match waits up to 60 s for them$" h.err &&
@@ -197,6 +199,7 @@ case_mismatch() {
     code=${addr##*/}
     coproc PROXY { exec timeout 150 "$py" "$here/tests/scripts/net_proxy.py" "$port" 0 alter \
         '"code":19200' '"code":19712' altered; }
+    proxy_pid=$PROXY_PID  # bash unsets PROXY_PID once the proxy has ended
     read -r proxy_port <&"${PROXY[0]}"
     set +e
     timeout 150 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$proxy_port/$code" \
@@ -205,7 +208,7 @@ case_mismatch() {
     wait "$pid"
     local table_status=$?
     set -e
-    kill "$PROXY_PID" 2>/dev/null || true
+    kill "$proxy_pid" 2>/dev/null || true
     [ -e altered ] || fail "the proxy never altered a key"
     [ "$table_status" = 1 ] && [ "$joiner_status" = 1 ] ||
         fail "status $table_status at the table, $joiner_status at the joiner: $(cat h.err j.err)"
