@@ -29,13 +29,7 @@ using core::i16;
 struct Rig {
     explicit Rig(const char* adapter, std::vector<session::ScriptKey> keys)
         : io(make(std::move(keys)), *plat::find_adapter(adapter)), g(io, prog, rules) {
-        io.enter_graphics();
-        int xasp = 0, yasp = 0;
-        io.gfx().aspect_ratio(&xasp, &yasp);
-        core::compute_geometry(g.geo, io.gfx().width(), io.gfx().height(), xasp, yasp);
-        ball = io.gfx().get_image(0, 0, 2 * g.geo.rr, 2 * g.geo.rr);
-        marker = io.gfx().get_image(0, 0, g.geo.rr, g.geo.rr);
-        cell = io.gfx().get_image(0, 0, 8, 13);
+        controls_rig::enter_blank_screen(g, ball, marker, cell);
         g.m.num = {500, 500};
     }
     static session::ScriptedMachine make(std::vector<session::ScriptKey> keys) {

@@ -127,13 +127,7 @@ class PointerSource final : public session::KeySource {
 struct Rig {
     Rig(const char* adapter, bool practice)
         : io(rig::headless(), *plat::find_adapter(adapter)), g(io, prog_of(practice), rules) {
-        io.enter_graphics();
-        int xasp = 0, yasp = 0;
-        io.gfx().aspect_ratio(&xasp, &yasp);
-        core::compute_geometry(g.geo, io.gfx().width(), io.gfx().height(), xasp, yasp);
-        ball = io.gfx().get_image(0, 0, 2 * g.geo.rr, 2 * g.geo.rr);
-        marker = io.gfx().get_image(0, 0, g.geo.rr, g.geo.rr);
-        cell = io.gfx().get_image(0, 0, 8, 13);
+        controls_rig::enter_blank_screen(g, ball, marker, cell);
         g.spr.cursor = &ball;
         for (auto& b : g.spr.balls) b = &ball;
         g.m.num = {500, 500};

@@ -20,6 +20,19 @@ namespace controls_rig {
 
 using Pixels = std::vector<std::uint8_t>;
 
+// The run's screen in graphics with the mode's geometry, and blank sprites of the sizes
+// the controls draw: the cue ball's picture, a massé marker, a gauge cell.
+inline void enter_blank_screen(session::Run& g, plat::Image& ball, plat::Image& marker,
+                               plat::Image& cell) {
+    g.io.enter_graphics();
+    int xasp = 0, yasp = 0;
+    g.io.gfx().aspect_ratio(&xasp, &yasp);
+    core::compute_geometry(g.geo, g.io.gfx().width(), g.io.gfx().height(), xasp, yasp);
+    ball = g.io.gfx().get_image(0, 0, 2 * g.geo.rr, 2 * g.geo.rr);
+    marker = g.io.gfx().get_image(0, 0, g.geo.rr, g.geo.rr);
+    cell = g.io.gfx().get_image(0, 0, 8, 13);
+}
+
 // The turn loop's dispatch over the shot controls from `flag` (and the ball setting on
 // the practice table), until a code none of them handles; returns that code. The cue
 // ball's picture is `ball`, both massé markers `marker`, the gauge's cells `cell`.
