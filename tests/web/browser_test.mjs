@@ -357,6 +357,16 @@ await check('the hint where no point can be made: the notice on the page, press 
       throw new Error('the three balls are not on one spot: ' + JSON.stringify(setting.b));
     if (!await api(() => document.getElementById('notice').hidden))
       throw new Error('a notice before the hint');
+    // The line stays up for a few seconds only; a loaded machine may read it later than
+    // that, so every state it takes is kept as it happens.
+    await api(() => {
+      const n = document.getElementById('notice');
+      window.noticeSeen = [];
+      new MutationObserver(() => {
+        window.noticeSeen.push({ hidden: n.hidden, text: n.textContent,
+          shown: getComputedStyle(n).display });
+      }).observe(n, { attributes: true, childList: true, characterData: true, subtree: true });
+    });
     for (let press = 1; press <= 2; press++) {
       await until('a key wait', () => window.billiard.waitingForKey());
       await typeSteps(parse(['F2', 'wait:computer']).steps);
@@ -366,12 +376,9 @@ await check('the hint where no point can be made: the notice on the page, press 
         throw new Error(`press ${press}: the hint's event ${JSON.stringify(hint)}`);
       // The notice comes with the event (the page may read the trace between them).
       await until(`notice ${press}`, (n) => window.billiard.notices().length >= n, press);
-      const line = await api(() => {
-        const n = document.getElementById('notice');
-        return { hidden: n.hidden, text: n.textContent, shown: getComputedStyle(n).display };
-      });
-      if (line.hidden || line.shown === 'none' || line.text !== NONE)
-        throw new Error(`press ${press}: the notice line ${JSON.stringify(line)}`);
+      const seen = await api(() => window.noticeSeen.splice(0));
+      const line = seen.find((l) => !l.hidden && l.shown !== 'none' && l.text === NONE);
+      if (!line) throw new Error(`press ${press}: the notice line ${JSON.stringify(seen)}`);
       const notices = await api(() => window.billiard.notices());
       if (JSON.stringify(notices) !== JSON.stringify(Array(press).fill(NONE)))
         throw new Error(`press ${press}: the notices ${JSON.stringify(notices)}`);
