@@ -464,7 +464,7 @@ void NetMatch::shot_judged(Console& io, int seat, int n) {
     }
 }
 
-void NetMatch::shot_hash(int n, std::uint64_t hash) {
+void NetMatch::shot_hash(Console& io, int n, std::uint64_t hash) {
     if (setup_.side == Side::table) {
         int seat = 0;
         for (int s = 0; s < 2; ++s)
@@ -484,6 +484,30 @@ void NetMatch::shot_hash(int n, std::uint64_t hash) {
     for (const auto& [h, who] : found) compare(n, h, who);
     // Hashes far behind are of no more use.
     while (!mine_.empty() && mine_.begin()->first + 1000 < n) mine_.erase(mine_.begin());
+    wait_hashes(io, n);
+}
+
+// Whether every player that can send a hash of `shot` has: at the table each remote
+// seat's player while his link holds, at a joiner the table. A watcher sends none.
+bool NetMatch::hashes_in(std::int32_t shot) const {
+    if (setup_.side == Side::watcher) return true;
+    if (setup_.side == Side::player) return closed_.has_value() || table_hashed_ >= shot;
+    for (std::size_t s = 0; s < 2; ++s)
+        if (!setup_.own[s] && seat_peer_[s] != 0 && !left_[s] && hashed_by_[s] < shot) return false;
+    return true;
+}
+
+// The others' hashes of the shot, waited for with the window kept alive and the keys
+// typed meanwhile kept for the next shot: they come about as soon as this machine's own,
+// every side playing the same shot at the same pace.
+void NetMatch::wait_hashes(Console& io, std::int32_t shot) {
+    while (true) {
+        pump();
+        if (hashes_in(shot)) return;
+        net::wait_for(*link_, setup_.virtual_time ? 200 : 15);
+        plat::throw_if_interrupted();
+        if (!setup_.virtual_time) io.machine().wait(0);
+    }
 }
 
 void NetMatch::compare(std::int32_t shot, std::uint64_t h, const std::string& whose) {
@@ -598,6 +622,8 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
         item.value = h->hash;
         item.seat = seat;
         queues_[static_cast<std::size_t>(seat)].push_back(item);
+        auto& last = hashed_by_[static_cast<std::size_t>(seat)];
+        last = std::max(last, h->shot);
         compare(h->shot, h->hash, player_name(seat) + "'s machine");
     } else if (std::holds_alternative<net::Leave>(m)) {
         left_[static_cast<std::size_t>(seat)] = true;
@@ -633,6 +659,7 @@ void NetMatch::joiner_message(const net::Message& m) {
         item.shot = h->shot;
         item.value = h->hash;
         stream_.push_back(item);
+        table_hashed_ = std::max(table_hashed_, h->shot);
         compare(h->shot, h->hash, "the table");
     } else if (const auto* l = std::get_if<net::Leave>(&m)) {
         left_[static_cast<std::size_t>(l->seat - 1)] = true;
@@ -696,6 +723,7 @@ void NetMatch::hand_record(const std::string& text) {
             item.shot = lines->hashes.begin()->first;
             item.value = lines->hashes.begin()->second;
             record_shot_ = item.shot;
+            table_hashed_ = std::max(table_hashed_, item.shot);
             if (skip > 0) continue;  // the end of a shot this side has played
             stream_.push_back(item);
             compare(item.shot, item.value, "the record handed over");
@@ -791,14 +819,16 @@ void NetHooks::shot_judged(session::Run& g, const core::Verdict& v,
 }
 
 void NetHooks::shot_ended(session::Run& g) {
-    hash(g);
+    // The shot's hash line in this side's record first, so that a record that stops at a
+    // shot whose hashes differ holds its own hash of it.
     next_.shot_ended(g);
+    hash(g);
 }
 
 void NetHooks::hash(session::Run& g) {
     if (hashed_ == g.shots) return;
     hashed_ = g.shots;
-    match_.shot_hash(g.shots, core::state_hash(g.b, g.m, g.m.finish, g.shots));
+    match_.shot_hash(g.io, g.shots, core::state_hash(g.b, g.m, g.m.finish, g.shots));
 }
 
 }  // namespace app

@@ -118,8 +118,10 @@ class NetMatch {
     // Shot `n` of seat `seat` has been judged: a remote shooter's busy keys, up to its
     // hash, are read into the record first.
     void shot_judged(session::Console& io, int seat, int n);
-    // The state hash at rest after shot `n`: sent, and compared with the others'.
-    void shot_hash(int n, std::uint64_t hash);
+    // The state hash at rest after shot `n`: sent, and compared with the others'. The
+    // match goes on once every player's hash of it has come (or his link is gone), so
+    // that a shot whose hashes differ is the last one any side plays.
+    void shot_hash(session::Console& io, int n, std::uint64_t hash);
 
     // The link's events, without waiting.
     void pump();
@@ -158,6 +160,8 @@ class NetMatch {
     void joiner_message(const plat::net::Message& m);
     void hand_record(const std::string& text);
     void compare(std::int32_t shot, std::uint64_t theirs, const std::string& whose);
+    bool hashes_in(std::int32_t shot) const;
+    void wait_hashes(session::Console& io, std::int32_t shot);
     void send_all(const plat::net::Message& m, plat::net::PeerId except = 0);
     void log_key(const session::ScriptKey& k);
     void log_line(const std::string& line);
@@ -180,6 +184,9 @@ class NetMatch {
     std::int32_t keys_ = 0;                       // keys of the match read so far (every seat's)
     std::map<std::int32_t, std::uint64_t> mine_;  // this side's hashes not yet compared
     std::multimap<std::int32_t, std::pair<std::uint64_t, std::string>> theirs_;
+    // The last shot whose hash each remote player sent (the table), or the table sent.
+    std::array<std::int32_t, 2> hashed_by_{-1, -1};
+    std::int32_t table_hashed_ = -1;
     std::string log_;   // the record so far (the table), for whoever joins
     std::string line_;  // its key line being made
     // A joiner: what the table said.

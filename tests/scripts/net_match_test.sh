@@ -192,7 +192,7 @@ case_dropped() {
 case_mismatch() {
     # 6. A proxy turns the table's first Left key on its way to the joiner into a Right:
     # the joiner's first shot is another one, and every side stops at its hash with the
-    # line naming that shot, each keeping its record up to there.
+    # line naming that shot, each keeping its record up to there and none playing on.
     host h --keys p1.keys --trace h.jsonl --record h.rec
     port=${addr#*:}
     port=${port%%/*}
@@ -223,13 +223,19 @@ case_mismatch() {
         fail "the table: $(cat h.err)"
     # Each keeps its record: the same header, and the keys each read.
     [ "$(head -1 h.rec)" = "$(head -1 j.rec)" ] || fail "the records' headers differ"
-    grep -qx "#hash 1 $golden" h.rec || fail "the table's record: $(cat h.rec)"
-    [ "$(sed -n 2p j.rec)" = "$(sed -n 2p h.rec | sed 's/ Left\*23 / Right Left*22 /')" ] ||
+    # Each stops at that shot: its own hash of it is the record's last shot line, and no
+    # key of the next shot was read.
+    [ "$(sed -n '3,$p' h.rec | grep -v '^#stats')" = "#hash 1 $golden" ] ||
+        fail "the table's record goes on past shot 1: $(cat h.rec)"
+    [ "$(sed -n 2p j.rec)" = "$(sed -n 2p h.rec | sed 's/ Left\*23 / Right Left*22 /')" ] &&
+        [ "$(sed -n '3,$p' j.rec | grep -v '^#stats')" = "#hash 1 $other" ] ||
         fail "the joiner's record: $(cat j.rec)"
 }
 
+# NET_CASES may name some of the cases, to run them alone.
+cases=${NET_CASES:-direct held cut served dropped mismatch}
 pids=()
-for c in direct held cut served dropped mismatch; do
+for c in $cases; do
     mkdir "$c"
     cp p1.keys p2.keys one.jsonl one.rec "$c/"
     (cd "$c" && "case_$c") >"$c.out" 2>&1 &
@@ -239,6 +245,6 @@ failed=0
 for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || failed=1
 done
-cat direct.out held.out cut.out served.out dropped.out mismatch.out
+for c in $cases; do cat "$c.out"; done
 [ "$failed" = 0 ] || exit 1
 echo "net_match_test: ok"
