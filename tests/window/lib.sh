@@ -258,7 +258,9 @@ type_tokens() {
 # --- the runs ---
 
 # start_game NAME PROG ARGS...: PROG in the window, in a working directory of its own
-# ($work/NAME) with its trace and final screenshot there; sets game_pid and win.
+# ($work/NAME) with its trace and final screenshot there; sets game_pid and win. The
+# window is the one titled PROG, or whose title matches $win_title where set (a title
+# that shows a notice from the start).
 start_game() {
     cur=$1
     local prog=$2
@@ -274,7 +276,7 @@ start_game() {
         --trace "$cur_dir/trace.jsonl" --screenshot "$cur_dir/shot.png" "$@" \
         >"$work/$cur.out" 2>"$work/$cur.err") &
     game_pid=$!
-    win=$(timeout 30 xdotool search --sync --onlyvisible --all --pid "$game_pid" --name "^$prog\$" |
+    win=$(timeout 30 xdotool search --sync --onlyvisible --all --pid "$game_pid" --name "${win_title:-^$prog\$}" |
         head -1) || true
     [ -n "$win" ] || fail "$cur: no window appeared"
     timeout 10 xdotool windowfocus --sync "$win" || fail "$cur: cannot focus the window"
