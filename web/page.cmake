@@ -5,7 +5,8 @@
 
 # How a blocking key read or wait gives the browser its turn:
 #   asyncify     the program's stack is put aside and taken up again (Asyncify), with
-#                C++ exceptions off; the page ends a run by never waking it (the site)
+#                C++ exceptions caught only at the run's end; the page ends a run by
+#                never waking it (the site)
 #   asyncify-js  the same with C++ exceptions through JavaScript (for its figures)
 #   none         neither: the page cannot run it; headless runs under node only (for
 #                the figures of the other two)
@@ -17,7 +18,16 @@ set(BILLIARD_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "where the page's fold
 set(_page_link)
 set(_asyncify -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['web_sleep','web_wait_key']"
     -sASYNCIFY_STACK_SIZE=65536)
+# The run's own ends catch as the native run's do (app/run.cpp: run_program, run and
+# end_matches, by their mangled names): the match over a link ends a run by a throw (the
+# opponent or the table gone, a forfeit, hashes that differ), and its trace and record
+# end as natively. Only these three functions catch, through JavaScript; a throw passes
+# through every other one as before. A compile option only: given to the link as well it
+# would bring the system libraries' catching builds (270 KB more). The browser test "a
+# host that leaves" fails should a name here go stale.
+set(_run_ends "-sEXCEPTION_CATCHING_ALLOWED=['_ZN3app11run_programEiPPcRKN4core7ProgramERKNS2_5RulesE','_ZN3app12_GLOBAL__N_13runERKN7session7OptionsERKN4core7ProgramERKNS5_5RulesE','_ZN3app12_GLOBAL__N_111end_matchesERNS_9MatchBookERN7session3RunEPi']")
 if(BILLIARD_WEB_BLOCKING STREQUAL "asyncify")
+  add_compile_options(${_run_ends})
   set(_page_link ${_asyncify})
 elseif(BILLIARD_WEB_BLOCKING STREQUAL "asyncify-js")
   add_compile_options(-fexceptions)

@@ -59,6 +59,35 @@ function networkPlay(bin) {
   return /--watch/.test(r.stdout || '') && /--join/.test(r.stdout || '');
 }
 
+// A native headless --host of dorva on 127.0.0.1 (a port the system picks), started in
+// WORK with ARGS: its process, what it says on standard error, and its join address.
+async function startHost(bin, work, args) {
+  const proc = spawn(join(bin, 'dorva'), ['--headless', '--host', '127.0.0.1:0', ...args],
+    { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
+  const host = { proc, err: '', address: '' };
+  proc.stderr.on('data', (d) => { host.err += d; });
+  host.ended = new Promise((r) => proc.on('exit', (c) => r(c)));
+  const end = Date.now() + 10000;
+  let m = null;
+  while (!(m = /join it with --join (\S+)/.exec(host.err))) {
+    if (Date.now() > end) throw new Error('no join address: ' + host.err);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  host.address = m[1];
+  return host;
+}
+
+// Two texts of lines the same, or the first line where they differ.
+function differ(a, b, what) {
+  const x = a.split('\n'), y = b.split('\n');
+  const i = x.findIndex((l, k) => l !== y[k]);
+  if (i >= 0 || x.length !== y.length) {
+    const at = i >= 0 ? i : Math.min(x.length, y.length);
+    throw new Error(`${what} differs at line ${at + 1}:\n  ${(x[at] || '(none)')
+      .slice(0, 160)}\n  ${(y[at] || '(none)').slice(0, 160)}`);
+  }
+}
+
 export async function linkCases({ check, browser, page, base, site, bin, parse, typeSteps }) {
   const probeDir = join(site, '..', 'link-probe');
   const seen = { ok: existsSync(join(probeDir, 'link_probe.js')) &&
@@ -519,41 +548,55 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
 
   // The host's key script runs out at its first turn: it leaves the match (and closes the
   // table), and the page, waiting for its keys, ends its run with the line that says so
-  // under the table field (not as a program that stopped).
-  await check('a host that leaves: the page ends its run and shows why', async () => {
-    need();
-    const work = mkdtempSync(join(tmpdir(), 'page-left-'));
-    writeFileSync(join(work, 'p1.keys'), '1 0*2 Enter\n');
-    const host = spawn(join(bin, 'dorva'), ['--headless', '--host', '127.0.0.1:0', '--keys',
-      'p1.keys'], { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
-    let err = '';
-    host.stderr.on('data', (d) => { err += d; });
-    try {
-      const end = Date.now() + 10000;
-      let addr = null;
-      while (!(addr = /join it with --join (\S+)/.exec(err))) {
-        if (Date.now() > end) throw new Error('no join address: ' + err);
-        await new Promise((r) => setTimeout(r, 20));
+  // under the table field (not as a program that stopped). The match layer ends such a
+  // run by a throw, which the page's run catches as the native one does: the page's trace
+  // and record end as those of a native headless joiner in the same case.
+  await check('a host that leaves: the page ends its run as a native joiner does and shows why',
+    async () => {
+      need();
+      const work = mkdtempSync(join(tmpdir(), 'page-left-'));
+      writeFileSync(join(work, 'p1.keys'), '1 0*2 Enter\n');
+      writeFileSync(join(work, 'p2.keys'), '1 0*2 Enter\n');
+      const hosts = [];
+      try {
+        // The native joiner first, with a table of its own (the same seed: the same header).
+        const native = await startHost(bin, work, ['--seed', '7', '--keys', 'p1.keys']);
+        hosts.push(native);
+        const joiner = spawnSync(join(bin, 'dorva'), ['--headless', '--join', native.address,
+          '--keys', 'p2.keys', '--trace', 'j.jsonl', '--record', 'j.keys'],
+        { cwd: work, encoding: 'utf8', timeout: 30000 });
+        if (joiner.status !== 0) throw new Error('the native joiner: ' + joiner.stderr);
+        const host = await startHost(bin, work, ['--seed', '7', '--keys', 'p1.keys']);
+        hosts.push(host);
+        await page.goto('about:blank');
+        await page.goto(`${base}#dorva/vga/join=${host.address}`);
+        await page.waitForFunction(() => {
+          const w = window.billiard.where();
+          return w && w.player === 1 && w.place === 'handicap_entry' &&
+            window.billiard.waitingForKey();
+        }, null, { timeout: 30000, polling: 20 });
+        await typeSteps(parse(['1', '0*2', 'Enter']).steps);
+        await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+        const shown = await page.evaluate(() => [document.getElementById('table-message')
+          .textContent, document.getElementById('message').textContent,
+        !document.getElementById('start').hidden]);
+        // The match's own line (the player gone, or the table closing with him), after the
+        // program's name; never the page's word for a program that stopped.
+        if (!/^dorva: (player 1 |the table is gone)/.test(shown[0]) || shown[1] !== '' || !shown[2])
+          throw new Error('shown: ' + JSON.stringify(shown));
+        const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
+          record: window.billiard.record(), status: window.billiard.status() }));
+        if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
+        differ(got.trace, readFileSync(join(work, 'j.jsonl'), 'utf8'),
+          'the page\'s trace and the native joiner\'s');
+        differ(got.record, readFileSync(join(work, 'j.keys'), 'utf8'),
+          'the page\'s record and the native joiner\'s');
+        rmSync(work, { recursive: true, force: true });
+      } catch (e) {
+        console.log('the runs are kept in ' + work);
+        throw e;
+      } finally {
+        for (const h of hosts) h.proc.kill();
       }
-      await page.goto('about:blank');
-      await page.goto(`${base}#dorva/vga/join=${addr[1]}`);
-      await page.waitForFunction(() => {
-        const w = window.billiard.where();
-        return w && w.player === 1 && w.place === 'handicap_entry' &&
-          window.billiard.waitingForKey();
-      }, null, { timeout: 30000, polling: 20 });
-      await typeSteps(parse(['1', '0*2', 'Enter']).steps);
-      await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
-      const shown = await page.evaluate(() => [document.getElementById('table-message')
-        .textContent, document.getElementById('message').textContent,
-      !document.getElementById('start').hidden]);
-      // The match's own line (the player gone, or the table closing with him), after the
-      // program's name; never the page's word for a program that stopped.
-      if (!/^dorva: (player 1 |the table is gone)/.test(shown[0]) || shown[1] !== '' || !shown[2])
-        throw new Error('shown: ' + JSON.stringify(shown));
-    } finally {
-      host.kill();
-      rmSync(work, { recursive: true, force: true });
-    }
-  });
+    });
 }

@@ -732,13 +732,15 @@
       return;
     }
     await start(program, adapter, ['--' + role, address], '');
-    if (run || !last || !(last.failure || (last.status !== null && last.status !== 0))) return;
-    // The program's own last line says why (the table's refusal, a link gone, an
-    // opponent who left), also where the page could not end the run as it does natively.
+    // A run ended by Back has nothing to say here.
+    if (run || !last || (last.status === null && !last.failure)) return;
+    // The program's own last line says why the table's run ended (the table's refusal, a
+    // link gone, an opponent who left, the table gone), whatever its status; also where
+    // the page could not end the run as it does natively.
     if (last.errors.length) {
       tableMessage.textContent = last.errors[last.errors.length - 1];
       if (last.failure) message.textContent = '';
-    } else if (last.status !== null) {
+    } else if (last.status !== null && last.status !== 0) {
       tableMessage.textContent = 'The program ended with status ' + last.status + '.';
     }
   }
