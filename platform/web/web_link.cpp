@@ -11,11 +11,16 @@
 // address. What the page bounds itself: a message it is sent over Limits::max_message
 // (or a binary one) closes the connection; one it sends over that size is refused; the
 // opening handshake takes at most Limits::handshake; more than Limits::max_queued bytes
-// waiting to be sent drop the connection. A page served over https reaches only wss://
-// tables, so the scheme follows the page's own.
+// waiting to be sent drop the connection. The messages it is sent are taken at the
+// native side's rate (Limits::burst at once, then Limits::per_second): the browser reads
+// them all, so those past the rate wait in the page, in order, until the rate allows;
+// more than Limits::max_queued bytes of them waiting drop the connection. A page served
+// over https reaches only wss:// tables, so the scheme follows the page's own.
 #include <emscripten.h>
 #include <emscripten/websocket.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -44,6 +49,13 @@ std::string ms_text(std::chrono::milliseconds d) {
     return std::to_string(d.count()) + " ms";
 }
 
+// A rate as a line says it: a whole number as one, else with its fraction.
+std::string rate_text(double per_second) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", per_second);
+    return text;
+}
+
 // The page's own scheme: ws:// from an http page (or a file), wss:// from an https one.
 bool page_is_secure() {
     return EM_ASM_INT({
@@ -53,12 +65,14 @@ bool page_is_secure() {
 
 class WebLink final : public Link {
   public:
-    WebLink(const JoinAddress& to, const Limits& limits) : to_(to), limits_(limits) {}
+    WebLink(const JoinAddress& to, const Limits& limits)
+        : to_(to), limits_(limits), tokens_(limits.burst), refilled_(emscripten_get_now()) {}
     WebLink(const WebLink&) = delete;
     WebLink& operator=(const WebLink&) = delete;
 
     ~WebLink() override {
         if (timer_ != 0) emscripten_clear_timeout(timer_);
+        if (rate_timer_ != 0) emscripten_clear_timeout(rate_timer_);
         drop_socket(1000, "left");
     }
 
@@ -84,6 +98,7 @@ class WebLink final : public Link {
     }
 
     std::vector<LinkEvent> poll() override {
+        release(/*wake=*/false);
         std::vector<LinkEvent> out(std::make_move_iterator(events_.begin()),
                                    std::make_move_iterator(events_.end()));
         events_.clear();
@@ -95,7 +110,9 @@ class WebLink final : public Link {
         // A text frame is taken up to a NUL byte by the browser's side: such a message
         // is none the table could read.
         if (message.find('\0') != std::string::npos) return false;
-        if (peer != 1 || !open_ || closing_ || done_) return true;  // dropped, as for a peer gone
+        // Dropped, as for a peer gone (also once the socket is gone, while the messages
+        // the rate holds are still being taken).
+        if (peer != 1 || !open_ || closing_ || done_ || socket_ <= 0) return true;
         unsigned long long waiting = 0;
         emscripten_websocket_get_buffered_amount(socket_, &waiting);
         if (waiting + message.size() > limits_.max_queued) {
@@ -108,12 +125,15 @@ class WebLink final : public Link {
     }
 
     void close(PeerId peer, std::string reason) override {
-        if (peer != 1 || done_ || closing_) return;
+        if (peer != 1 || done_ || closing_ || (open_ && socket_ <= 0)) return;
         if (!open_) {
             // Still connecting: the connection is given up at once.
             drop_socket(1000, reason);
             return finish("closed by this side (" + close_reason(reason) + ")");
         }
+        // What the rate holds back is dropped, as the native side drops what is still in
+        // the socket once it closes.
+        drop_held();
         closing_ = true;
         why_ = "closed by this side (" + close_reason(reason) + ")";
         emscripten_websocket_close(socket_, 1000, close_reason(reason).c_str());
@@ -149,9 +169,15 @@ class WebLink final : public Link {
                        " bytes");
             return EM_TRUE;
         }
-        link->events_.push_back({LinkEvent::Kind::message, 1,
-                                 std::string(reinterpret_cast<const char*>(e->data), size)});
-        web::wake_for_network();
+        link->held_.emplace_back(reinterpret_cast<const char*>(e->data), size);
+        link->held_bytes_ += size;
+        if (link->held_bytes_ > link->limits_.max_queued) {
+            link->fail("more than " + std::to_string(link->limits_.max_queued) +
+                       " bytes wait to be read: it sends more than " +
+                       rate_text(link->limits_.per_second) + " messages a second");
+            return EM_TRUE;
+        }
+        link->release(/*wake=*/true);
         return EM_TRUE;
     }
 
@@ -173,7 +199,9 @@ class WebLink final : public Link {
             why = "closed by the peer" + (reason.empty() ? "" : " (" + reason + ")");
         }
         link->drop_socket(0, {});
-        link->finish(why);
+        // The messages the rate still holds come first, as the native side reads what is
+        // in the socket before its close.
+        link->finish_after_held(why);
         return EM_TRUE;
     }
 
@@ -190,8 +218,53 @@ class WebLink final : public Link {
     // event says why.
     void fail(const std::string& why) {
         if (done_) return;
+        drop_held();
         drop_socket(1000, why);
         finish(why);
+    }
+
+    // The rate (one token a message, `per_second` of them back each second, at most
+    // `burst` kept): the messages held that it allows now become events, and a timer is
+    // set for the next one; after the last one, the closed event that waited for them.
+    void release(bool wake) {
+        const double now = emscripten_get_now();
+        tokens_ = std::min(limits_.burst, tokens_ + (now - refilled_) / 1000 * limits_.per_second);
+        refilled_ = now;
+        bool any = false;
+        while (!held_.empty() && tokens_ >= 1) {
+            tokens_ -= 1;
+            held_bytes_ -= held_.front().size();
+            events_.push_back({LinkEvent::Kind::message, 1, std::move(held_.front())});
+            held_.pop_front();
+            any = true;
+        }
+        if (held_.empty() && !closed_why_.empty()) {
+            finish(closed_why_);
+            closed_why_.clear();
+            return;  // finish() wakes the run
+        }
+        if (!held_.empty() && rate_timer_ == 0)
+            rate_timer_ = emscripten_set_timeout(&WebLink::on_rate_time,
+                                                 (1 - tokens_) / limits_.per_second * 1000, this);
+        if (any && wake) web::wake_for_network();
+    }
+
+    static void on_rate_time(void* self) {
+        auto* link = static_cast<WebLink*>(self);
+        link->rate_timer_ = 0;
+        link->release(/*wake=*/true);
+    }
+
+    void drop_held() {
+        held_.clear();
+        held_bytes_ = 0;
+        closed_why_.clear();
+    }
+
+    // The connection is gone: its closed event once the messages held have been taken.
+    void finish_after_held(const std::string& why) {
+        if (held_.empty()) return finish(why);
+        closed_why_ = why;
     }
 
     // The socket closed (with `code`, if not 0) and released; its callbacks never come.
@@ -232,6 +305,15 @@ class WebLink final : public Link {
     bool open_ = false, closing_ = false, done_ = false;
     std::string why_;  // why this side closes it
     std::deque<LinkEvent> events_;
+    // The rate: the messages received that it holds back, their bytes, its tokens and
+    // when they were last counted (ms), its timer, and the closed event that waits for
+    // the held messages.
+    std::deque<std::string> held_;
+    std::size_t held_bytes_ = 0;
+    double tokens_;
+    double refilled_;
+    long rate_timer_ = 0;
+    std::string closed_why_;
 };
 
 }  // namespace

@@ -3,7 +3,8 @@
 // from --site. It takes a hello as a table does (plat::net::admit: the protocol, program,
 // version and code checked, a seat or a watcher's place given) and then sends each
 // message it reads back as the codec writes it; a text "big N" (no message) is answered
-// by N bytes of text, for the joiner's size limit. It prints "port N" once listening,
+// by N bytes of text, for the joiner's size limit, and "flood N" by N keys at once (their
+// `n` 0 to N - 1), for the joiner's rate; "flood N bye" then closes the connection. It prints "port N" once listening,
 // then a line for each connection's opening and closing, and ends when its standard
 // input does.
 //
@@ -88,6 +89,12 @@ int main(int argc, char** argv) {
             } else if (e.text.rfind("big ", 0) == 0) {
                 (*link)->send(e.peer,
                               std::string(std::strtoul(e.text.c_str() + 4, nullptr, 10), 'x'));
+            } else if (e.text.rfind("flood ", 0) == 0) {
+                const unsigned long n = std::strtoul(e.text.c_str() + 6, nullptr, 10);
+                for (unsigned long i = 0; i < n; ++i)
+                    (*link)->send(e.peer, "{\"code\":7181,\"n\":" + std::to_string(i) +
+                                              ",\"seat\":1,\"t\":\"key\",\"v\":1}");
+                if (e.text.ends_with(" bye")) (*link)->close(e.peer, "bye");
             } else if (const auto m = net::decode(e.text)) {
                 (*link)->send(e.peer, net::encode(*m));
             } else {

@@ -107,8 +107,12 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
   };
   const call = (fn, ret, types, args) => page.evaluate(([f, r, t, a]) =>
     window.probe.ccall(f, r, t, a), [fn, ret, types, args]);
-  const connect = (address, max = MAX, handshake = 5000) =>
-    call('probe_connect', 'string', ['string', 'number', 'number'], [address, max, handshake]);
+  // The link's limits: a message's size, the handshake, the rate (burst, then per
+  // second) and the bytes that may wait; the native side's by default (HACKING).
+  const connect = (address, max = MAX, handshake = 5000,
+    { perSecond = 50, burst = 200, queued = 4 << 20 } = {}) =>
+    call('probe_connect', 'string', ['string', 'number', 'number', 'number', 'number', 'number'],
+      [address, max, handshake, perSecond, burst, queued]);
   const hello = (program, version, code, watch = 0) => call('probe_hello', 'number',
     ['string', 'string', 'string', 'number'], [program, version, code, watch]);
   const send = (text) => call('probe_send', 'number', ['string'], [text]);
@@ -241,6 +245,84 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
       await until('opening', lineOf('opened '));
       await hello('qorin3', '1.0.0', CODE);
       await until('welcome', lineOf('message welcome {'));
+    } finally {
+      table.stop();
+    }
+  });
+
+  // A table that floods the page with keys: the page takes them at the native side's rate
+  // (the burst at once, then so many a second), in order and none lost, the closed event of
+  // a table that closes after them last; more bytes held back than may wait drop the link.
+  await check("the page's link: a flooding table's messages taken at the rate, in order, " +
+    'none lost; past the bytes that may wait, the link closed with why', async () => {
+    need();
+    const table = await startTable(bin, site);
+    try {
+      await loadProbe();
+      const joinWith = async (limits) => {
+        events.length = 0;
+        await connect(`127.0.0.1:${table.port}/${CODE}`, MAX, 5000, limits);
+        await until('opening', lineOf('opened '));
+        await hello('qorin3', '1.0.0', CODE, 1);
+        await until('welcome', lineOf('message welcome '));
+        events.length = 0;
+      };
+      // The keys' n in the lines taken so far, and when (ms after the flood was asked for).
+      const flood = (text, count) => page.evaluate(async ([t, n]) => {
+        const seen = [], times = [], other = [];
+        const t0 = performance.now();
+        window.probe.ccall('probe_send', 'number', ['string'], [t]);
+        while (seen.length < n && !other.some((l) => l.startsWith('closed ')) &&
+               performance.now() - t0 < 15000) {
+          await new Promise((r) => setTimeout(r, 10));
+          const at = performance.now() - t0;
+          for (const l of window.probe.ccall('probe_poll', 'string', [], []).split('\n')) {
+            if (l.startsWith('message key ')) {
+              seen.push(JSON.parse(l.slice('message key '.length)).n);
+              times.push(at);
+            } else if (l !== '') other.push(l);
+          }
+        }
+        return { seen, times, other };
+      }, [text, count]);
+      const inOrder = (seen, n) => seen.length === n && seen.every((k, i) => k === i);
+
+      // 20 at once, then 100 a second: 120 keys take a second at least.
+      const RATE = 100, BURST = 20, N = 120;
+      await joinWith({ perSecond: RATE, burst: BURST });
+      const got = await flood(`flood ${N}`, N);
+      if (!inOrder(got.seen, N)) throw new Error('the keys taken: ' + got.seen.join());
+      got.times.forEach((t, i) => {
+        // Never more than the rate allows since the flood was asked for (one for the
+        // rounding of the times).
+        if (i + 1 > BURST + RATE * t / 1000 + 1)
+          throw new Error(`${i + 1} keys taken ${t.toFixed(0)} ms after the flood`);
+      });
+      const last = got.times[N - 1];
+      if (last < 0.9 * (N - BURST) / RATE * 1000)
+        throw new Error(`all ${N} keys taken in ${last.toFixed(0)} ms: no rate`);
+      if (got.other.length) throw new Error('besides the keys: ' + JSON.stringify(got.other));
+
+      // The table closes after its flood: every key first, then the closed event.
+      await joinWith({ perSecond: RATE, burst: 10 });
+      const bye = await flood('flood 50 bye', 50);
+      if (!inOrder(bye.seen, 50)) throw new Error('before the close: ' + bye.seen.join());
+      events.push(...bye.other);
+      await until('the close', lineOf('closed '));
+      const closes = events.filter((l) => l.startsWith('closed '));
+      if (closes.length !== 1 || closes[0] !== 'closed closed by the peer (bye)' ||
+          events.some((l) => l.startsWith('message ')))
+        throw new Error('the close: ' + JSON.stringify(events));
+
+      // At most 2000 bytes may wait: 200 keys of 45 bytes each do not, and the page closes
+      // the link with why; the table reads it in the close.
+      await joinWith({ perSecond: 10, burst: 5, queued: 2000 });
+      const over = await flood('flood 200', 200);
+      const why = 'more than 2000 bytes wait to be read: it sends more than 10 messages a second';
+      if (JSON.stringify(over.other) !== JSON.stringify(['closed ' + why]) ||
+          over.seen.length > 10 || !over.seen.every((k, i) => k === i))
+        throw new Error('past the bytes: ' + JSON.stringify(over));
+      await waitTable(table, 'the close', new RegExp(`^closed \\d+ closed by the peer \\(${why}\\)$`));
     } finally {
       table.stop();
     }

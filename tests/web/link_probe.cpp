@@ -22,9 +22,12 @@ std::string g_out;
 }  // namespace
 
 // Joins `address` (HOST:PORT/CODE or ws://...) with a message limit of `max_message`
-// bytes and a handshake of `handshake_ms`. Returns "" or the address reader's refusal.
+// bytes, a handshake of `handshake_ms`, a rate of `burst` messages at once then
+// `per_second`, and at most `max_queued` bytes waiting. Returns "" or the address
+// reader's refusal.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* probe_connect(const char* address, int max_message,
-                                                          int handshake_ms) {
+                                                          int handshake_ms, double per_second,
+                                                          double burst, int max_queued) {
     g_link.reset();
     const auto to = plat::net::parse_join_address(address);
     if (!to) {
@@ -34,6 +37,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* probe_connect(const char* address, i
     plat::net::Limits limits;
     limits.max_message = static_cast<std::size_t>(max_message);
     limits.handshake = std::chrono::milliseconds(handshake_ms);
+    limits.per_second = per_second;
+    limits.burst = burst;
+    limits.max_queued = static_cast<std::size_t>(max_queued);
     g_link = plat::net::connect(*to, limits);
     g_out.clear();
     return g_out.c_str();
