@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/state_hash.h"
+#include "platform/keys.h"
 #include "platform/network/secrets.h"
 #include "platform/signals.h"
 #include "session/input.h"
@@ -60,7 +61,8 @@ std::optional<bool> RemoteKeys::key_waiting(Console& io) {
 }
 
 std::optional<plat::KeyRead> OwnKeys::next_key(Console& io) {
-    if (auto k = match_.handed_key(io)) return k;
+    if (!match_.in_local_action())
+        if (auto k = match_.handed_key(io)) return k;
     return local_.next_key(io);
 }
 
@@ -316,6 +318,7 @@ void NetMatch::seat_run(session::Run& g) {
                 ? static_cast<session::KeySource*>(own_keys_.get())
                 : static_cast<session::KeySource*>(&remote_[s]);
     g.io.key_read = [this](const session::ScriptKey& k) { own_key(k); };
+    g.io.screen_only = [this](std::uint16_t code) { return screen_only(code); };
 }
 
 std::deque<NetMatch::Item>& NetMatch::queue_of(int seat) {
@@ -432,6 +435,16 @@ void NetMatch::own_key(const session::ScriptKey& k) {
         link_->send(1, net::encode(m));
     }
     pump();
+}
+
+bool NetMatch::screen_key(std::uint16_t code) {
+    return code == plat::key::F3 || code == plat::key::ShiftF3 || code == plat::key::F(5) ||
+           code == plat::key::F12;
+}
+
+bool NetMatch::screen_only(std::uint16_t code) const {
+    if (in_local_action()) return true;
+    return screen_key(code) && !(run_ && run_->where.place == core::Place::win_display);
 }
 
 void NetMatch::shot_judged(Console& io, int seat, int n) {
@@ -610,6 +623,9 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
             link_->close(id, "sent a key for the other seat");
             return;
         }
+        // A player's replay and figures are his screen's alone: such a key goes no
+        // further.
+        if (screen_key(k->code) && !k->busy) return;
         Item item;
         item.key = script_key(*k);
         item.seat = seat;
@@ -810,6 +826,19 @@ void NetMatch::stop(const std::string& line) {
 }
 
 // --- the hooks ---
+
+int NetHooks::run_key(session::Run& g, std::uint16_t ch) {
+    if (!NetMatch::screen_key(ch)) return next_.run_key(g, ch);
+    // The replay and the figures on this screen alone, the key that ends them with them.
+    struct Local {
+        NetMatch& m;
+        explicit Local(NetMatch& match) : m(match) { m.local_action(true); }
+        ~Local() { m.local_action(false); }
+        Local(const Local&) = delete;
+        Local& operator=(const Local&) = delete;
+    } local(match_);
+    return next_.run_key(g, ch);
+}
 
 void NetHooks::shot_judged(session::Run& g, const core::Verdict& v,
                            std::span<const core::ShotEvent> events) {

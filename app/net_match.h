@@ -113,6 +113,15 @@ class NetMatch {
     std::optional<plat::KeyRead> handed_key(session::Console& io);
     // A key read from this machine's seat: to the others.
     void own_key(const session::ScriptKey& k);
+    // F3, Shift+F3 and F5 (and F12, which never reaches the game): a player's, or a
+    // watcher's, for his own screen alone, wherever the game takes them (not at the win
+    // display, which any key ends for every side).
+    static bool screen_key(std::uint16_t code);
+    bool screen_only(std::uint16_t code) const;
+    // A key of this screen's own is at work (the replay, the figures): the keys it reads
+    // are the local keyboard's, for this screen alone.
+    void local_action(bool on) { local_action_ += on ? 1 : -1; }
+    bool in_local_action() const { return local_action_ > 0; }
 
     // --- the shots ---
     // Shot `n` of seat `seat` has been judged: a remote shooter's busy keys, up to its
@@ -213,6 +222,7 @@ class NetMatch {
     RemoteKeys remote_[2] = {RemoteKeys(*this, 0), RemoteKeys(*this, 1)};
     std::unique_ptr<OwnKeys> own_keys_;
     session::Run* run_ = nullptr;
+    int local_action_ = 0;
 };
 
 // The run's hooks with the match's around them: a remote shooter's keys taken up to its
@@ -223,7 +233,7 @@ class NetHooks final : public session::RunHooks {
     bool takes_key(const session::Run& g, std::uint16_t ch) const override {
         return next_.takes_key(g, ch);
     }
-    int run_key(session::Run& g, std::uint16_t ch) override { return next_.run_key(g, ch); }
+    int run_key(session::Run& g, std::uint16_t ch) override;
     void shot_begins(session::Run& g) override { next_.shot_begins(g); }
     void shot_judged(session::Run& g, const core::Verdict& v,
                      std::span<const core::ShotEvent> events) override;

@@ -133,6 +133,10 @@ plat::Event Console::next_event() {
 
 std::uint16_t Console::take_key(KeyRead k) {
     shift_ = k.shift;
+    if (screen_only && screen_only(k.code)) {
+        hit_ = false;
+        return k.code;
+    }
     // A key the program looked for while busy (the rolling balls, the win display) is
     // recorded with the time the game had waited for it.
     const session::ScriptKey recorded{k.code, k.shift, hit_, hit_ ? waited_ : 0};

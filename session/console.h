@@ -120,6 +120,10 @@ class Console {
     // Told of every key read from this machine (the local keyboard's, the keys the game
     // types itself) as the record writes it; network play sends them on.
     std::function<void(const session::ScriptKey&)> key_read;
+    // Network play: whether a key taken now acts on this screen alone (the instant
+    // replay, the figures and the key that ends them). Such a key is neither recorded
+    // nor told to key_read, and the time waited since the last key goes on.
+    std::function<bool(std::uint16_t code)> screen_only;
     // The key-waiting test while the game is at work on its own (its typed turn, its
     // shot rolling): what a person types is read and dropped, and no key is found.
     void busy_key_waiting();

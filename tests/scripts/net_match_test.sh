@@ -29,6 +29,13 @@ for who, turn in zip(owners, turns):
     keys[who] += turn
 for who in (1, 2):
     open(f"p{who}.keys", "w").write(" ".join(keys[who]) + "\n")
+# Player 2 looks at the last shot again (F3, then Shift+F3) and at the figures (F5, ended
+# by Space) before his first shot: keys of his own screen.
+mine = "F3 S-F3 F5 Space"
+at = len(keys[2]) - sum(len(t) for w, t in zip(owners, turns) if w == 2)
+open("p2local.keys", "w").write(" ".join(keys[2][:at] + mine.split() + keys[2][at:]) + "\n")
+lines[2] = mine + " " + lines[2]  # the third shot, his first
+open("all_local.keys", "w").write("\n".join(lines))
 PY
 
 timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
@@ -189,6 +196,23 @@ case_dropped() {
     timeout 150 "$bin/dorva" --headless --keys h.rec 2>replay.err || fail "the record does not play to its hashes: $(cat replay.err)"
 }
 
+case_local() {
+    # 7. The joiner's instant replays and figures at his turn are his screen's alone: the
+    # table's trace is the match's without them, his that of one machine given his keys
+    # too, and neither record holds them.
+    timeout 150 "$bin/dorva" --headless --keys all_local.keys --trace one_local.jsonl ||
+        fail "the one-machine match with the replays"
+    [ "$(grep -c '"ev":"replay"' one_local.jsonl)" = 2 ] || fail "the one-machine match has no replays"
+    host h --keys p1.keys --trace h.jsonl --record h.rec
+    timeout 150 "$bin/dorva" --headless --keys p2local.keys --join "$addr" --trace j.jsonl \
+        --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    cmp -s h.rec j.rec || fail "j.rec is not the table's record: $(diff h.rec j.rec | head -5)"
+    diff <(tail -n +2 one.rec) <(tail -n +2 h.rec) >/dev/null || fail "the record holds more than the match's keys: $(cat h.rec)"
+    cmp -s one.jsonl h.jsonl || fail "the table's trace: $(diff one.jsonl h.jsonl | head -5)"
+    cmp -s one_local.jsonl j.jsonl || fail "the joiner's trace: $(diff one_local.jsonl j.jsonl | head -5)"
+}
+
 case_mismatch() {
     # 6. A proxy turns the table's first Left key on its way to the joiner into a Right:
     # the joiner's first shot is another one, and every side stops at its hash with the
@@ -233,11 +257,11 @@ case_mismatch() {
 }
 
 # NET_CASES may name some of the cases, to run them alone.
-cases=${NET_CASES:-direct held cut served dropped mismatch}
+cases=${NET_CASES:-direct held cut served dropped mismatch local}
 pids=()
 for c in $cases; do
     mkdir "$c"
-    cp p1.keys p2.keys one.jsonl one.rec "$c/"
+    cp p1.keys p2.keys p2local.keys all_local.keys one.jsonl one.rec "$c/"
     (cd "$c" && "case_$c") >"$c.out" 2>&1 &
     pids+=($!)
 done
