@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# A table on loopback against peers that do not play by the protocol, each a small
+# python client of net_proxy.py's WebSocket code: a hello of another protocol version and
+# one of another program version are refused with both versions; a player who floods the
+# table is read at the stated rate, nothing lost; a message at the size bound is read and
+# one past it drops its connection unread; a connection that never sends its request,
+# and a WebSocket peer that says nothing and answers no ping, are dropped at their stated
+# times. After each, a real joiner plays the match to its end: both records are one, and
+# both traces the one-machine match's.
+set -euo pipefail
+source "$(dirname "$0")/headless_lib.sh" "$1" net_guard_test.sh
+bin=$build/bin
+export PYTHONPATH="$here/tests/scripts"
+version=$("$bin/dorva" --version | sed -n 's/^dorva //p')
+[ -n "$version" ] || fail "dorva --version: $("$bin/dorva" --version)"
+
+# The keys of a whole match (player 2 wins at the 11th shot) from a golden record, each
+# player's as a person's keys: the turn stays with a player while he scores.
+sed 's/~//g' "$here/tests/records/dorva-level10.rec" | grep -v '^#' |
+    sed -e '11s/$/ !Enter@3000/' >all.keys
+"$py" - "1 1 2 2 2 2 2 1 2 1 2" <<'PY'
+import sys
+owners = [int(o) for o in sys.argv[1].split()]
+lines = open("all.keys").read().split("\n")
+first = lines[0].split()
+turns = [first[6:]] + [l.split() for l in lines[1:] if l.strip()]
+assert len(turns) == len(owners), len(turns)
+keys = {1: first[:3], 2: first[3:6]}  # each types his own handicap: 1 0*2 Enter
+for who, turn in zip(owners, turns):
+    keys[who] += turn
+for who in (1, 2):
+    open(f"p{who}.keys", "w").write(" ".join(keys[who]) + "\n")
+PY
+timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
+    fail "the one-machine match"
+
+# host NAME ARGS...: a table in the background, player 1 from p1.keys; its pid in $pid,
+# its port in $port, its code in $code.
+host() {
+    local name=$1
+    shift
+    timeout 150 "$bin/dorva" --headless --host 127.0.0.1:0 --keys p1.keys --trace h.jsonl \
+        --record h.rec "$@" 2>"$name.err" &
+    pid=$!
+    trap 'kill $pid 2>/dev/null || true' EXIT  # a case that fails leaves no table behind
+    local addr=
+    for _ in $(seq 600); do
+        addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' "$name.err")
+        [ -n "$addr" ] && break
+        sleep 0.05
+    done
+    [ -n "$addr" ] || fail "no join address: $(cat "$name.err")"
+    port=${addr#*:}
+    port=${port%%/*}
+    code=${addr##*/}
+}
+
+# The real joiner plays player 2's keys to the match's end (with the seat's token file,
+# if one is given); both sides have the one-machine trace, and the records are one.
+join_and_finish() {
+    timeout 150 "$bin/dorva" --headless --keys p2.keys --join "127.0.0.1:$port/$code" \
+        "$@" --trace j.jsonl --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    cmp -s h.rec j.rec || fail "the records differ: $(diff h.rec j.rec | head -5)"
+    for f in h j; do
+        cmp -s one.jsonl "$f.jsonl" ||
+            fail "$f.jsonl is not the one-machine trace: $(diff one.jsonl "$f.jsonl" | head -5)"
+    done
+    diff <(tail -n +2 one.rec) <(tail -n +2 h.rec) >/dev/null || fail "the record's keys differ from one machine's"
+}
+
+case_versions() {
+    # A hello of protocol version 2, and one of another dorva version: each answered by
+    # a refusal that holds both sides' versions, then closed with the refusal's line.
+    host h
+    timeout 30 "$py" - "$port" "$code" "$version" <<'PY' || fail "the refusals"
+import json, sys
+from net_proxy import Client, close_reason
+port, code, version = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+cases = [  # what the hello says, the reason, the words of the line, the peer's versions
+    ({"v": 2, "version": version}, "protocol", "another protocol version", 2, version),
+    ({"v": 1, "version": "0.9.9-rogue"}, "version", "another version of the program", 1,
+     "0.9.9-rogue"),
+]
+for hello, reason, why, peer_v, peer_version in cases:
+    c = Client(port)
+    c.send_json(t="hello", program="dorva", role="play", code=code, **hello)
+    op, _, payload = c.next(timeout=10)
+    assert op == 1, (op, payload)
+    m = json.loads(payload)
+    want = {"t": "refuse", "v": 1, "reason": reason, "program": "dorva", "version": version,
+            "peer_v": peer_v, "peer_program": "dorva", "peer_version": peer_version}
+    assert m == want, (m, want)
+    op, _, payload = c.next(timeout=10)
+    assert op == 8, (op, payload)
+    status, text = close_reason(payload)
+    line = (f"refused by the table: {why}; it runs dorva {version} (protocol 1), "
+            f"this runs dorva {peer_version} (protocol {peer_v})")
+    # A close's reason is bounded (a WebSocket close holds at most 123 bytes): the
+    # refusal before it holds the whole.
+    assert status == 1000 and text == line[:120], (status, text, line)
+    c.send(payload, opcode=8)  # the close answered: the table then ends the connection
+    assert c.next(timeout=10) is None
+    c.close()
+PY
+    join_and_finish
+}
+
+case_flood() {
+    # A player who sends 300 leaves at once: the table reads the first burst of 200
+    # messages (his hello among them) at once and the rest at 50 a second, and relays
+    # every one to a watcher, none lost. Then a message of exactly the size bound, which
+    # is read (and refused, as it is no hello), and one a byte over it, which drops its
+    # connection unread. The flooder's seat goes to the real joiner with his token.
+    host h --drop-wait 30
+    timeout 60 "$py" - "$port" "$code" <<'PY' || fail "the flood"
+import json, socket, sys, time
+from net_proxy import Client, close_reason
+port, code = int(sys.argv[1]), sys.argv[2]
+VERSION = open("version").read().strip()
+
+def welcomed(c, role):
+    c.send_json(t="hello", v=1, program="dorva", version=VERSION, role=role, code=code)
+    got = []
+    while True:
+        op, _, payload = c.next(timeout=10)
+        m = json.loads(payload)
+        assert m["t"] in ("welcome", "record"), m
+        got.append(m)
+        if got[0]["parts"] == len(got) - 1:
+            return got[0]
+
+watcher = Client(port)
+welcomed(watcher, "watch")
+flooder = Client(port)
+start = time.monotonic()
+seat = welcomed(flooder, "play")
+assert seat["seat"] == 2, seat
+open("seat.token", "w").write(seat["token"] + "\n")
+leave = json.dumps({"t": "leave", "v": 1, "seat": 2}, separators=(",", ":"))
+for _ in range(300):
+    flooder.send(leave)
+times = []
+while len(times) < 300:
+    op, _, payload = watcher.next(timeout=20)
+    m = json.loads(payload)
+    if m["t"] == "leave":
+        assert m["seat"] == 2, m
+        times.append(time.monotonic() - start)
+# Read at once: the burst of 200 messages, his hello among them; the last hundred at 50
+# a second.
+assert sum(t < 1.0 for t in times) >= 150, times
+assert 1.6 <= times[299] - times[199] <= 10, times
+flooder.close()
+
+# The size bound, 65,536 bytes: a message of exactly that is read, one over is not.
+pad = 65536 - len('{"t":"x","p":""}')
+at_bound = Client(port)
+at_bound.send('{"t":"x","p":"' + "a" * pad + '"}')
+op, _, payload = at_bound.next(timeout=10)
+assert op == 1 and json.loads(payload)["reason"] == "message", payload
+over = Client(port)
+over.send('{"t":"x","p":"' + "a" * (pad + 1) + '"}')
+frame = over.next(timeout=10)
+assert frame is None or frame[0] == 8, frame  # no refusal: closed unread
+if frame is not None:
+    assert close_reason(frame[2])[0] == 1009, close_reason(frame[2])
+    assert over.next(timeout=10) is None
+watcher.close()
+PY
+    for _ in $(seq 400); do grep -q "^dorva: player 2 has left" h.err && break; sleep 0.05; done
+    grep -q "^dorva: player 2 has left: the match waits up to 30 s for them$" h.err ||
+        fail "the table: $(cat h.err)"
+    join_and_finish --token-file seat.token
+    grep -q '^dorva: player 2 is back$' h.err || fail "the table: $(cat h.err)"
+}
+
+case_silent() {
+    # A connection that never sends its HTTP request is closed at the handshake's 5 s; a
+    # WebSocket peer that sends nothing and answers no ping is pinged at half the silence
+    # (15 s) and dropped at it. Meanwhile a watcher is let in at once.
+    host h
+    timeout 60 "$py" - "$port" "$code" "$version" <<'PY' || fail "the silent peers"
+import json, socket, sys, time
+from net_proxy import Client
+port, code, version = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+start = time.monotonic()
+mute = Client(port, upgrade=False)
+silent = Client(port)
+watcher = Client(port)
+watcher.send_json(t="hello", v=1, program="dorva", version=version, role="watch", code=code)
+op, _, payload = watcher.next(timeout=10)
+assert json.loads(payload)["t"] == "welcome", payload
+assert time.monotonic() - start < 3, time.monotonic() - start
+watcher.close()
+
+def until_closed(c):
+    frames = []
+    while True:
+        try:
+            f = c.next(timeout=30)
+        except ConnectionResetError:
+            f = None
+        if f is None:
+            return frames, time.monotonic() - start
+        frames.append((f[0], time.monotonic() - start))
+
+frames, closed = until_closed(mute)
+assert frames == [] and 4.5 <= closed <= 9, (frames, closed)
+frames, closed = until_closed(silent)
+pings = [t for op, t in frames if op == 9]
+assert len(pings) == 1 and 6.5 <= pings[0] <= 12, frames
+assert 14.5 <= closed <= 21, closed
+PY
+    join_and_finish
+}
+
+pids=()
+for c in versions flood silent; do
+    mkdir "$c"
+    cp p1.keys p2.keys one.jsonl one.rec "$c/"
+    echo "$version" >"$c/version"
+    (cd "$c" && "case_$c") >"$c.out" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed=1
+done
+cat versions.out flood.out silent.out
+[ "$failed" = 0 ] || exit 1
+echo "net_guard_test: ok"
