@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A table on loopback against peers that do not play by the protocol, each a small
 # python client of net_proxy.py's WebSocket code: a hello of another protocol version and
-# one of another program version are refused with both versions; a player who floods the
-# table is read at the stated rate, nothing lost; a message at the size bound is read and
-# one past it drops its connection unread; a connection that never sends its request,
+# one of another program version are refused with both versions; a watcher who sends, and
+# a player's key for the other seat, are closed with their reasons; a player who floods
+# the table is read at the stated rate, nothing lost; a message at the size bound is read,
+# one past it and a binary one drop their connections unread; a connection that never sends its request,
 # and a WebSocket peer that says nothing and answers no ping, are dropped at their stated
 # times. After each, a real joiner plays the match to its end: both records are one, and
 # both traces the one-machine match's.
@@ -107,11 +108,13 @@ PY
 }
 
 case_flood() {
-    # A player who sends 300 leaves at once: the table reads the first burst of 200
-    # messages (his hello among them) at once and the rest at 50 a second, and relays
-    # every one to a watcher, none lost. Then a message of exactly the size bound, which
-    # is read (and refused, as it is no hello), and one a byte over it, which drops its
-    # connection unread. The flooder's seat goes to the real joiner with his token.
+    # A watcher who sends anything is closed with the reason. A player who sends 300
+    # leaves at once: the table reads the first burst of 200 messages (his hello among
+    # them) at once and the rest at 50 a second, and relays every one to a watcher, none
+    # lost; his key for the other seat then closes him with the reason. Then a message of
+    # exactly the size bound, which is read (and refused, as it is no hello), and one a
+    # byte over it, and a binary message, each dropping its connection unread. The
+    # flooder's seat goes to the real joiner with his token.
     host h --drop-wait 30
     timeout 60 "$py" - "$port" "$code" <<'PY' || fail "the flood"
 import json, socket, sys, time
@@ -130,8 +133,25 @@ def welcomed(c, role):
         if got[0]["parts"] == len(got) - 1:
             return got[0]
 
+def closed_with(c, reason):
+    """The table's close, passing over what came before it, and then the end."""
+    while True:
+        f = c.next(timeout=10)
+        assert f is not None, "no close"
+        if f[0] == 8:
+            assert close_reason(f[2]) == (1000, reason), close_reason(f[2])
+            c.send(f[2], opcode=8)
+            assert c.next(timeout=10) is None
+            return
+
 watcher = Client(port)
 welcomed(watcher, "watch")
+# A watcher sends nothing: one that floods is closed at his first message.
+rogue = Client(port)
+welcomed(rogue, "watch")
+for _ in range(50):
+    rogue.send_json(t="presence", v=1, watchers=0)
+closed_with(rogue, "a watcher sends nothing")
 flooder = Client(port)
 start = time.monotonic()
 seat = welcomed(flooder, "play")
@@ -151,7 +171,9 @@ while len(times) < 300:
 # a second.
 assert sum(t < 1.0 for t in times) >= 150, times
 assert 1.6 <= times[299] - times[199] <= 10, times
-flooder.close()
+# His key for the other seat closes his connection.
+flooder.send_json(t="key", v=1, seat=1, n=0, code=19200)
+closed_with(flooder, "sent a key for the other seat")
 
 # The size bound, 65,536 bytes: a message of exactly that is read, one over is not.
 pad = 65536 - len('{"t":"x","p":""}')
@@ -166,6 +188,11 @@ assert frame is None or frame[0] == 8, frame  # no refusal: closed unread
 if frame is not None:
     assert close_reason(frame[2])[0] == 1009, close_reason(frame[2])
     assert over.next(timeout=10) is None
+# A binary message is no message of the protocol: its connection is dropped unread too.
+binary = Client(port)
+binary.send(b'{"t":"x"}', opcode=0x2)
+frame = binary.next(timeout=10)
+assert frame is None or frame[0] == 8, frame
 watcher.close()
 PY
     for _ in $(seq 400); do grep -q "^dorva: player 2 has left" h.err && break; sleep 0.05; done
