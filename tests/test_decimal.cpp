@@ -72,10 +72,17 @@ TEST(Decimal, EdgeValuesAsToChars) {
 
 // Random bit patterns over the whole range, and random powers of two (where the gap
 // below a number is half the gap above it).
+// The sanitizers find nothing more in a number's printing, at twice the cost.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomValues = 40000;
+#else
+constexpr int kRandomValues = 200000;
+#endif
+
 TEST(Decimal, RandomValuesAsToChars) {
     std::mt19937_64 rng(20261224);
     int checked = 0;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < kRandomValues; ++i) {
         const double d = std::bit_cast<double>(rng());
         if (!std::isfinite(d)) continue;
         ASSERT_EQ(session::detail::shortest_by_printf(d), by_to_chars(d)) << d;
@@ -92,7 +99,7 @@ TEST(Decimal, RandomValuesAsToChars) {
         const float f = std::ldexp(1.0f, e);
         ASSERT_EQ(session::detail::shortest_by_printf(f), by_to_chars(f)) << e;
     }
-    EXPECT_GT(checked, 100000);
+    EXPECT_GT(checked, kRandomValues / 2);
 }
 
 TEST(Decimal, ReadsTheNumberAtTheFront) {
