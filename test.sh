@@ -28,14 +28,17 @@ printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "sl
 # A format warning (a buffer that printf may overrun or cut) fails the run. The sanitizer
 # build leaves out the benchmarks, which the release build compiles and no test runs.
 werror="-Werror=format-truncation -Werror=format-overflow"
+# The tests need no debugger's tables, which are a third of the release build's time: the
+# release build has none (the same code, -O2 as built for play), the sanitizer build line
+# tables only, for the file and line of what it reports.
 for kind in release sanitize; do
     dir="$here/build-test-$kind"
     if [ $kind = release ]; then
         cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBILLIARD_SANITIZE=OFF \
-            -DCMAKE_CXX_FLAGS="$werror"
+            -DCMAKE_CXX_FLAGS="$werror" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
     else
         cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBILLIARD_SANITIZE=ON \
-            -DBILLIARD_BENCH=OFF -DCMAKE_CXX_FLAGS="$werror"
+            -DBILLIARD_BENCH=OFF -DCMAKE_CXX_FLAGS="$werror" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
     fi
     cmake --build "$dir" -j "$jobs"
     stage_done "build ($kind)"
