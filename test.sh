@@ -30,7 +30,9 @@ printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "sl
 werror="-Werror=format-truncation -Werror=format-overflow"
 # The tests need no debugger's tables, which are a third of the release build's time: the
 # release build has none (the same code, -O2 as built for play), the sanitizer build line
-# tables only, for the file and line of what it reports.
+# tables only, for the file and line of what it reports. The sanitizer build compiles each
+# library's sources as one (a unity build: its sources are written to allow it) and
+# leaves the headers' own checks to the release build, where they are the same.
 for kind in release sanitize; do
     dir="$here/build-test-$kind"
     if [ $kind = release ]; then
@@ -38,7 +40,8 @@ for kind in release sanitize; do
             -DCMAKE_CXX_FLAGS="$werror" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
     else
         cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBILLIARD_SANITIZE=ON \
-            -DBILLIARD_BENCH=OFF -DCMAKE_CXX_FLAGS="$werror" -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+            -DBILLIARD_BENCH=OFF -DCMAKE_CXX_FLAGS="$werror" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+            -DCMAKE_UNITY_BUILD=ON -DBILLIARD_HEADER_CHECKS=OFF
     fi
     cmake --build "$dir" -j "$jobs"
     stage_done "build ($kind)"

@@ -65,7 +65,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! { "${configure[@]}" -S "$here" -B "$foreign" -G Ninja -DCMAKE_BUILD_TYPE=Release \
            -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DBILLIARD_SANITIZE=OFF -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF \
-           -DBILLIARD_HOST_TOOLS="$native" -DCMAKE_INSTALL_PREFIX="$foreign" &&
+           -DCMAKE_UNITY_BUILD=ON -DBILLIARD_HOST_TOOLS="$native" -DCMAKE_INSTALL_PREFIX="$foreign" &&
        cmake --build "$foreign" --target qorin3 dorva vuzuvivi sprites; } >"$log" 2>&1; then
     tail -40 "$log"
     echo "$kind: the build failed"

@@ -27,7 +27,8 @@ fi
 build="$here/build-fuzz"
 if ! grep -qs '^BILLIARD_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
     CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DBILLIARD_SANITIZE=ON -DBILLIARD_FUZZ=ON -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF
+        -DBILLIARD_SANITIZE=ON -DBILLIARD_FUZZ=ON -DBILLIARD_TESTS=OFF -DBILLIARD_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_UNITY_BUILD=ON
 fi
 cmake --build "$build" --target fuzzers -j "$(nproc)"
 

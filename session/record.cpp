@@ -42,7 +42,7 @@ bool blank_line(std::string_view line) {
     return true;
 }
 
-bool is_digit(char c) {
+bool is_decimal_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -50,7 +50,7 @@ bool is_digit(char c) {
 bool is_version_tag(std::string_view w) {
     if (w.size() < 2 || w[0] != 'v') return false;
     for (const char c : w.substr(1))
-        if (!is_digit(c)) return false;
+        if (!is_decimal_digit(c)) return false;
     return true;
 }
 
@@ -161,7 +161,7 @@ plat::Result<RecordLines, session::ScriptError> read_record_lines(std::string_vi
             RecordHeader h;
             if (!read_header(w, line, &h, err)) return error;
             out.header = h;
-        } else if (is_directive(l, "#hash") && w.size() >= 2 && is_digit(w[1][0])) {
+        } else if (is_directive(l, "#hash") && w.size() >= 2 && is_decimal_digit(w[1][0])) {
             if (!read_hash(w, line, &out, err)) return error;
         }
     }
