@@ -410,6 +410,14 @@ class Incoming : public std::enable_shared_from_this<Incoming> {
     http::response<http::string_body> res_;
 };
 
+// A key is one small message, and the other side waits for it: it goes at once, not held
+// back until the one before is acknowledged (Nagle's algorithm would hold it up to the
+// peer's delayed acknowledgement, some 40 ms).
+void no_delay(tcp::socket& s) {
+    beast::error_code ec;
+    s.set_option(tcp::no_delay(true), ec);  // a socket that refuses it is still one
+}
+
 class Listener : public std::enable_shared_from_this<Listener> {
   public:
     Listener(Hub& hub, tcp::acceptor acceptor, Site site)
@@ -425,8 +433,10 @@ class Listener : public std::enable_shared_from_this<Listener> {
                 });
                 return;
             }
-            if (self->hub_.connections < self->hub_.limits.max_connections)
+            if (self->hub_.connections < self->hub_.limits.max_connections) {
+                no_delay(s);
                 std::make_shared<Incoming>(self->hub_, std::move(s), self->site_)->start();
+            }
             self->accept();  // a socket past the limit closes as it goes
         });
     }
@@ -452,6 +462,7 @@ class Connector : public std::enable_shared_from_this<Connector> {
                 self->stream_.expires_after(self->hub_.limits.handshake);
                 self->stream_.async_connect(r, [self](beast::error_code e, const tcp::endpoint&) {
                     if (e) return self->fail(e.message());
+                    no_delay(self->stream_.socket());
                     self->handshake();
                 });
             });
