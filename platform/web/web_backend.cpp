@@ -5,8 +5,8 @@
 // them hands the browser its turn (an Asyncify sleep in platform/web/library.js) and
 // goes on when a key comes or the time is up. The page ends a run that must stop at
 // once (its Back button, leaving the page) by never waking it again and dropping the
-// module's instance: nothing is thrown through the program, which is built without
-// exceptions here.
+// module's instance: nothing is thrown through the program from here (the page's build
+// catches exceptions only at the run's end, web/page.cmake).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -123,8 +123,14 @@ class WebBackend final : public Backend {
     TimeOfDay time_of_day() override { return local_time_of_day(); }
 
     void sound(int hz) override { web_sound(hz); }
-    // A note for the player: a line on the page under the screen, for a few seconds.
-    void notice(const std::string& text) override { web_notice(text.c_str()); }
+    // A note for the player: a line on the page under the screen, for a few seconds. The
+    // screen is shown as it stands first, so that the line speaks of what is seen: a
+    // match over a link may end right after its note (the opponent or the table gone, a
+    // forfeit) without a wait that would show the last picture.
+    void notice(const std::string& text) override {
+        refresh(true);
+        web_notice(text.c_str());
+    }
 
     // The page says that any key is awaited, so that a tap can give it.
     void hold_message() override {

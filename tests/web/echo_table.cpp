@@ -4,9 +4,9 @@
 // version and code checked, a seat or a watcher's place given) and then sends each
 // message it reads back as the codec writes it; a text "big N" (no message) is answered
 // by N bytes of text, for the joiner's size limit, and "flood N" by N keys at once (their
-// `n` 0 to N - 1), for the joiner's rate; "flood N bye" then closes the connection. It prints "port N" once listening,
-// then a line for each connection's opening and closing, and ends when its standard
-// input does.
+// `n` 0 to N - 1), for the joiner's rate; "flood N bye" then closes the connection. It
+// prints "port N" once listening, then a line for each connection's opening and closing,
+// and ends when its standard input does.
 //
 //   echo_table --code CODE [--program qorin3] [--version V] [--site DIR]
 #include <poll.h>

@@ -7,7 +7,7 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { createServer } from 'node:net';
+import { connect as connectTcp, createServer } from 'node:net';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { decodePng, firstDifference } from './png.mjs';
@@ -75,6 +75,71 @@ async function startHost(bin, work, args) {
   }
   host.address = m[1];
   return host;
+}
+
+// A proxy on 127.0.0.1 between a joiner and its table: the table's bytes pass as they
+// come; the joiner's pass too (its HTTP request, then its WebSocket frames whole), until
+// one of them holds `holdAt` (the frame's payload unmasked, as the table reads it): from
+// that frame on the joiner's bytes wait until release(), once. Its port, and whether it
+// holds.
+async function holdingProxy(tablePort, holdAt) {
+  const proxy = { held: false, holding: false, waiting: [], sockets: [] };
+  const server = createServer((joiner) => {
+    const table = connectTcp(tablePort, '127.0.0.1');
+    proxy.sockets.push(joiner, table);
+    table.on('data', (d) => joiner.write(d));
+    let buffer = Buffer.alloc(0);
+    let upgraded = false;
+    const forward = (chunk) => {
+      if (proxy.holding) proxy.waiting.push(chunk);
+      else table.write(chunk);
+    };
+    joiner.on('data', (d) => {
+      buffer = Buffer.concat([buffer, d]);
+      if (!upgraded) {
+        const end = buffer.indexOf('\r\n\r\n');
+        if (end < 0) return;
+        forward(buffer.subarray(0, end + 4));
+        buffer = buffer.subarray(end + 4);
+        upgraded = true;
+      }
+      // Whole frames: a client's are masked (RFC 6455 5.2).
+      for (;;) {
+        if (buffer.length < 2) return;
+        let length = buffer[1] & 0x7f, at = 2;
+        if (length === 126) {
+          if (buffer.length < 4) return;
+          length = buffer.readUInt16BE(2);
+          at = 4;
+        } else if (length === 127) {
+          if (buffer.length < 10) return;
+          length = Number(buffer.readBigUInt64BE(2));
+          at = 10;
+        }
+        const masked = (buffer[1] & 0x80) !== 0;
+        const whole = at + (masked ? 4 : 0) + length;
+        if (buffer.length < whole) return;
+        const payload = Buffer.from(buffer.subarray(whole - length, whole));
+        if (masked) for (let i = 0; i < length; i++) payload[i] ^= buffer[at + (i & 3)];
+        if (!proxy.held && payload.toString('latin1').includes(holdAt))
+          proxy.held = proxy.holding = true;
+        forward(buffer.subarray(0, whole));
+        buffer = buffer.subarray(whole);
+      }
+    });
+    const end = () => { joiner.destroy(); table.destroy(); };
+    joiner.on('error', end).on('close', end);
+    table.on('error', end).on('close', end);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  proxy.port = server.address().port;
+  proxy.release = () => {
+    proxy.holding = false;
+    const [, table] = proxy.sockets;
+    for (const chunk of proxy.waiting.splice(0)) table.write(chunk);
+  };
+  proxy.close = () => { for (const s of proxy.sockets) s.destroy(); server.close(); };
+  return proxy;
 }
 
 // Two texts of lines the same, or the first line where they differ.
@@ -504,13 +569,6 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
         if (code !== 0) throw new Error(`the host ended with ${code}: ${err}`);
         const trace = await page.evaluate(() => window.billiard.trace());
         const want = readFileSync(join(work, 'one.jsonl'), 'utf8');
-        const differ = (a, b, what) => {
-          const x = a.split('\n'), y = b.split('\n');
-          const i = x.findIndex((l, k) => l !== y[k]);
-          if (i >= 0 || x.length !== y.length)
-            throw new Error(`${what} differs at line ${i + 1}:\n  ${(x[i] || '(none)')
-              .slice(0, 160)}\n  ${(y[i] || '(none)').slice(0, 160)}`);
-        };
         differ(trace, want, 'the page\'s trace and the one-machine run\'s');
         differ(readFileSync(join(work, 'h.jsonl'), 'utf8'), want,
           'the host\'s trace and the one-machine run\'s');
@@ -530,6 +588,95 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
     } catch (e) {
       console.log('the runs are kept in ' + work);
       throw e;
+    }
+  });
+
+  // The page watches a dorva match between a native headless --host (player 1) and a
+  // native headless joiner (player 2), each from its own player's keys: four gentle shots,
+  // then the host's script runs out at his turn and he leaves. The joiner's link goes
+  // through a proxy that holds his bytes from his hash of shot 1 on, so that the match
+  // waits at his turn while the page comes: the page plays the record so far (shot 1) and
+  // goes on live (shots 2 to 4) once the proxy lets the joiner's keys through. At the end
+  // the page's trace and record are the host's, its canvas the screen of the record
+  // replayed headless.
+  await check('the page watches a native --host match that a headless joiner plays, ' +
+    'coming after a shot: its trace and record the host\'s, its canvas the replay\'s',
+  async () => {
+    need();
+    const work = mkdtempSync(join(tmpdir(), 'page-watch-'));
+    let host = null, proxy = null, joiner = null, joinerErr = '';
+    try {
+      const handicap = '1 0*2 Enter';
+      writeFileSync(join(work, 'p1.keys'), `${handicap} f Left*14 Tab f Left*14 Tab\n`);
+      writeFileSync(join(work, 'p2.keys'), `${handicap} Right*3 S-Up f Left*14 Tab ` +
+        'f Left*14 Tab\n');
+      host = await startHost(bin, work, ['--keys', 'p1.keys', '--trace', 'h.jsonl',
+        '--record', 'h.keys']);
+      const [, tablePort, code] = /^127\.0\.0\.1:(\d+)\/(\S+)$/.exec(host.address);
+      proxy = await holdingProxy(Number(tablePort), '"t":"hash"');
+      joiner = spawn(join(bin, 'dorva'), ['--headless', '--join',
+        `127.0.0.1:${proxy.port}/${code}`, '--keys', 'p2.keys', '--trace', 'j.jsonl'],
+      { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
+      joiner.stderr.on('data', (d) => { joinerErr += d; });
+      const joinerEnded = new Promise((r) => joiner.on('exit', (c) => r(c)));
+      const rests = (text) => text.split('\n').filter((l) => l.includes('"ev":"rest"')).length;
+      const hostRests = () => {
+        try {
+          return rests(readFileSync(join(work, 'h.jsonl'), 'utf8'));
+        } catch (e) {
+          return 0;
+        }
+      };
+      // The match waits at the joiner's first turn, shot 1 played.
+      const end = Date.now() + 20000;
+      while (!proxy.holding || hostRests() < 1) {
+        if (Date.now() > end) throw new Error(`no shot 1 held: ${host.err} ${joinerErr}`);
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      await page.goto('about:blank');
+      await page.goto(`${base}#dorva/vga/watch=${host.address}`);
+      // The record so far played through: shot 1 at rest on the page.
+      await page.waitForFunction(() => window.billiard.trace().split('\n')
+        .filter((l) => l.includes('"ev":"rest"')).length >= 1, null,
+      { timeout: 30000, polling: 20 });
+      if (hostRests() !== 1) throw new Error(`the host played on before the page came: ` +
+        `${hostRests()} shots`);
+      proxy.release();
+      await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+      for (const [what, ended] of [['host', host.ended], ['joiner', joinerEnded]]) {
+        const status = await Promise.race([ended,
+          new Promise((r) => setTimeout(() => r('still running'), 20000))]);
+        if (status !== 0) throw new Error(`the ${what} ended with ${status}: ${host.err} ${joinerErr}`);
+      }
+      const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
+        record: window.billiard.record(), status: window.billiard.status(),
+        png: document.getElementById('screen').toDataURL('image/png'),
+        shown: document.getElementById('table-message').textContent }));
+      if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
+      if (rests(got.trace) !== 4) throw new Error(`the page saw ${rests(got.trace)} shots`);
+      if (!/^dorva: (player 1 left the match|the table is gone)/.test(got.shown))
+        throw new Error('shown: ' + got.shown);
+      differ(got.trace, readFileSync(join(work, 'h.jsonl'), 'utf8'),
+        'the page\'s trace and the host\'s');
+      differ(got.record, readFileSync(join(work, 'h.keys'), 'utf8'),
+        'the page\'s record and the host\'s');
+      writeFileSync(join(work, 'w.keys'), got.record);
+      const replay = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', 'w.keys',
+        '--screenshot', 'r.png'], { cwd: work, encoding: 'utf8', timeout: 60000 });
+      if (replay.status !== 0) throw new Error('the record replayed: ' + replay.stderr);
+      const canvas = Buffer.from(got.png.slice(got.png.indexOf(',') + 1), 'base64');
+      writeFileSync(join(work, 'page.png'), canvas);
+      const diff = firstDifference(decodePng(canvas), decodePng(readFileSync(join(work, 'r.png'))));
+      if (diff) throw new Error('the canvas is not the replay\'s screen: ' + diff);
+      rmSync(work, { recursive: true, force: true });
+    } catch (e) {
+      console.log('the runs are kept in ' + work + (host ? '; the host said: ' + host.err : '') +
+        (joiner ? '; the joiner: ' + joinerErr : ''));
+      throw e;
+    } finally {
+      if (joiner) joiner.kill();
+      if (host) host.proc.kill();
+      if (proxy) proxy.close();
     }
   });
 
