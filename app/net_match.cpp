@@ -53,20 +53,25 @@ std::string player_name(int seat) {
 // --- the key sources ---
 
 std::optional<plat::KeyRead> RemoteKeys::next_key(Console& io) {
+    if (match_.at_win_display()) return match_.win_key(io);
     return match_.remote_key(io, seat_);
 }
 
 std::optional<bool> RemoteKeys::key_waiting(Console& io) {
+    if (match_.at_win_display()) return match_.win_waiting(io);
     return match_.remote_waiting(io, seat_);
 }
 
 std::optional<plat::KeyRead> OwnKeys::next_key(Console& io) {
-    if (!match_.in_local_action())
+    if (!match_.in_local_action()) {
         if (auto k = match_.handed_key(io)) return k;
+        if (match_.at_win_display()) return match_.win_key(io);
+    }
     return local_.next_key(io);
 }
 
 std::optional<bool> OwnKeys::key_waiting(Console& io) {
+    if (!match_.in_local_action() && match_.at_win_display()) return match_.win_waiting(io);
     return local_.key_waiting(io);
 }
 
@@ -347,7 +352,9 @@ session::ScriptKey NetMatch::taken(Item item) {
 }
 
 void NetMatch::relay(const session::ScriptKey& k, int seat) {
-    const net::PeerId origin = seat_peer_[static_cast<std::size_t>(seat)];
+    // The key that ends the win display goes back to its sender too: it counts.
+    const net::PeerId origin =
+        at_win_display() ? net::PeerId{0} : seat_peer_[static_cast<std::size_t>(seat)];
     send_all(key_message(k, seat + 1, keys_ - 1), origin);
 }
 
@@ -380,27 +387,99 @@ plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
 
 bool NetMatch::remote_waiting(Console& io, int seat) {
     std::deque<Item>& q = queue_of(seat);
-    const bool win_display = run_ && run_->where.place == core::Place::win_display;
+    pump();
+    if (!q.empty() && !q.front().hash && q.front().kind == Item::Kind::key) {
+        const Item& front = q.front();
+        return front.key.busy && front.key.after_ms <= io.waited();
+    }
+    return false;
+}
+
+bool NetMatch::at_win_display() const {
+    return run_ && run_->where.place == core::Place::win_display;
+}
+
+bool NetMatch::win_waiting(Console& io) {
+    const int turn = session::seat_at_turn(*run_);
+    const bool plays = setup_.own[0] || setup_.own[1];
     while (true) {
         pump();
-        // At the win display the shot's hash has been taken: what is left of it goes.
-        if (win_display)
-            while (!q.empty() && (q.front().hash || q.front().kind != Item::Kind::key)) {
+        // Its time not yet come: a key of the other side read there later than now.
+        bool pending = false;
+        // The shot's hash has been taken: what is left of it goes, and keys sent again.
+        const auto front_key = [&](std::deque<Item>& q) {
+            while (!q.empty() && (q.front().hash || q.front().kind != Item::Kind::key ||
+                                  (q.front().n >= 0 && q.front().n < keys_))) {
                 const Item item = q.front();
                 q.pop_front();
                 if (item.kind != Item::Kind::key) table_said(io, item);
             }
-        if (!q.empty() && !q.front().hash && q.front().kind == Item::Kind::key) {
-            const Item& front = q.front();
-            if (!front.key.busy) return win_display;  // a key read there as it came
-            return front.key.after_ms <= io.waited();
+            if (q.empty()) return false;
+            if (!q.front().key.busy || q.front().key.after_ms <= io.waited()) return true;
+            pending = true;
+            return false;
+        };
+        if (setup_.side == Side::table) {
+            if (plays && run_->local.key_waiting(io).value_or(false)) {
+                win_from_ = -1;
+                return true;
+            }
+            for (int s = 0; s < 2; ++s)
+                if (!setup_.own[static_cast<std::size_t>(s)] &&
+                    front_key(queues_[static_cast<std::size_t>(s)])) {
+                    win_from_ = s;
+                    return true;
+                }
+        } else {
+            if (front_key(stream_)) {
+                win_from_ = 2;
+                return true;
+            }
+            if (setup_.side == Side::player && !win_sent_ && !pending &&
+                run_->local.key_waiting(io).value_or(false)) {
+                // The joiner's key goes to the table, which says which key counts.
+                const auto waited = io.waited();
+                win_sending_ = true;
+                const plat::KeyRead read = run_->local.next_key(io).value();
+                win_sending_ = false;
+                session::ScriptKey k{read.code, read.shift, true};
+                k.after_ms = waited;
+                const net::Key m = key_message(k, welcome_seat_, keys_);
+                sent_.push_back(m);
+                link_->send(1, net::encode(m));
+                win_sent_ = true;
+                continue;
+            }
         }
-        if (!win_display || !setup_.virtual_time) return false;
-        // A headless run at the win display waits for the key that ends it: its clock
-        // costs nothing, and nothing else can end the display.
-        if (check_gone(io, seat)) return own_keys_->key_waiting(io).value_or(false);
+        if (pending) return false;  // its time comes as the display blinks
+        if (win_sent_) {
+            if (closed_) rejoin(io);
+            wait_link(io);
+            continue;
+        }
+        if (!setup_.virtual_time) return false;
+        // A headless run whose own player won, or whose script has a key to come as the
+        // display blinks, blinks on; one whose opponent won waits on the link for the key
+        // that ends it (its clock costs nothing meanwhile).
+        const session::ScriptSource* script = io.script();
+        if (setup_.own[static_cast<std::size_t>(turn)] || (plays && script && script->next_busy()))
+            return false;
+        if (check_gone(io, turn)) return false;  // the computer's seat now
         wait_link(io);
     }
+}
+
+plat::KeyRead NetMatch::win_key(Console& io) {
+    while (!win_waiting(io)) {
+        io.wait(20);
+    }
+    win_sent_ = false;
+    if (win_from_ < 0) return run_->local.next_key(io).value();
+    std::deque<Item>& q = win_from_ == 2 ? stream_ : queues_[static_cast<std::size_t>(win_from_)];
+    const session::ScriptKey k = taken(q.front());
+    q.pop_front();
+    io.take_key(k);
+    return {k.code, k.shift};
 }
 
 std::optional<plat::KeyRead> NetMatch::handed_key(Console& io) {
@@ -423,8 +502,9 @@ std::optional<plat::KeyRead> NetMatch::handed_key(Console& io) {
 void NetMatch::own_key(const session::ScriptKey& k) {
     const int seat = run_ ? session::seat_at_turn(*run_) : 0;
     // The handicap entry's key is of the player whose handicap is typed.
-    const int of =
-        run_ && run_->where.place == core::Place::handicap_entry ? run_->where.player : seat;
+    int of = run_ && run_->where.place == core::Place::handicap_entry ? run_->where.player : seat;
+    // The win display's key is of this machine's player, whoever won.
+    if (at_win_display() && !setup_.own[static_cast<std::size_t>(of)]) of = 1 - of;
     ++keys_;
     if (setup_.side == Side::table) {
         log_key(k);
@@ -443,7 +523,7 @@ bool NetMatch::screen_key(std::uint16_t code) {
 }
 
 bool NetMatch::screen_only(std::uint16_t code) const {
-    if (in_local_action()) return true;
+    if (in_local_action() || win_sending_) return true;
     return screen_key(code) && !(run_ && run_->where.place == core::Place::win_display);
 }
 

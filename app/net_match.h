@@ -109,6 +109,11 @@ class NetMatch {
     // --- the key sources ---
     plat::KeyRead remote_key(session::Console& io, int seat);
     bool remote_waiting(session::Console& io, int seat);
+    // The win display: either seat's key ends it, the first the table reads. A joiner's
+    // key is sent to the table, and the one the table took comes back in its stream.
+    bool win_waiting(session::Console& io);
+    plat::KeyRead win_key(session::Console& io);
+    bool at_win_display() const;
     // The record handed over still holds a key of this machine's seat: it is taken.
     std::optional<plat::KeyRead> handed_key(session::Console& io);
     // A key read from this machine's seat: to the others.
@@ -223,6 +228,12 @@ class NetMatch {
     std::unique_ptr<OwnKeys> own_keys_;
     session::Run* run_ = nullptr;
     int local_action_ = 0;
+    // The win display: where the key that ends it was found (-1 this machine's keyboard,
+    // 0 or 1 a remote seat's queue, 2 a joiner's stream), and whether a joiner has sent
+    // its key (it waits for the table's then, and sends no other).
+    int win_from_ = -1;
+    bool win_sent_ = false;
+    bool win_sending_ = false;
 };
 
 // The run's hooks with the match's around them: a remote shooter's keys taken up to its

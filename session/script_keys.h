@@ -41,6 +41,8 @@ class ScriptKeys {
         const ScriptKey& k = keys_.peek();
         return !k.busy || now_ - taken_ < k.after_ms;
     }
+    // The next key is a '!' key: the key-waiting test sees it in its time.
+    bool next_busy() const { return !done() && keys_.peek().busy; }
     // A blocking read; the next key, or nothing when the script has run out.
     bool take(ScriptKey* out);
     void wait(int ms) {

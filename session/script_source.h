@@ -46,6 +46,9 @@ class ScriptSource final : public KeySource {
     // A headless script whose next key is not yet due: the key-waiting test finds no key
     // (asked at every step of a rolling shot, so without a call).
     bool quiet_now() const { return pace_ == ScriptPace::headless && keys_.next_not_due(); }
+    // A headless script's next key is a '!' key, which the key-waiting test sees once
+    // the game has waited for it.
+    bool next_busy() const { return pace_ == ScriptPace::headless && keys_.next_busy(); }
     // The keys the computer or the hint typed (~) next in the script, up to the first
     // Tab, taken; false when the next key is not one (or a --play is over).
     bool take_computer(std::vector<plat::KeyRead>* keys);

@@ -213,6 +213,26 @@ case_local() {
     cmp -s one_local.jsonl j.jsonl || fail "the joiner's trace: $(diff one_local.jsonl j.jsonl | head -5)"
 }
 
+case_either() {
+    # 8. The win display ends by either seat's key, the first the table reads: player 2
+    # wins and presses his key 500 s into the display; player 1, the table, presses his
+    # 20 s after his last shot. Only the table's counts, in both records, and the match
+    # goes on as one machine plays those keys.
+    echo "$(cat p1.keys) !Space@20000" >p1either.keys
+    echo "$(cat p2.keys) !Enter@500000" >p2either.keys
+    host h --keys p1either.keys --trace h.jsonl --record h.rec
+    timeout 150 "$bin/dorva" --headless --keys p2either.keys --join "$addr" --trace j.jsonl \
+        --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    cmp -s h.rec j.rec || fail "j.rec is not the table's record: $(diff h.rec j.rec | head -5)"
+    [ "$(sed -n '/^#hash 11 /,$p' h.rec | grep -v '^#')" = "$(sed -n '/^#hash 11 /,$p' h.rec | grep -o '^!Space@[0-9]*$')" ] &&
+        sed -n '/^#hash 11 /,$p' h.rec | grep -q '^!Space@' || fail "not the table's key ends the display: $(cat h.rec)"
+    timeout 150 "$bin/dorva" --headless --keys h.rec --trace one_either.jsonl 2>replay.err ||
+        fail "the record does not play to its hashes: $(cat replay.err)"
+    cmp -s one_either.jsonl h.jsonl || fail "the table's trace: $(diff one_either.jsonl h.jsonl | head -5)"
+    cmp -s one_either.jsonl j.jsonl || fail "the joiner's trace: $(diff one_either.jsonl j.jsonl | head -5)"
+}
+
 case_mismatch() {
     # 6. A proxy turns the table's first Left key on its way to the joiner into a Right:
     # the joiner's first shot is another one, and every side stops at its hash with the
@@ -257,7 +277,7 @@ case_mismatch() {
 }
 
 # NET_CASES may name some of the cases, to run them alone.
-cases=${NET_CASES:-direct held cut served dropped mismatch local}
+cases=${NET_CASES:-direct held cut served dropped mismatch local either}
 pids=()
 for c in $cases; do
     mkdir "$c"
