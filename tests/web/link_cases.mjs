@@ -387,7 +387,8 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
       if (JSON.stringify(over.other) !== JSON.stringify(['closed ' + why]) ||
           over.seen.length > 10 || !over.seen.every((k, i) => k === i))
         throw new Error('past the bytes: ' + JSON.stringify(over));
-      await waitTable(table, 'the close', new RegExp(`^closed \\d+ closed by the peer \\(${why}\\)$`));
+      await waitTable(table, 'the close',
+        new RegExp(`^closed \\d+ closed by the peer \\(${why}\\)$`));
     } finally {
       table.stop();
     }
@@ -592,93 +593,106 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
   });
 
   // The page watches a dorva match between a native headless --host (player 1) and a
-  // native headless joiner (player 2), each from its own player's keys: four gentle shots,
-  // then the host's script runs out at his turn and he leaves. The joiner's link goes
-  // through a proxy that holds his bytes from his hash of shot 1 on, so that the match
-  // waits at his turn while the page comes: the page plays the record so far (shot 1) and
-  // goes on live (shots 2 to 4) once the proxy lets the joiner's keys through. At the end
-  // the page's trace and record are the host's, its canvas the screen of the record
-  // replayed headless.
-  await check('the page watches a native --host match that a headless joiner plays, ' +
-    'coming after a shot: its trace and record the host\'s, its canvas the replay\'s',
-  async () => {
-    need();
-    const work = mkdtempSync(join(tmpdir(), 'page-watch-'));
-    let host = null, proxy = null, joiner = null, joinerErr = '';
-    try {
-      const handicap = '1 0*2 Enter';
-      writeFileSync(join(work, 'p1.keys'), `${handicap} f Left*14 Tab f Left*14 Tab\n`);
-      writeFileSync(join(work, 'p2.keys'), `${handicap} Right*3 S-Up f Left*14 Tab ` +
-        'f Left*14 Tab\n');
-      host = await startHost(bin, work, ['--keys', 'p1.keys', '--trace', 'h.jsonl',
-        '--record', 'h.keys']);
-      const [, tablePort, code] = /^127\.0\.0\.1:(\d+)\/(\S+)$/.exec(host.address);
-      proxy = await holdingProxy(Number(tablePort), '"t":"hash"');
-      joiner = spawn(join(bin, 'dorva'), ['--headless', '--join',
-        `127.0.0.1:${proxy.port}/${code}`, '--keys', 'p2.keys', '--trace', 'j.jsonl'],
-      { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
-      joiner.stderr.on('data', (d) => { joinerErr += d; });
-      const joinerEnded = new Promise((r) => joiner.on('exit', (c) => r(c)));
-      const rests = (text) => text.split('\n').filter((l) => l.includes('"ev":"rest"')).length;
-      const hostRests = () => {
-        try {
-          return rests(readFileSync(join(work, 'h.jsonl'), 'utf8'));
-        } catch (e) {
-          return 0;
+  // native headless joiner (player 2), each from its own player's keys. The joiner's link
+  // goes through a proxy that holds his bytes from his hash of shot 1 on, so that the
+  // match waits at his turn while the page comes: the page plays the record so far (shot
+  // 1) and goes on live once the proxy lets the joiner through. At the end the page's
+  // trace and record are the host's, its canvas the screen of its record replayed
+  // headless, and the match's last line is under the field. Two ends, each by a throw of
+  // the match on the page: four gentle shots, then the host's script runs out at his turn
+  // and he leaves; or the joiner's script runs out at his first turn and the table, after
+  // --drop-wait, gives the match to player 1 (the record's #forfeit line).
+  const WATCHED = [
+    { name: 'the host leaving after four shots', p1: 'f Left*14 Tab f Left*14 Tab',
+      p2: 'Right*3 S-Up f Left*14 Tab f Left*14 Tab', table: [], shots: 4,
+      line: /^dorva: (player 1 left the match|the table is gone)/ },
+    { name: 'a forfeit, the joiner gone', p1: 'f Left*14 Tab', p2: '',
+      table: ['--drop-wait', '1'], shots: 1,
+      line: /^dorva: player 1 wins the match: player 2 has gone$/ },
+  ];
+  for (const watched of WATCHED) {
+    await check('the page watches a native --host match that a headless joiner plays, ' +
+      `coming after a shot, to ${watched.name}: its trace and record the host's, its ` +
+      'canvas the replay\'s', async () => {
+      need();
+      const work = mkdtempSync(join(tmpdir(), 'page-watch-'));
+      let host = null, proxy = null, joiner = null, joinerErr = '';
+      try {
+        const handicap = '1 0*2 Enter';
+        writeFileSync(join(work, 'p1.keys'), `${handicap} ${watched.p1}\n`);
+        writeFileSync(join(work, 'p2.keys'), `${handicap} ${watched.p2}\n`);
+        host = await startHost(bin, work, ['--keys', 'p1.keys', '--trace', 'h.jsonl',
+          '--record', 'h.keys', ...watched.table]);
+        const [, tablePort, code] = /^127\.0\.0\.1:(\d+)\/(\S+)$/.exec(host.address);
+        proxy = await holdingProxy(Number(tablePort), '"t":"hash"');
+        joiner = spawn(join(bin, 'dorva'), ['--headless', '--join',
+          `127.0.0.1:${proxy.port}/${code}`, '--keys', 'p2.keys', '--trace', 'j.jsonl'],
+        { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
+        joiner.stderr.on('data', (d) => { joinerErr += d; });
+        const joinerEnded = new Promise((r) => joiner.on('exit', (c) => r(c)));
+        const rests = (text) => text.split('\n').filter((l) => l.includes('"ev":"rest"')).length;
+        const hostRests = () => {
+          try {
+            return rests(readFileSync(join(work, 'h.jsonl'), 'utf8'));
+          } catch (e) {
+            return 0;
+          }
+        };
+        // The match waits at the joiner's first turn, shot 1 played.
+        const end = Date.now() + 20000;
+        while (!proxy.holding || hostRests() < 1) {
+          if (Date.now() > end) throw new Error(`no shot 1 held: ${host.err} ${joinerErr}`);
+          await new Promise((r) => setTimeout(r, 20));
         }
-      };
-      // The match waits at the joiner's first turn, shot 1 played.
-      const end = Date.now() + 20000;
-      while (!proxy.holding || hostRests() < 1) {
-        if (Date.now() > end) throw new Error(`no shot 1 held: ${host.err} ${joinerErr}`);
-        await new Promise((r) => setTimeout(r, 20));
+        await page.goto('about:blank');
+        await page.goto(`${base}#dorva/vga/watch=${host.address}`);
+        // The record so far played through: shot 1 at rest on the page.
+        await page.waitForFunction(() => window.billiard.trace().split('\n')
+          .filter((l) => l.includes('"ev":"rest"')).length >= 1, null,
+        { timeout: 30000, polling: 20 });
+        if (hostRests() !== 1) throw new Error(`the host played on before the page came: ` +
+          `${hostRests()} shots`);
+        proxy.release();
+        await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+        for (const [what, ended] of [['host', host.ended], ['joiner', joinerEnded]]) {
+          const status = await Promise.race([ended,
+            new Promise((r) => setTimeout(() => r('still running'), 20000))]);
+          if (status !== 0)
+            throw new Error(`the ${what} ended with ${status}: ${host.err} ${joinerErr}`);
+        }
+        const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
+          record: window.billiard.record(), status: window.billiard.status(),
+          png: document.getElementById('screen').toDataURL('image/png'),
+          shown: document.getElementById('table-message').textContent }));
+        if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
+        if (rests(got.trace) !== watched.shots)
+          throw new Error(`the page saw ${rests(got.trace)} shots`);
+        if (!watched.line.test(got.shown)) throw new Error('shown: ' + got.shown);
+        differ(got.trace, readFileSync(join(work, 'h.jsonl'), 'utf8'),
+          'the page\'s trace and the host\'s');
+        differ(got.record, readFileSync(join(work, 'h.keys'), 'utf8'),
+          'the page\'s record and the host\'s');
+        writeFileSync(join(work, 'w.keys'), got.record);
+        const replay = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', 'w.keys',
+          '--screenshot', 'r.png'], { cwd: work, encoding: 'utf8', timeout: 60000 });
+        if (replay.status !== 0) throw new Error('the record replayed: ' + replay.stderr);
+        const canvas = Buffer.from(got.png.slice(got.png.indexOf(',') + 1), 'base64');
+        writeFileSync(join(work, 'page.png'), canvas);
+        const diff = firstDifference(decodePng(canvas),
+          decodePng(readFileSync(join(work, 'r.png'))));
+        if (diff) throw new Error('the canvas is not the replay\'s screen: ' + diff);
+        rmSync(work, { recursive: true, force: true });
+      } catch (e) {
+        console.log('the runs are kept in ' + work + (host ? '; the host said: ' + host.err : '') +
+          (joiner ? '; the joiner: ' + joinerErr : ''));
+        throw e;
+      } finally {
+        if (joiner) joiner.kill();
+        if (host) host.proc.kill();
+        if (proxy) proxy.close();
       }
-      await page.goto('about:blank');
-      await page.goto(`${base}#dorva/vga/watch=${host.address}`);
-      // The record so far played through: shot 1 at rest on the page.
-      await page.waitForFunction(() => window.billiard.trace().split('\n')
-        .filter((l) => l.includes('"ev":"rest"')).length >= 1, null,
-      { timeout: 30000, polling: 20 });
-      if (hostRests() !== 1) throw new Error(`the host played on before the page came: ` +
-        `${hostRests()} shots`);
-      proxy.release();
-      await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
-      for (const [what, ended] of [['host', host.ended], ['joiner', joinerEnded]]) {
-        const status = await Promise.race([ended,
-          new Promise((r) => setTimeout(() => r('still running'), 20000))]);
-        if (status !== 0) throw new Error(`the ${what} ended with ${status}: ${host.err} ${joinerErr}`);
-      }
-      const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
-        record: window.billiard.record(), status: window.billiard.status(),
-        png: document.getElementById('screen').toDataURL('image/png'),
-        shown: document.getElementById('table-message').textContent }));
-      if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
-      if (rests(got.trace) !== 4) throw new Error(`the page saw ${rests(got.trace)} shots`);
-      if (!/^dorva: (player 1 left the match|the table is gone)/.test(got.shown))
-        throw new Error('shown: ' + got.shown);
-      differ(got.trace, readFileSync(join(work, 'h.jsonl'), 'utf8'),
-        'the page\'s trace and the host\'s');
-      differ(got.record, readFileSync(join(work, 'h.keys'), 'utf8'),
-        'the page\'s record and the host\'s');
-      writeFileSync(join(work, 'w.keys'), got.record);
-      const replay = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', 'w.keys',
-        '--screenshot', 'r.png'], { cwd: work, encoding: 'utf8', timeout: 60000 });
-      if (replay.status !== 0) throw new Error('the record replayed: ' + replay.stderr);
-      const canvas = Buffer.from(got.png.slice(got.png.indexOf(',') + 1), 'base64');
-      writeFileSync(join(work, 'page.png'), canvas);
-      const diff = firstDifference(decodePng(canvas), decodePng(readFileSync(join(work, 'r.png'))));
-      if (diff) throw new Error('the canvas is not the replay\'s screen: ' + diff);
-      rmSync(work, { recursive: true, force: true });
-    } catch (e) {
-      console.log('the runs are kept in ' + work + (host ? '; the host said: ' + host.err : '') +
-        (joiner ? '; the joiner: ' + joinerErr : ''));
-      throw e;
-    } finally {
-      if (joiner) joiner.kill();
-      if (host) host.proc.kill();
-      if (proxy) proxy.close();
-    }
-  });
+    });
+  }
 
   // Two pages play each other through a native --serve table: the same three shots, the
   // first page player 1, the second player 2, who ends the match with Esc at his turn.
