@@ -381,7 +381,12 @@ echo "ok: a long turn's record takes $((with - without)) KiB more than the run w
 # --- the computer's and the hint's keys in a record ---
 # NAME|PROG|KEYS|ARGS|OTHER: a run against the computer or with hints recorded; OTHER is
 # the sed of its header that makes the search play otherwise (another level or seed).
+# The sanitizer build plays the shorter two: a whole match of the computer at level 6
+# there is a minute of searching, which the release build runs.
+sanitized=
+grep -qs '^BILLIARD_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && sanitized=1
 while IFS='|' read -r name prog keys args other; do
+    [ -n "$sanitized" ] && [ "$name" = both ] && continue
     echo "$keys" >"$name.keys"
     read -r -a words <<<"$args"
     run "$name" "$prog" --keys "$name.keys" "${words[@]}" --record "$name.rec" --trace "$name.jsonl"

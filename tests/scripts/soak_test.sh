@@ -21,9 +21,13 @@ trap 'rm -rf "$runs"' EXIT
 "$py" "$soak/soak.py" "$build" --scripts 3 --seed 7100 --guided 0 --computer 0 --jobs 2 \
     --keep-all "$runs/all" --keep "$build/soak-findings"
 
-# A match of each two-player game that the computer plays alone, at a level from the seed.
-"$py" "$soak/soak.py" "$build" --scripts 1 --seed 7300 --computer 1 --jobs 2 \
-    --program qorin3 --program dorva --keep "$build/soak-findings"
+# A match of each two-player game that the computer plays alone, at a level from the seed:
+# in the release build (under the sanitizers its searches take a minute and more, and the
+# search's own tests run there).
+if ! grep -qs '^BILLIARD_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    "$py" "$soak/soak.py" "$build" --scripts 1 --seed 7300 --computer 1 --jobs 2 \
+        --program qorin3 --program dorva --keep "$build/soak-findings"
+fi
 
 # One match played through the program; with this seed it reaches the finish phase and
 # a win, where the faults of the beep and of the win display are put.
