@@ -3,13 +3,15 @@
 
     net_figures.py BUILD_DIR WORK_DIR
 
-1. Key latency: a dorva match of 11 shots between a headless --host (player 1) and a
-   headless --join (player 2), both under strace. A key of player 1 is read on the host
-   when the host's link thread writes its frame to the socket (sendmsg; the key was read
-   microseconds before), and on the joiner when the joiner's game thread takes the event
-   that frame became out of its link's inbox (the read of the inbox's eventfd that follows
-   the link thread's write to it). Median and 99th percentile over every key of player 1
-   in three matches; also the part of it up to the joiner's recvmsg (the link).
+1. Key latency: player 1's handicap and first two turns of the golden dorva match typed
+   by xdotool into a --host window under Xvfb, a key every 100 ms and every 30 ms; and
+   three whole matches of 11 shots between a headless --host (player 1) and a headless
+   --join (player 2); the joiner headless from player 2's keys; both sides under strace.
+   A key of player 1 is read on the host when the host's link thread writes its frame to
+   the socket (sendmsg; the key was read microseconds before), and on the joiner when the
+   joiner's game thread takes the event that frame became out of its link's inbox (the
+   read of the inbox's eventfd that follows the link thread's write to it). Median and
+   99th percentile; also the part of it up to the joiner's recvmsg (the link).
 2. A watcher joining a match of about 500 shots: the host and a joiner play 500 shots
    (their own keys, a few per shot), the joiner's script runs out at his turn and the
    table waits for him; a headless --watch is started then, and is live when its trace
@@ -102,14 +104,39 @@ def messages(calls, call):
         if not text.startswith(call) or "iov_base" not in text:
             continue
         fd = int(text[len(call):text.index(",")])
-        if sock is None:
-            sock = fd
+        data = b"".join(unescape(x) for x in IOV.findall(text))
+        if sock is None and data.startswith(b"HTTP/1.1 101 "):
+            sock = fd  # the WebSocket's, not the window's X connection
         if fd != sock:
             continue
-        data = b"".join(unescape(x) for x in IOV.findall(text))
         for op, _, payload in frames.feed(data):
             if op == 1:
                 yield t, json.loads(payload)
+
+
+def latencies(h_st, j_st):
+    """For each key of player 1: from the host's sendmsg of its frame to the joiner's game
+    thread taking its event, and to the joiner's recvmsg of it (seconds)."""
+    sent = {}  # key number -> the host's sendmsg of it
+    for t, m in messages(syscalls(h_st), "sendmsg("):
+        if m.get("t") == "key" and m.get("seat") == 1:
+            sent.setdefault(m["n"], t)
+    calls = list(syscalls(j_st))
+    main_tid = calls[0][0]
+    inbox = next(int(x.rsplit("= ", 1)[1]) for _, _, x in calls if x.startswith("eventfd2("))
+    received = list(messages(calls, "recvmsg("))
+    pushes = [t for tid, t, x in calls if tid != main_tid and x.startswith(f"write({inbox},")]
+    takes = [t for tid, t, x in calls
+             if tid == main_tid and x.startswith(f"read({inbox},") and x.endswith("= 8")]
+    lat, link = [], []
+    # The inbox's first event is the connection's opening; then one a message.
+    for i, (t_recv, m) in enumerate(received):
+        if m.get("t") != "key" or m.get("seat") != 1 or m["n"] not in sent:
+            continue
+        taken = next(t for t in takes if t >= pushes[i + 1])
+        lat.append(taken - sent[m["n"]])
+        link.append(t_recv - sent[m["n"]])
+    return lat, link
 
 
 def key_latency(rounds=3):
@@ -122,26 +149,90 @@ def key_latency(rounds=3):
         subprocess.run([*STRACE, "-o", j_st, BIN, "--headless", "--join", addr, "--keys",
                         keys[2]], stderr=open(f"{WORK}/j{r}.err", "w"), check=True)
         table.wait()
-        sent = {}  # key number -> the host's sendmsg of it
-        for t, m in messages(syscalls(h_st), "sendmsg("):
-            if m.get("t") == "key" and m.get("seat") == 1:
-                sent.setdefault(m["n"], t)
-        calls = list(syscalls(j_st))
-        main_tid = calls[0][0]
-        inbox = next(int(x.rsplit("= ", 1)[1]) for _, _, x in calls if x.startswith("eventfd2("))
-        received = list(messages(calls, "recvmsg("))
-        pushes = [t for tid, t, x in calls if tid != main_tid and x.startswith(f"write({inbox},")]
-        takes = [t for tid, t, x in calls
-                 if tid == main_tid and x.startswith(f"read({inbox},") and x.endswith("= 8")]
-        # The inbox's first event is the connection's opening; then one a message.
-        for i, (t_recv, m) in enumerate(received):
-            if m.get("t") != "key" or m.get("seat") != 1 or m["n"] not in sent:
-                continue
-            pushed = pushes[i + 1]
-            taken = next(t for t in takes if t >= pushed)
-            lat.append(taken - sent[m["n"]])
-            link.append(t_recv - sent[m["n"]])
+        a, b = latencies(h_st, j_st)
+        lat += a
+        link += b
     return lat, link
+
+
+def xkeys(tokens):
+    """Key-script tokens as xdotool's key names."""
+    names = {"Enter": "Return", "Tab": "Tab"}
+    out = []
+    for tok in tokens:
+        name, _, times = tok.partition("*")
+        shift = name.startswith("S-")
+        name = name[2:] if shift else name
+        name = names.get(name, name)
+        out += [("shift+" if shift else "") + name] * int(times or 1)
+    return out
+
+
+def wait_trace(path, event, count, limit=60):
+    start = time.monotonic()
+    while time.monotonic() - start < limit:
+        if os.path.exists(path) and open(path).read().count(f'"ev":"{event}"') >= count:
+            return
+        time.sleep(0.05)
+    raise SystemExit(f"no {count} {event} events in {path}")
+
+
+def typed_latency(delay_ms):
+    """Player 1's handicap and first two turns typed into a host's window under Xvfb by
+    xdotool, a key every `delay_ms`; the joiner headless, both under strace."""
+    keys = key_scripts()
+    p1 = open(keys[1]).read().split()
+    tab = [i for i, k in enumerate(p1) if k == "Tab"]
+    parts = [p1[:3], p1[3:tab[0] + 1], p1[tab[0] + 1:tab[1] + 1]]
+    env = dict(os.environ, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+               SDL_RENDER_DRIVER="software", HOME=f"{WORK}/home", XDG_DATA_HOME=f"{WORK}/data")
+    env.pop("WAYLAND_DISPLAY", None)
+    os.makedirs(f"{WORK}/home", exist_ok=True)
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
+    os.close(w)
+    env["DISPLAY"] = ":" + os.read(r, 16).decode().strip()
+    name = f"typed{delay_ms}"
+    h_st, j_st, trace = f"{WORK}/{name}_h.st", f"{WORK}/{name}_j.st", f"{WORK}/{name}.jsonl"
+    table = joiner = None
+    try:
+        table = subprocess.Popen([*STRACE, "-o", h_st, BIN, "--host", "127.0.0.1:0",
+                                  "--trace", trace], env=env,
+                                 stderr=open(f"{WORK}/{name}_h.err", "w"))
+        for _ in range(600):
+            m = re.search(r"join it with --join (\S+)", open(f"{WORK}/{name}_h.err").read())
+            if m:
+                break
+            time.sleep(0.05)
+        joiner = subprocess.Popen([*STRACE, "-o", j_st, BIN, "--headless", "--join", m.group(1),
+                                   "--keys", keys[2]], stderr=open(f"{WORK}/{name}_j.err", "w"))
+        win = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "dorva"],
+                             env=env, capture_output=True, text=True, timeout=30).stdout.split()
+        if not win:
+            win = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "dorva"],
+                                 env=env, capture_output=True, text=True, timeout=30).stdout.split()
+        subprocess.run(["xdotool", "windowfocus", "--sync", win[0]], env=env, timeout=10)
+        for i, part in enumerate(parts):
+            if i == 1:
+                wait_trace(trace, "display", 1)
+            if i == 2:
+                wait_trace(trace, "rest", 1)
+            subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *xkeys(part)], env=env,
+                           timeout=120, check=True)
+        wait_trace(trace, "rest", 2, 120)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=10)
+        table.wait(timeout=30)
+        joiner.wait(timeout=30)
+    finally:
+        for p in (table, joiner):
+            if p and p.poll() is None:
+                p.kill()
+                p.wait()
+        xvfb.terminate()
+        xvfb.wait()
+    return latencies(h_st, j_st)
 
 
 def key_scripts():
@@ -240,6 +331,13 @@ def main():
     lk = [x * 1000 for x in link]
     print(f"  of it the link, host's sendmsg to joiner's recvmsg: median "
           f"{statistics.median(lk):.2f} ms, 99th percentile {pct(lk, 99):.2f} ms")
+    for delay in (100, 30):
+        lat, link = typed_latency(delay)
+        ms, lk = [x * 1000 for x in lat], [x * 1000 for x in link]
+        print(f"typed into the host's window a key every {delay} ms: median "
+              f"{statistics.median(ms):.2f} ms, 99th percentile {pct(ms, 99):.2f} ms, most "
+              f"{max(ms):.2f} ms ({len(ms)} keys); the link's median {statistics.median(lk):.2f} "
+              f"ms, 99th percentile {pct(lk, 99):.2f} ms")
 
     n = long_match()
     table, addr = open_table(["--keys", f"{WORK}/long1.keys", "--drop-wait", "60", "--record",
