@@ -63,11 +63,23 @@ std::optional<bool> RemoteKeys::key_waiting(Console& io) {
 }
 
 std::optional<plat::KeyRead> OwnKeys::next_key(Console& io) {
-    if (!match_.in_local_action()) {
-        if (auto k = match_.handed_key(io)) return k;
-        if (match_.at_win_display()) return match_.win_key(io);
+    if (match_.in_local_action()) return local_.next_key(io);
+    if (auto k = match_.handed_key(io)) return k;
+    if (match_.at_win_display()) return match_.win_key(io);
+    while (true) {
+        if (match_.new_match_due()) {
+            const plat::KeyRead r{plat::ascii_key('R'), 0};
+            io.take_key(r);
+            return r;
+        }
+        const std::optional<plat::KeyRead> k = local_.next_key(io);
+        // Taken as neither key nor record: the seat asks for a new match.
+        if (k && match_.asks_new_match(k->code)) {
+            match_.ask_new_match(session::seat_at_turn(*match_.run()));
+            continue;
+        }
+        return k;
     }
-    return local_.next_key(io);
 }
 
 std::optional<bool> OwnKeys::key_waiting(Console& io) {
@@ -324,6 +336,14 @@ void NetMatch::seat_run(session::Run& g) {
                 : static_cast<session::KeySource*>(&remote_[s]);
     g.io.key_read = [this](const session::ScriptKey& k) { own_key(k); };
     g.io.screen_only = [this](std::uint16_t code) { return screen_only(code); };
+    // A player not at turn asks for a new match with R while the other's keys come.
+    g.io.key_dropped = [this](plat::KeyRead k) {
+        if (!reset_key(k.code) || !in_shot_control()) return;
+        const int other = 1 - session::seat_at_turn(*run_);
+        if (!setup_.own[static_cast<std::size_t>(1 - other)] &&
+            setup_.own[static_cast<std::size_t>(other)])
+            ask_new_match(other);
+    };
 }
 
 std::deque<NetMatch::Item>& NetMatch::queue_of(int seat) {
@@ -522,8 +542,54 @@ bool NetMatch::screen_key(std::uint16_t code) {
            code == plat::key::F12;
 }
 
+bool NetMatch::reset_key(std::uint16_t code) {
+    return code == plat::ascii_key('r') || code == plat::ascii_key('R') || code == plat::key::Del;
+}
+
+bool NetMatch::in_shot_control() const {
+    if (!run_) return false;
+    const core::Place at = run_->where.place;
+    return at == core::Place::aiming || at == core::Place::force || at == core::Place::spin ||
+           at == core::Place::masse;
+}
+
+bool NetMatch::asked_live(int seat) const {
+    const auto& at = asked_[static_cast<std::size_t>(seat)];
+    return at && std::chrono::steady_clock::now() - *at <= std::chrono::milliseconds(kNewMatchMs);
+}
+
+bool NetMatch::asks_new_match(std::uint16_t code) const {
+    if (!reset_key(code) || !in_shot_control() || in_local_action()) return false;
+    const int other = 1 - session::seat_at_turn(*run_);
+    return !setup_.own[static_cast<std::size_t>(other)] && !asked_live(other);
+}
+
+bool NetMatch::new_match_due() const {
+    if (!in_shot_control()) return false;
+    const int turn = session::seat_at_turn(*run_);
+    return setup_.own[static_cast<std::size_t>(turn)] && asked_live(turn) && asked_live(1 - turn);
+}
+
+// This machine's player asks for a new match: the others are told, and the asker's
+// screen says what it waits for.
+void NetMatch::ask_new_match(int seat) {
+    asked_[static_cast<std::size_t>(seat)] = std::chrono::steady_clock::now();
+    if (setup_.side == Side::table)
+        send_all(net::NewMatch{seat + 1});
+    else if (setup_.side == Side::player)
+        link_->send(1, net::encode(net::NewMatch{seat + 1}));
+    say("a new match once " + player_name(1 - seat) + " also presses R within " +
+        std::to_string(kNewMatchMs / 1000) + " s");
+}
+
+void NetMatch::heard_new_match(int seat) {
+    asked_[static_cast<std::size_t>(seat)] = std::chrono::steady_clock::now();
+    say(player_name(seat) + " asks for a new match: R within " +
+        std::to_string(kNewMatchMs / 1000) + " s agrees");
+}
+
 bool NetMatch::screen_only(std::uint16_t code) const {
-    if (in_local_action() || win_sending_) return true;
+    if (in_local_action() || win_sending_ || asks_new_match(code)) return true;
     return screen_key(code) && !(run_ && run_->where.place == core::Place::win_display);
 }
 
@@ -724,8 +790,14 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
     } else if (std::holds_alternative<net::Leave>(m)) {
         left_[static_cast<std::size_t>(seat)] = true;
         send_all(net::Leave{peer.seat}, id);
+    } else if (const auto* r = std::get_if<net::NewMatch>(&m)) {
+        if (r->seat != peer.seat) {
+            link_->close(id, "asked for a new match for the other seat");
+            return;
+        }
+        heard_new_match(seat);
+        send_all(*r, id);
     }
-    // Anything else a player may send (a new match asked for) the table does not take yet.
 }
 
 void NetMatch::joiner_message(const net::Message& m) {
@@ -760,6 +832,8 @@ void NetMatch::joiner_message(const net::Message& m) {
     } else if (const auto* l = std::get_if<net::Leave>(&m)) {
         left_[static_cast<std::size_t>(l->seat - 1)] = true;
         say(player_name(l->seat - 1) + " left the match");
+    } else if (const auto* r = std::get_if<net::NewMatch>(&m)) {
+        if (!setup_.own[static_cast<std::size_t>(r->seat - 1)]) heard_new_match(r->seat - 1);
     } else if (const auto* t = std::get_if<net::Takeover>(&m)) {
         Item item;
         item.kind = Item::Kind::takeover;

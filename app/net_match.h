@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -105,10 +106,23 @@ class NetMatch {
 
     // The run's seats take their keys from the link where another machine types them.
     void seat_run(session::Run& g);
+    session::Run* run() const { return run_; }
 
     // --- the key sources ---
     plat::KeyRead remote_key(session::Console& io, int seat);
     bool remote_waiting(session::Console& io, int seat);
+    // R (new match) needs both seats: a player's R in a shot control, while the other
+    // seat is another machine's player who has not asked within kNewMatchMs, is a request
+    // (neither the key nor recorded); the second within the time is the key itself, of
+    // the seat at turn, in the stream where its machine reads it.
+    static constexpr int kNewMatchMs = 10000;
+    static bool reset_key(std::uint16_t code);
+    bool asks_new_match(std::uint16_t code) const;
+    void ask_new_match(int seat);
+    // The other seat's request has come while this machine's own stands: its seat at
+    // turn types the R at its next shot control.
+    bool new_match_due() const;
+    void new_match_began() { asked_ = {}; }
     // The win display: either seat's key ends it, the first the table reads. A joiner's
     // key is sent to the table, and the one the table took comes back in its stream.
     bool win_waiting(session::Console& io);
@@ -231,6 +245,11 @@ class NetMatch {
     // The win display: where the key that ends it was found (-1 this machine's keyboard,
     // 0 or 1 a remote seat's queue, 2 a joiner's stream), and whether a joiner has sent
     // its key (it waits for the table's then, and sends no other).
+    // When each seat's request for a new match was made, or heard, here.
+    std::array<std::optional<std::chrono::steady_clock::time_point>, 2> asked_{};
+    bool asked_live(int seat) const;
+    bool in_shot_control() const;
+    void heard_new_match(int seat);
     int win_from_ = -1;
     bool win_sent_ = false;
     bool win_sending_ = false;
@@ -249,7 +268,10 @@ class NetHooks final : public session::RunHooks {
     void shot_judged(session::Run& g, const core::Verdict& v,
                      std::span<const core::ShotEvent> events) override;
     void shot_ended(session::Run& g) override;
-    void match_begins(session::Run& g) override { next_.match_begins(g); }
+    void match_begins(session::Run& g) override {
+        match_.new_match_began();
+        next_.match_begins(g);
+    }
     void balls_set(session::Run& g) override { next_.balls_set(g); }
 
   private:

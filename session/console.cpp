@@ -79,8 +79,11 @@ void Console::type_script(const KeyScript& keys, ScriptPace pace, std::string pr
 void Console::drop_held(bool esc_ends) {
     plat::Event e;
     bool esc = false;
-    while (machine_.poll_event(&e))
-        esc = esc || (esc_ends && e.kind == plat::Event::Kind::key && e.key.code == plat::key::Esc);
+    while (machine_.poll_event(&e)) {
+        if (e.kind != plat::Event::Kind::key) continue;
+        esc = esc || (esc_ends && e.key.code == plat::key::Esc);
+        if (key_dropped) key_dropped(e.key);
+    }
     if (!esc) return;
     if (machine_.ends_at_once()) throw plat::Quit{};
     held_esc_ = true;

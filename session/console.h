@@ -124,6 +124,9 @@ class Console {
     // replay, the figures and the key that ends them). Such a key is neither recorded
     // nor told to key_read, and the time waited since the last key goes on.
     std::function<bool(std::uint16_t code)> screen_only;
+    // Network play: told of every key the local keyboard's rule drops while the game
+    // waits (a player not at turn may still ask for a new match).
+    std::function<void(plat::KeyRead)> key_dropped;
     // The key-waiting test while the game is at work on its own (its typed turn, its
     // shot rolling): what a person types is read and dropped, and no key is found.
     void busy_key_waiting();

@@ -36,6 +36,22 @@ at = len(keys[2]) - sum(len(t) for w, t in zip(owners, turns) if w == 2)
 open("p2local.keys", "w").write(" ".join(keys[2][:at] + mine.split() + keys[2][at:]) + "\n")
 lines[2] = mine + " " + lines[2]  # the third shot, his first
 open("all_local.keys", "w").write("\n".join(lines))
+
+
+def with_r(who, shot):
+    """Player `who`'s keys with R before those of shot `shot` (from 1), one of his."""
+    out = list(first[3 * (who - 1):3 * who])
+    for n, (w, turn) in enumerate(zip(owners, turns), 1):
+        if w == who:
+            out += (["R"] if n == shot else []) + turn
+    return " ".join(out) + "\n"
+
+
+# R from player 2 alone at his first shot (the third); R from player 1 at the second
+# shot and from player 2 at the third.
+open("p2alone.keys", "w").write(with_r(2, 3))
+open("p1both.keys", "w").write(with_r(1, 2))
+open("p2both.keys", "w").write(with_r(2, 3))
 PY
 
 timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
@@ -233,6 +249,38 @@ case_either() {
     cmp -s one_either.jsonl j.jsonl || fail "the joiner's trace: $(diff one_either.jsonl j.jsonl | head -5)"
 }
 
+case_reset() {
+    # 9. R (new match) needs both seats. Player 2's R alone at his turn is a request the
+    # table is told of: nothing more, the match and its record as without it. Player 1's
+    # R at the second shot and player 2's at the third, within 10 s: the second is one R
+    # key of the seat at turn in both records, and a new match starts there.
+    host h --keys p1.keys --trace h.jsonl --record h.rec
+    timeout 150 "$bin/dorva" --headless --keys p2alone.keys --join "$addr" --trace j.jsonl \
+        --record j.rec 2>j.err || fail "the joiner alone: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    same_match j
+    grep -qx 'dorva: player 2 asks for a new match: R within 10 s agrees' h.err ||
+        fail "the table was not told: $(cat h.err)"
+    grep -qx 'dorva: a new match once player 1 also presses R within 10 s' j.err ||
+        fail "the joiner was not told: $(cat j.err)"
+
+    mkdir both && cd both
+    host h --keys ../p1both.keys --trace h.jsonl --record h.rec
+    timeout 150 "$bin/dorva" --headless --keys ../p2both.keys --join "$addr" --trace j.jsonl \
+        --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    cmp -s h.rec j.rec || fail "j.rec is not the table's record: $(diff h.rec j.rec | head -5)"
+    [ "$(sed -n 4p h.rec)" = "$(sed -n 4p ../one.rec)" ] || fail "player 1's R was taken: $(cat h.rec)"
+    # After the second shot's hash: the R, and the first match's end by it.
+    [ "$(sed -n 6p h.rec)" = R ] && sed -n 7p h.rec | grep -q '^#stats match=1 end=reset winner=none shots=2 ' ||
+        fail "no new match at the R before the third shot: $(cat h.rec)"
+    [ "$(grep -v '^#' h.rec | grep -ow R | wc -l)" = 1 ] || fail "more than one R: $(cat h.rec)"
+    timeout 150 "$bin/dorva" --headless --keys h.rec --trace one_reset.jsonl 2>replay.err ||
+        fail "the record does not play to its hashes: $(cat replay.err)"
+    cmp -s one_reset.jsonl h.jsonl || fail "the table's trace: $(diff one_reset.jsonl h.jsonl | head -5)"
+    cmp -s one_reset.jsonl j.jsonl || fail "the joiner's trace: $(diff one_reset.jsonl j.jsonl | head -5)"
+}
+
 case_mismatch() {
     # 6. A proxy turns the table's first Left key on its way to the joiner into a Right:
     # the joiner's first shot is another one, and every side stops at its hash with the
@@ -277,11 +325,12 @@ case_mismatch() {
 }
 
 # NET_CASES may name some of the cases, to run them alone.
-cases=${NET_CASES:-direct held cut served dropped mismatch local either}
+cases=${NET_CASES:-direct held cut served dropped mismatch local either reset}
 pids=()
 for c in $cases; do
     mkdir "$c"
-    cp p1.keys p2.keys p2local.keys all_local.keys one.jsonl one.rec "$c/"
+    cp p1.keys p2.keys p2local.keys all_local.keys p2alone.keys p1both.keys p2both.keys one.jsonl \
+        one.rec "$c/"
     (cd "$c" && "case_$c") >"$c.out" 2>&1 &
     pids+=($!)
 done
