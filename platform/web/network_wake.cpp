@@ -5,6 +5,7 @@ namespace plat::web {
 namespace {
 
 void (*g_wake)() = nullptr;
+void (*g_show)() = nullptr;
 
 }  // namespace
 
@@ -14,6 +15,14 @@ void set_network_wake(void (*wake)()) {
 
 void wake_for_network() {
     if (g_wake != nullptr) g_wake();
+}
+
+void set_network_show(void (*show)()) {
+    g_show = show;
+}
+
+void show_for_network() {
+    if (g_show != nullptr) g_show();
 }
 
 }  // namespace plat::web

@@ -12,4 +12,10 @@ void set_network_wake(void (*wake)());
 // Called (on the page's one thread) whenever the link has queued an event.
 void wake_for_network();
 
+// What shows the run's screen as it stands: the page's backend sets its own while it
+// runs (nullptr for none). A wait for the link shows it first, as a key wait does, so
+// that a run waiting for a remote player's keys shows what it has drawn.
+void set_network_show(void (*show)());
+void show_for_network();
+
 }  // namespace plat::web

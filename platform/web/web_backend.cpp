@@ -60,9 +60,13 @@ class WebBackend final : public Backend {
         web::set_network_wake([] {
             if (g_backend != nullptr) g_backend->wake();
         });
+        web::set_network_show([] {
+            if (g_backend != nullptr) g_backend->show();
+        });
     }
     ~WebBackend() override {
         web::set_network_wake(nullptr);
+        web::set_network_show(nullptr);
         g_backend = nullptr;
     }
 
@@ -172,6 +176,9 @@ class WebBackend final : public Backend {
         events_.push(std::move(e));
         web_wake();
     }
+
+    // The screen shown as it stands, as before a key wait (the run waits for its link).
+    void show() { refresh(true); }
 
   private:
     bool text_mode() const { return screen_ == nullptr || !screen_->graphics; }

@@ -759,7 +759,10 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
         await typeOn(other, turns[1]);
         await at(page, 0, null, 2);
         await typeOn(page, turns[2]);
+        // Both at player 2's turn after shot 3: the first page waits for his keys, its
+        // screen shown as it stands.
         await at(other, 1, null, 3);
+        await at(page, 1, null, 3);
         const canvas = async (p) => {
           const url = await p.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
           return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
