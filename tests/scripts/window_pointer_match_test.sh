@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A whole dorva match by mouse in a real SDL window under Xvfb, at scale 2: the
 # handicaps typed (100 each, a count of 50), then every shot of the person set and shot
-# with the mouse (a click on the cloth, a click on the force gauge, the middle button),
-# against the computer at level 11 until the computer wins; a click ends the "WIN !"
+# with the mouse (a click on the cloth, on the force gauge and on the spin picture, the
+# middle button), against the computer at level 9 until the computer wins (with this seed
+# the person shoots four times, each setting once); a click ends the "WIN !"
 # display, the new match starts with the person to shoot, and the middle button on
 # "ESC : QUIT" ends the run. The record replays headless to the window's trace and
 # screen. Skips (status 0) only where Xvfb is not installed.
@@ -37,16 +38,20 @@ wait_next() {
 }
 
 t0=$SECONDS
-start_game match dorva --scale "$scale" --computer 2 --level 11 --seed 1 --record rec.keys
+start_game match dorva --scale "$scale" --computer 2 --level 9 --seed 1 --record rec.keys
 type_tokens text:100 Enter text:100 Enter wait:display
-# Each of the person's shots: the cursor put at (400, 300) by a click on the cloth, the
-# gauge's cell of level 50 (x 114 to 123), the middle button's shot. The shots are
-# bounded: a match of 50 points, the computer winning.
+# Each of the person's shots, the four settings in turn: the cursor put by a click on the
+# cloth, a click on the gauge's cell of level L (x 64 + L to 73 + L), a click on the spin
+# picture (centred on (505, 59)), the middle button's shot. The shots are bounded: a match
+# of 50 points, the computer winning.
+settings=("400 300 50 505 59" "250 200 120 511 51" "520 380 200 501 64" "150 350 80 508 62")
 state=turn person_shots=0
 while [ "$state" = turn ]; do
     [ "$person_shots" -lt 30 ] || fail "match: no win after $person_shots shots of the person"
-    mouse move 400 300 click 1
-    mouse move 119 90 click 1
+    read -r ax ay level px py <<<"${settings[$((person_shots % 4))]}"
+    mouse move "$ax" "$ay" click 1
+    mouse move $((69 + level)) 90 click 1
+    mouse move "$px" "$py" click 1
     mouse move 300 300 click 2
     person_shots=$((person_shots + 1))
     state=$(wait_next)
@@ -72,12 +77,17 @@ python3 - "$cur_dir/trace.jsonl" "$cur_dir/rec.keys" "$person_shots" <<'PY' || f
 import json, sys
 evs = [json.loads(l) for l in open(sys.argv[1])]
 person_shots = int(sys.argv[3])
-# Every shot of the person is the one the pointer set: the cursor at (400, 300), gauge
-# level 50, force (50 + 10) * 24000 / 300.
+# Every shot of the person is the one the pointer set, the four in turn: the cursor where
+# clicked, gauge level L giving the force (L + 10) * 24000 / 300, the spin marker's offset
+# from the picture's centre.
+settings = [(400, 300, 50, 0, 0), (250, 200, 120, 6, -8), (520, 380, 200, -4, 5),
+            (150, 350, 80, 3, 3)]
 mine = [e for e in evs if e["ev"] == "shot" and e["order"] == 0]
-assert len(mine) == person_shots, (len(mine), person_shots)
-for s in mine:
-    assert (s["cx"], s["cy"], s["fx"], s["macci"]) == (400, 300, 4800, 0), s
+assert len(mine) == person_shots >= 4, (len(mine), person_shots)
+for i, s in enumerate(mine):
+    cx, cy, level, sp, ro = settings[i % 4]
+    want = (cx, cy, (level + 10) * 24000 // 300, sp, ro, 0)
+    assert (s["cx"], s["cy"], s["fx"], s["sp"], s["ro"], s["macci"]) == want, (i, s)
 # One match, won by the computer (player 2): the last shot before the win is its own,
 # its judgement the win, the "match" event says so; then the run ends by Esc with status 0.
 wins = [i for i, e in enumerate(evs) if e["ev"] == "judged" and e["win"] == 1]
@@ -103,4 +113,4 @@ PY
     --trace match.headless.jsonl --screenshot match.headless.png 2>match.headless.err) ||
     fail "match: the record did not replay: $(cat "$work/match.headless.err")"
 check_same_run match
-echo "ok: a whole dorva match by mouse, $person_shots shots of the person, won by the computer at level 11 in ${window_time} s of window time; its record replays headless to the same trace and screen"
+echo "ok: a whole dorva match by mouse, $person_shots shots of the person, won by the computer at level 9 in ${window_time} s of window time; its record replays headless to the same trace and screen"
