@@ -335,7 +335,10 @@ void NetMatch::seat_run(session::Run& g) {
                 ? static_cast<session::KeySource*>(own_keys_.get())
                 : static_cast<session::KeySource*>(&remote_[s]);
     g.io.key_read = [this](const session::ScriptKey& k) { own_key(k); };
-    g.io.screen_only = [this](std::uint16_t code) { return screen_only(code); };
+    g.io.screen_only = [this](std::uint16_t code) {
+        if (leaves(code)) throw plat::Quit{};  // before it is recorded or sent
+        return screen_only(code);
+    };
     // A player not at turn asks for a new match with R while the other's keys come.
     g.io.key_dropped = [this](plat::KeyRead k) {
         if (!reset_key(k.code) || !in_shot_control()) return;
@@ -535,6 +538,15 @@ void NetMatch::own_key(const session::ScriptKey& k) {
         link_->send(1, net::encode(m));
     }
     pump();
+}
+
+// A joiner's Esc leaves the match (the table goes on to its drop rule): it is neither
+// sent nor recorded, so that it never ends the table's run. One read while the balls roll
+// is passed over by the game, as on one machine; in the replay or the figures it is
+// theirs.
+bool NetMatch::leaves(std::uint16_t code) const {
+    return code == plat::key::Esc && setup_.side == Side::player && !in_local_action() &&
+           !(run_ && run_->where.place == core::Place::rolling);
 }
 
 bool NetMatch::screen_key(std::uint16_t code) {
@@ -772,6 +784,8 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
         // A player's replay and figures are his screen's alone: such a key goes no
         // further.
         if (screen_key(k->code) && !k->busy) return;
+        // Nor does a player's Esc (a joiner leaves by `leave`): it never ends this run.
+        if (k->code == plat::key::Esc && !k->busy) return;
         Item item;
         item.key = script_key(*k);
         item.seat = seat;

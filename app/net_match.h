@@ -137,6 +137,8 @@ class NetMatch {
     // display, which any key ends for every side).
     static bool screen_key(std::uint16_t code);
     bool screen_only(std::uint16_t code) const;
+    // A key this joiner's player reads now leaves the match (Esc, but while the balls roll).
+    bool leaves(std::uint16_t code) const;
     // A key of this screen's own is at work (the replay, the figures): the keys it reads
     // are the local keyboard's, for this screen alone.
     void local_action(bool on) { local_action_ += on ? 1 : -1; }

@@ -6,7 +6,8 @@
 # the table is read at the stated rate, nothing lost; a message at the size bound is read,
 # one past it and a binary one drop their connections unread; a connection that never sends its request,
 # and a WebSocket peer that says nothing and answers no ping, are dropped at their stated
-# times. After each, a real joiner plays the match to its end: both records are one, and
+# times; a player's Esc is passed over, never ending the table's run. After each, a real
+# joiner plays the match to its end: both records are one, and
 # both traces the one-machine match's.
 set -euo pipefail
 source "$(dirname "$0")/headless_lib.sh" "$1" net_guard_test.sh
@@ -242,8 +243,51 @@ PY
     join_and_finish
 }
 
+case_esc() {
+    # An older or rogue client's Esc: a player types his handicap, sends his hashes of the
+    # first two shots, then an Esc at his turn and leaves. The table passes the Esc over
+    # (a player leaves by `leave`, and never ends the table's run) and waits for him; the
+    # real joiner takes the seat back with his token and plays the match to its end.
+    host h --drop-wait 30
+    timeout 60 "$py" - "$port" "$code" <<'PY' || fail "the rogue's Esc"
+import json, struct, sys
+from net_proxy import Client
+port, code = int(sys.argv[1]), sys.argv[2]
+version = open("version").read().strip()
+hashes = dict(l.split()[1:3] for l in open("one.rec") if l.startswith("#hash "))
+c = Client(port)
+c.send_json(t="hello", v=1, program="dorva", version=version, role="play", code=code)
+op, _, payload = c.next(timeout=10)
+welcome = json.loads(payload)
+assert welcome["t"] == "welcome" and welcome["seat"] == 2, welcome
+open("seat.token", "w").write(welcome["token"] + "\n")
+# 1 0 0 Enter, after player 1's four keys.
+for n, key in enumerate((0x0231, 0x0B30, 0x0B30, 0x1C0D), start=4):
+    c.send_json(t="key", v=1, seat=2, n=n, code=key)
+for shot in (1, 2):
+    c.send_json(t="hash", v=1, seat=2, shot=shot, hash=hashes[str(shot)])
+# Esc (0x011B), numbered as the first key of his turn: the keys of the record before it.
+lines = open("one.rec").read().split("#hash 2 ")[0].split("\n")[1:]
+n = sum(int(t.split("*")[1]) if "*" in t else 1
+        for l in lines if not l.startswith("#") for t in l.split())
+c.send_json(t="key", v=1, seat=2, n=n, code=0x011B)
+c.send_json(t="leave", v=1, seat=2)
+# A close the table answers, after all it has read of him.
+c.send(struct.pack(">H", 1000) + b"gone", opcode=8)
+while (f := c.next(timeout=10)) is not None and f[0] != 8:
+    pass
+c.close()
+PY
+    for _ in $(seq 400); do grep -q "^dorva: player 2 has left" h.err && break; sleep 0.05; done
+    grep -q "^dorva: player 2 has left: the match waits up to 30 s for them$" h.err ||
+        fail "the table: $(cat h.err)"
+    # His handicap is in the record handed over: the rest of his keys.
+    cut -d' ' -f4- p2.keys >rest.keys && mv rest.keys p2.keys
+    join_and_finish --token-file seat.token
+}
+
 pids=()
-for c in versions flood silent; do
+for c in versions flood silent esc; do
     mkdir "$c"
     cp p1.keys p2.keys one.jsonl one.rec "$c/"
     echo "$version" >"$c/version"
@@ -254,6 +298,6 @@ failed=0
 for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || failed=1
 done
-cat versions.out flood.out silent.out
+cat versions.out flood.out silent.out esc.out
 [ "$failed" = 0 ] || exit 1
 echo "net_guard_test: ok"

@@ -4,7 +4,9 @@
 # and both keep the same record; a watcher that joins mid-match, while the joiner's link
 # is held back by a proxy, ends with that record and trace too; a wrong code, another
 # program and a third player are each refused with their line while the table plays on;
-# a key altered on its way to the joiner stops both at the shot whose hashes differ.
+# a key altered on its way to the joiner stops both at the shot whose hashes differ; the
+# joiner's Esc (at a shot control, the handicap entry, his win's display) leaves the match,
+# in no record, and the table goes on to its drop rule.
 set -euo pipefail
 source "$(dirname "$0")/headless_lib.sh" "$1" net_match_test.sh
 bin=$build/bin
@@ -212,6 +214,62 @@ case_dropped() {
     timeout 150 "$bin/dorva" --headless --keys h.rec 2>replay.err || fail "the record does not play to its hashes: $(cat replay.err)"
 }
 
+case_esc() {
+    # 8. Player 2 plays his first shot and presses Esc at his next: he leaves the match,
+    # the Esc goes nowhere, and the table, after its wait, ends the match as won by
+    # player 1 instead of ending its run at the Esc. Up to the leave both traces are the
+    # one-machine run's of the keys before Esc, and both records its keys.
+    sed -n 1,3p ../all.keys >before.keys
+    echo "1 0*2 Enter $(sed -n 3p ../all.keys) Esc" >esc.keys
+    timeout 60 "$bin/dorva" --headless --keys before.keys --trace before.jsonl \
+        --record before.rec || fail "the one-machine run up to the Esc"
+    host h --keys p1.keys --drop-wait 1 --trace h.jsonl --record h.rec
+    timeout 60 "$bin/dorva" --headless --keys esc.keys --join "$addr" --trace j.jsonl \
+        --record j.rec 2>j.err || fail "the joiner: $(cat j.err)"
+    wait "$pid" || fail "the table: $(cat h.err)"
+    grep -qx 'dorva: player 2 has left: the match waits up to 1 s for them' h.err &&
+        grep -qx 'dorva: player 1 wins the match: player 2 has gone' h.err ||
+        fail "the table did not go on to its drop rule: $(cat h.err)"
+    ! grep -qw Esc h.rec j.rec || fail "the Esc is in a record: $(cat h.rec j.rec)"
+    diff <(tail -n +2 before.rec | grep -v '^#stats') <(tail -n +2 h.rec | sed '/^#forfeit/,$d') \
+        >/dev/null || fail "the table's record is not the keys before the Esc: $(cat h.rec)"
+    [ "$(sed -n '/^#forfeit/,$p' h.rec | cut -d' ' -f1-4)" = "$(printf '%s\n' '#forfeit seat=2' \
+        '#stats match=1 end=won winner=1')" ] || fail "the table's record does not end won: $(cat h.rec)"
+    [ "$(head -n -1 j.rec)" = "$(sed '/^#forfeit/,$d' h.rec)" ] ||
+        fail "the joiner's record is not the table's up to his leave: $(diff h.rec j.rec)"
+    cmp -s before.jsonl j.jsonl || fail "the joiner's trace: $(diff before.jsonl j.jsonl | head -5)"
+    cmp -s <(head -n -2 before.jsonl) <(head -n -2 h.jsonl) ||
+        fail "the table's trace up to the leave: $(diff before.jsonl h.jsonl | head -5)"
+    tail -2 h.jsonl | head -1 | grep -q '"how":"won".*"winner":0' ||
+        fail "the table's match does not end won by player 1: $(tail -2 h.jsonl)"
+}
+
+case_esc_places() {
+    # 9. Esc leaves at the handicap entry (where the game passes over it) and at the
+    # display of player 2's win (where any other key would end it for both and begin a
+    # new match): it is in no record, and the table ends by its drop rule, or as the
+    # match was won.
+    local place keys line
+    while IFS='|' read -r place keys line; do
+        echo "$keys" >"$place.keys"
+        host "h_$place" --keys p1.keys --drop-wait 1 --record "h_$place.rec"
+        timeout 150 "$bin/dorva" --headless --keys "$place.keys" --join "$addr" \
+            --trace "j_$place.jsonl" --record "j_$place.rec" 2>"j_$place.err" ||
+            fail "$place: the joiner: $(cat "j_$place.err")"
+        wait "$pid" || fail "$place: the table: $(cat "h_$place.err")"
+        grep -qxF "dorva: $line" "h_$place.err" || fail "$place: the table: $(cat "h_$place.err")"
+        ! grep -qw Esc "h_$place.rec" "j_$place.rec" || fail "$place: the Esc is in a record"
+        # The joiner's run ends in the first match (the figures of none, or of that one).
+        [ "$(grep -c '"ev":"match"' "j_$place.jsonl")" -le 1 ] ||
+            fail "$place: the joiner played on: $(tail -3 "j_$place.jsonl")"
+    done <<CASES
+handicap|1 0 Esc|player 1 wins the match: player 2 has gone
+win|$(sed 's/!Enter@3000$/!Esc@20000/' p2.keys)|player 2 has gone; the match was over: the run ends here
+CASES
+    grep -qx '#forfeit seat=2' h_handicap.rec || fail "no forfeit at the handicap entry: $(cat h_handicap.rec)"
+    grep -q '"ev":"judged".*"win":1' j_win.jsonl || fail "the joiner did not win: $(cat j_win.err)"
+}
+
 case_local() {
     # 7. The joiner's instant replays and figures at his turn are his screen's alone: the
     # table's trace is the match's without them, his that of one machine given his keys
@@ -325,7 +383,7 @@ case_mismatch() {
 }
 
 # NET_CASES may name some of the cases, to run them alone.
-cases=${NET_CASES:-direct held cut served dropped mismatch local either reset}
+cases=${NET_CASES:-direct held cut served dropped mismatch local either reset esc esc_places}
 pids=()
 for c in $cases; do
     mkdir "$c"
