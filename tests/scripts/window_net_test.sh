@@ -3,12 +3,12 @@
 # (a port the system picks) says its join address on standard error and shows it in its
 # title; a headless joiner takes seat 2 and plays its two shots from its key script
 # while the window's player types his two with xdotool; a headless watcher joins
-# mid-match. The joiner's script runs out at his turn and he leaves the match: the
-# window says so, waits, hands the seat to the computer by its drop rule and plays on
-# until it is closed. The watcher keeps the window's record byte for byte and the joiner
-# the same up to where he left; every side traces the same shots, and the window's last
-# screen is the headless replay of its record. Skips (status 0) only where Xvfb is not
-# installed. About 45 s: the shots roll at the window's pace.
+# mid-match. The joiner presses Esc at his turn and leaves the match (the Esc goes
+# nowhere): the window says so, waits, hands the seat to the computer by its drop rule
+# and plays on until it is closed. The watcher keeps the window's record byte for byte
+# and the joiner the same up to where he left; every side traces the same shots, and the
+# window's last screen is the headless replay of its record. Skips (status 0) only where
+# Xvfb is not installed. About 45 s: the shots roll at the window's pace.
 set -euo pipefail
 source "$(dirname "$0")/../window/lib.sh"
 win_init "${1:?usage: window_net_test.sh BUILD_DIR}"
@@ -80,11 +80,11 @@ addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' "$work/host
 wait_title "dorva: join with --join $addr"
 echo "ok: the window's table says its join address $addr on standard error and in its title"
 
-# --- a headless joiner takes seat 2: his handicap and two shots; his key script then
-# runs out at his turn, and he leaves the match ---
+# --- a headless joiner takes seat 2: his handicap and two shots; then Esc at his turn,
+# and he leaves the match ---
 # The window's player types his handicap first: the table then waits for player 2's.
 type_tokens text:100 Enter
-printf '%s\n' "1 0*2 Enter" "${shot3[*]}" "${shot4[*]}" >"$work/j.keys"
+printf '%s\n' "1 0*2 Enter" "${shot3[*]}" "${shot4[*]}" Esc >"$work/j.keys"
 (cd "$work" && exec timeout 90 "$build/bin/dorva" --headless --join "$addr" --keys j.keys \
     --trace j.jsonl --record j.rec 2>j.err) &
 joiner=$!
@@ -104,7 +104,7 @@ wait_line "$work/host.err" "dorva: a watcher has joined"
 wait_event rest
 wait_event rest
 
-# --- the joiner leaves: the window waits, then the computer plays his seat ---
+# --- the joiner's Esc: the window waits, then the computer plays his seat ---
 set +e
 wait "$joiner"
 status=$?
@@ -114,7 +114,7 @@ joiner=""
 wait_title "dorva: player 2 has left: the match waits up to 2 s for them"
 wait_line "$work/host.err" "dorva: player 2 has left: the match waits up to 2 s for them"
 wait_line "$work/host.err" "dorva: player 2's seat goes to the computer, at level 1"
-echo "ok: the joiner leaves the match; the window says so and follows its drop rule"
+echo "ok: the joiner's Esc leaves the match; the window says so and follows its drop rule"
 
 # The computer plays player 2's turn (its seed chosen so that its first shot misses and
 # the test waits for no more); at player 1's the window waits for its player's
@@ -148,6 +148,7 @@ watcher=""
 
 # --- one match on every side ---
 hrec=$cur_dir/h.rec
+! grep -qw Esc "$hrec" "$work/j.rec" || fail "the joiner's Esc is in a record: $(cat "$hrec")"
 cmp -s "$hrec" "$work/w.rec" || fail "the watcher's record is not the window's: $(diff "$hrec" "$work/w.rec" | head -5)"
 # The joiner's record is the window's up to where he left, and his own figures of the
 # match after it.

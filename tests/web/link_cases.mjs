@@ -59,10 +59,11 @@ function networkPlay(bin) {
   return /--watch/.test(r.stdout || '') && /--join/.test(r.stdout || '');
 }
 
-// A native headless --host of dorva on 127.0.0.1 (a port the system picks), started in
-// WORK with ARGS: its process, what it says on standard error, and its join address.
-async function startHost(bin, work, args) {
-  const proc = spawn(join(bin, 'dorva'), ['--headless', '--host', '127.0.0.1:0', ...args],
+// A native headless --host of dorva (or HOW, --serve) on 127.0.0.1 (a port the system
+// picks), started in WORK with ARGS: its process, what it says on standard error, and its
+// join address.
+async function startHost(bin, work, args, how = '--host') {
+  const proc = spawn(join(bin, 'dorva'), ['--headless', how, '127.0.0.1:0', ...args],
     { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
   const host = { proc, err: '', address: '' };
   proc.stderr.on('data', (d) => { host.err += d; });
@@ -508,87 +509,97 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
 
   // A dorva match between a native headless --host (player 1, from its key script) and
   // the page (player 2, typed at its turns): three gentle shots, player 1's, the page's,
-  // player 1's, then the page at turn leaves the match with Esc. The page's trace is a
-  // one-machine run's of all the keys and Esc, and so is the host's; before Esc the page's
-  // canvas is that run's screen without Esc, and the host's last screen, written as it
-  // ends, is the one-machine run's.
+  // player 1's, then the page at turn leaves the match with Esc, which goes nowhere: the
+  // host waits a second and ends the match as won by player 1. The host's trace is a
+  // one-machine run's of the keys before Esc up to the leave, and the page's trace and
+  // record are those of a native headless joiner that types the page's keys and Esc; the
+  // page's canvas before Esc is that run's screen, and so is the host's last screen.
   await check('the page joins a native --host and plays: its trace and the host\'s the ' +
-    'one-machine run\'s, its canvas that run\'s screen', async () => {
+    'one-machine run\'s, its canvas that run\'s screen; its Esc leaves the match', async () => {
     need();
     const handicap = ['1', '0*2', 'Enter'];
     const turns = [['f', 'Left*14', 'Tab'], ['Right*3', 'S-Up', 'f', 'Left*14', 'Tab'],
       ['f', 'Left*14', 'Tab']];
     const keys = { 1: [handicap, turns[0], turns[2]], 2: [handicap, turns[1]] };
     const work = mkdtempSync(join(tmpdir(), 'page-join-'));
+    const hosts = [];
     try {
-      const all = [...handicap, ...handicap, ...turns.flat(), 'Esc'].join(' ') + '\n';
-      writeFileSync(join(work, 'all.keys'), all);
-      writeFileSync(join(work, 'before.keys'), all.replace(/ Esc\n$/, '\n'));
-      for (const [keys, out] of [['all', 'one'], ['before', 'before']]) {
-        const one = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', keys + '.keys',
-          '--trace', out + '.jsonl', '--screenshot', out + '.png'],
-        { cwd: work, encoding: 'utf8', timeout: 60000 });
-        if (one.status !== 0) throw new Error('the one-machine run: ' + one.stderr);
-      }
+      writeFileSync(join(work, 'before.keys'), [...handicap, ...handicap, ...turns.flat()]
+        .join(' ') + '\n');
+      const one = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', 'before.keys',
+        '--seed', '7', '--trace', 'before.jsonl', '--screenshot', 'before.png'],
+      { cwd: work, encoding: 'utf8', timeout: 60000 });
+      if (one.status !== 0) throw new Error('the one-machine run: ' + one.stderr);
       // Who played each shot: player 1, the page's player 2, player 1.
-      const cues = readFileSync(join(work, 'one.jsonl'), 'utf8').split('\n')
+      const cues = readFileSync(join(work, 'before.jsonl'), 'utf8').split('\n')
         .filter((l) => l.includes('"ev":"shot"')).map((l) => JSON.parse(l).cue + 1);
       if (cues.join() !== '1,2,1') throw new Error('the shots were played by ' + cues);
       writeFileSync(join(work, 'p1.keys'), keys[1].flat().join(' ') + '\n');
-      const host = spawn(join(bin, 'dorva'), ['--headless', '--host', '127.0.0.1:0', '--keys',
-        'p1.keys', '--trace', 'h.jsonl', '--screenshot', 'h.png'], { cwd: work,
-        stdio: ['ignore', 'ignore', 'pipe'] });
-      let err = '';
-      host.stderr.on('data', (d) => { err += d; });
-      const ended = new Promise((r) => host.on('exit', (c) => r(c)));
-      try {
-        const end = Date.now() + 10000;
-        let addr = null;
-        while (!(addr = /join it with --join (\S+)/.exec(err))) {
-          if (Date.now() > end) throw new Error('no join address: ' + err);
-          await new Promise((r) => setTimeout(r, 20));
-        }
-        await page.goto('about:blank');
-        await page.goto(`${base}#dorva/vga/join=${addr[1]}`);
-        const at = (place, shots) => page.waitForFunction(([p, n]) => {
-          const w = window.billiard.where();
-          return w && w.player === 1 && (p === null ? w.place !== 'handicap_entry'
-            : w.place === p) && window.billiard.waitingForKey() && window.billiard.trace()
-            .split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n;
-        }, [place, shots], { timeout: 60000, polling: 20 });
-        await at('handicap_entry', 0);
-        await typeSteps(parse(keys[2][0]).steps);
-        await at(null, 1);
-        await typeSteps(parse(keys[2][1]).steps);
-        await at(null, 3);
-        const png = await page.evaluate(() =>
-          document.getElementById('screen').toDataURL('image/png'));
-        await page.keyboard.press('Escape');
-        await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
-        const code = await Promise.race([ended,
-          new Promise((r) => setTimeout(() => r('still running'), 20000))]);
-        if (code !== 0) throw new Error(`the host ended with ${code}: ${err}`);
-        const trace = await page.evaluate(() => window.billiard.trace());
-        const want = readFileSync(join(work, 'one.jsonl'), 'utf8');
-        differ(trace, want, 'the page\'s trace and the one-machine run\'s');
-        differ(readFileSync(join(work, 'h.jsonl'), 'utf8'), want,
-          'the host\'s trace and the one-machine run\'s');
-        const shot = decodePng(Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
-        // A headless host's screen is written as it ends, after the page's Esc: that is
-        // the one-machine run's end; before Esc both are the one-machine run's screen
-        // without it.
-        const png_ = (f) => decodePng(readFileSync(join(work, f)));
-        let diff = firstDifference(shot, png_('before.png'));
-        if (diff) throw new Error('the canvas is not the match\'s screen before Esc: ' + diff);
-        diff = firstDifference(png_('h.png'), png_('one.png'));
-        if (diff) throw new Error('the host\'s screen at its end: ' + diff);
-      } finally {
-        host.kill();
-      }
+      writeFileSync(join(work, 'p2.keys'), [...keys[2].flat(), 'Esc'].join(' ') + '\n');
+      const table = ['--seed', '7', '--keys', 'p1.keys', '--drop', 'won', '--drop-wait', '1'];
+      // The native joiner first, with a table of its own (the same seed: the same header).
+      const native = await startHost(bin, work, table);
+      hosts.push(native);
+      const joiner = spawnSync(join(bin, 'dorva'), ['--headless', '--join', native.address,
+        '--keys', 'p2.keys', '--trace', 'j.jsonl', '--record', 'j.keys'],
+      { cwd: work, encoding: 'utf8', timeout: 30000 });
+      if (joiner.status !== 0) throw new Error('the native joiner: ' + joiner.stderr);
+      const host = await startHost(bin, work, [...table, '--trace', 'h.jsonl', '--record',
+        'h.keys', '--screenshot', 'h.png']);
+      hosts.push(host);
+      await page.goto('about:blank');
+      await page.goto(`${base}#dorva/vga/join=${host.address}`);
+      const at = (place, shots) => page.waitForFunction(([p, n]) => {
+        const w = window.billiard.where();
+        return w && w.player === 1 && (p === null ? w.place !== 'handicap_entry'
+          : w.place === p) && window.billiard.waitingForKey() && window.billiard.trace()
+          .split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n;
+      }, [place, shots], { timeout: 60000, polling: 20 });
+      await at('handicap_entry', 0);
+      await typeSteps(parse(keys[2][0]).steps);
+      await at(null, 1);
+      await typeSteps(parse(keys[2][1]).steps);
+      await at(null, 3);
+      const png = await page.evaluate(() =>
+        document.getElementById('screen').toDataURL('image/png'));
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+      const code = await Promise.race([host.ended,
+        new Promise((r) => setTimeout(() => r('still running'), 20000))]);
+      if (code !== 0) throw new Error(`the host ended with ${code}: ${host.err}`);
+      if (!/player 2 has left: the match waits up to 1 s for them\n[^]*player 1 wins the match: player 2 has gone\n/.test(host.err))
+        throw new Error('the host did not go on to its drop rule: ' + host.err);
+      const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
+        record: window.billiard.record(), status: window.billiard.status() }));
+      if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
+      differ(got.trace, readFileSync(join(work, 'j.jsonl'), 'utf8'),
+        'the page\'s trace and the native joiner\'s');
+      differ(got.record, readFileSync(join(work, 'j.keys'), 'utf8'),
+        'the page\'s record and the native joiner\'s');
+      // Up to the leave (the match's figures and the end after it), the host's trace is
+      // the one-machine run's; its match is won by player 1, and the Esc in no record.
+      const upToLeave = (t) => t.trimEnd().split('\n').slice(0, -2).join('\n');
+      const hostTrace = readFileSync(join(work, 'h.jsonl'), 'utf8');
+      differ(upToLeave(hostTrace), upToLeave(readFileSync(join(work, 'before.jsonl'), 'utf8')),
+        'the host\'s trace up to the leave and the one-machine run\'s');
+      if (!/"ev":"match","how":"won".*"winner":0/.test(hostTrace.trimEnd().split('\n').at(-2)))
+        throw new Error('the host\'s match was not won by player 1: ' + hostTrace.slice(-300));
+      for (const [what, text] of [['host', readFileSync(join(work, 'h.keys'), 'utf8')],
+        ['page', got.record]])
+        if (/\bEsc\b/.test(text)) throw new Error(`the ${what}'s record holds the Esc: ${text}`);
+      const shot = decodePng(Buffer.from(png.slice(png.indexOf(',') + 1), 'base64'));
+      const png_ = (f) => decodePng(readFileSync(join(work, f)));
+      let diff = firstDifference(shot, png_('before.png'));
+      if (diff) throw new Error('the canvas is not the match\'s screen before Esc: ' + diff);
+      diff = firstDifference(png_('h.png'), png_('before.png'));
+      if (diff) throw new Error('the host\'s screen at its end: ' + diff);
       rmSync(work, { recursive: true, force: true });
     } catch (e) {
-      console.log('the runs are kept in ' + work);
+      console.log('the runs are kept in ' + work + (hosts.length ? '; the host said: ' +
+        hosts.at(-1).err : ''));
       throw e;
+    } finally {
+      for (const h of hosts) h.proc.kill();
     }
   });
 
@@ -695,102 +706,136 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
   }
 
   // Two pages play each other through a native --serve table: the same three shots, the
-  // first page player 1, the second player 2, who ends the match with Esc at his turn.
-  // Each page's canvas before Esc is the one-machine run's screen without it, and each
-  // page's trace that run's with Esc.
-  await check('two pages play through a native --serve table: the same match on both',
-    async () => {
-      need();
-      const handicap = ['1', '0*2', 'Enter'];
-      const turns = [['f', 'Left*14', 'Tab'], ['Right*3', 'S-Up', 'f', 'Left*14', 'Tab'],
-        ['f', 'Left*14', 'Tab']];
-      const work = mkdtempSync(join(tmpdir(), 'page-serve-'));
-      const other = await browser.newPage({ viewport: { width: 960, height: 720 } });
-      const serve = spawn(join(bin, 'dorva'), ['--headless', '--serve', '127.0.0.1:0'],
-        { cwd: work, stdio: ['ignore', 'ignore', 'pipe'] });
-      let err = '';
-      serve.stderr.on('data', (d) => { err += d; });
-      try {
-        const all = [...handicap, ...handicap, ...turns.flat(), 'Esc'].join(' ') + '\n';
-        writeFileSync(join(work, 'all.keys'), all);
-        writeFileSync(join(work, 'before.keys'), all.replace(/ Esc\n$/, '\n'));
-        for (const [keys, out] of [['all', 'one'], ['before', 'before']]) {
-          const one = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', keys + '.keys',
-            '--trace', out + '.jsonl', '--screenshot', out + '.png'],
-          { cwd: work, encoding: 'utf8', timeout: 60000 });
-          if (one.status !== 0) throw new Error('the one-machine run: ' + one.stderr);
-        }
+  // first page player 1, the second player 2, who leaves the match with Esc at his turn:
+  // the table waits a second and ends the match as won by player 1. Each page's canvas
+  // before Esc is the one-machine run's screen of the keys before it, each page's trace
+  // and record those of a native headless joiner in the same seat of a native table, and
+  // the table's trace up to the leave that run's.
+  await check('two pages play through a native --serve table: the same match on both; ' +
+    'an Esc leaves it', async () => {
+    need();
+    const handicap = ['1', '0*2', 'Enter'];
+    const turns = [['f', 'Left*14', 'Tab'], ['Right*3', 'S-Up', 'f', 'Left*14', 'Tab'],
+      ['f', 'Left*14', 'Tab']];
+    const work = mkdtempSync(join(tmpdir(), 'page-serve-'));
+    const other = await browser.newPage({ viewport: { width: 960, height: 720 } });
+    const tables = [];
+    try {
+      writeFileSync(join(work, 'before.keys'), [...handicap, ...handicap, ...turns.flat()]
+        .join(' ') + '\n');
+      const one = spawnSync(join(bin, 'dorva'), ['--headless', '--keys', 'before.keys',
+        '--seed', '7', '--trace', 'before.jsonl', '--screenshot', 'before.png'],
+      { cwd: work, encoding: 'utf8', timeout: 60000 });
+      if (one.status !== 0) throw new Error('the one-machine run: ' + one.stderr);
+      writeFileSync(join(work, 'p1.keys'), [...handicap, ...turns[0], ...turns[2]].join(' ') + '\n');
+      writeFileSync(join(work, 'p2.keys'), [...handicap, ...turns[1], 'Esc'].join(' ') + '\n');
+      const args = ['--seed', '7', '--drop', 'won', '--drop-wait', '1'];
+      const hasJoined = async (table, who) => {
         const end = Date.now() + 10000;
-        let addr = null;
-        while (!(addr = /join it with --join (\S+)/.exec(err))) {
-          if (Date.now() > end) throw new Error('no join address: ' + err);
+        while (!table.err.includes(`${who} has joined`)) {
+          if (Date.now() > end) throw new Error(`no ${who}: ${table.err}`);
           await new Promise((r) => setTimeout(r, 20));
         }
-        const seat = async (p) => {
-          await p.goto('about:blank');
-          await p.goto(`${base}#dorva/vga/join=${addr[1]}`);
-          await p.waitForFunction(() => window.billiard.where() !== null, null,
-            { timeout: 30000 });
-        };
-        await seat(page);
-        await seat(other);
-        const at = (p, player, place, shots) => p.waitForFunction(([who, pl, n]) => {
-          const w = window.billiard.where();
-          return w && w.player === who && (pl === null ? w.place !== 'handicap_entry'
-            : w.place === pl) && window.billiard.waitingForKey() && window.billiard.trace()
-            .split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n;
-        }, [player, place, shots], { timeout: 60000, polling: 20 });
-        // Each key once the page's program has read the one before.
-        const typeOn = async (p, tokens) => {
-          for (const t of parse(tokens).steps) {
-            const read = await p.evaluate(() => window.billiard.keysRead());
-            await p.keyboard.press(t.press);
-            await p.waitForFunction((n) => window.billiard.keysRead() > n, read,
-              { timeout: 10000, polling: 10 });
-          }
-        };
-        await at(page, 0, 'handicap_entry', 0);
-        await typeOn(page, handicap);
-        await at(other, 1, 'handicap_entry', 0);
-        await typeOn(other, handicap);
-        await at(page, 0, null, 0);
-        await typeOn(page, turns[0]);
-        await at(other, 1, null, 1);
-        await typeOn(other, turns[1]);
-        await at(page, 0, null, 2);
-        await typeOn(page, turns[2]);
-        // Both at player 2's turn after shot 3: the first page waits for his keys, its
-        // screen shown as it stands.
-        await at(other, 1, null, 3);
-        await at(page, 1, null, 3);
-        const canvas = async (p) => {
-          const url = await p.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-          return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
-        };
-        const before = decodePng(readFileSync(join(work, 'before.png')));
-        for (const [p, who] of [[page, 'the first page'], [other, 'the second page']]) {
-          const diff = firstDifference(await canvas(p), before);
-          if (diff) throw new Error(`${who}'s canvas is not the match's screen: ${diff}`);
+      };
+      const ended = async (what, status) => {
+        const code = await Promise.race([status,
+          new Promise((r) => setTimeout(() => r('still running'), 20000))]);
+        if (code !== 0) throw new Error(`${what} ended with ${code}`);
+      };
+      // The native match first, on a table of its own (the same seed: the same header).
+      const native = await startHost(bin, work, args, '--serve');
+      tables.push(native);
+      const first = spawn(join(bin, 'dorva'), ['--headless', '--join', native.address,
+        '--keys', 'p1.keys', '--trace', 'n1.jsonl', '--record', 'n1.keys'],
+      { cwd: work, stdio: 'ignore' });
+      const firstEnded = new Promise((r) => first.on('exit', (c) => r(c)));
+      await hasJoined(native, 'player 1');
+      const second = spawnSync(join(bin, 'dorva'), ['--headless', '--join', native.address,
+        '--keys', 'p2.keys', '--trace', 'n2.jsonl', '--record', 'n2.keys'],
+      { cwd: work, encoding: 'utf8', timeout: 30000 });
+      if (second.status !== 0) throw new Error('the native player 2: ' + second.stderr);
+      await ended('the native player 1', firstEnded);
+      await ended('the native table', native.ended);
+
+      const serve = await startHost(bin, work, [...args, '--trace', 's.jsonl'], '--serve');
+      tables.push(serve);
+      const seat = async (p, who) => {
+        await p.goto('about:blank');
+        await p.goto(`${base}#dorva/vga/join=${serve.address}`);
+        await hasJoined(serve, who);
+      };
+      await seat(page, 'player 1');
+      await seat(other, 'player 2');
+      const at = (p, player, place, shots) => p.waitForFunction(([who, pl, n]) => {
+        const w = window.billiard.where();
+        return w && w.player === who && (pl === null ? w.place !== 'handicap_entry'
+          : w.place === pl) && window.billiard.waitingForKey() && window.billiard.trace()
+          .split('\n').filter((l) => l.includes('"ev":"rest"')).length >= n;
+      }, [player, place, shots], { timeout: 60000, polling: 20 });
+      // Each key once the page's program has read the one before.
+      const typeOn = async (p, tokens) => {
+        for (const t of parse(tokens).steps) {
+          const read = await p.evaluate(() => window.billiard.keysRead());
+          await p.keyboard.press(t.press);
+          await p.waitForFunction((n) => window.billiard.keysRead() > n, read,
+            { timeout: 10000, polling: 10 });
         }
-        await other.keyboard.press('Escape');
-        for (const p of [page, other])
-          await p.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
-        const want = readFileSync(join(work, 'one.jsonl'), 'utf8');
-        for (const [p, who] of [[page, 'the first page'], [other, 'the second page']]) {
-          if (await p.evaluate(() => window.billiard.trace()) !== want)
-            throw new Error(`${who}'s trace is not the one-machine run's`);
-          if (await p.evaluate(() => window.billiard.status()) !== 0)
-            throw new Error(`${who}'s run did not end with status 0`);
-        }
-        rmSync(work, { recursive: true, force: true });
-      } catch (e) {
-        console.log('the runs are kept in ' + work + '; the table said: ' + err);
-        throw e;
-      } finally {
-        serve.kill();
-        await other.close();
+      };
+      await at(page, 0, 'handicap_entry', 0);
+      await typeOn(page, handicap);
+      await at(other, 1, 'handicap_entry', 0);
+      await typeOn(other, handicap);
+      await at(page, 0, null, 0);
+      await typeOn(page, turns[0]);
+      await at(other, 1, null, 1);
+      await typeOn(other, turns[1]);
+      await at(page, 0, null, 2);
+      await typeOn(page, turns[2]);
+      await at(other, 1, null, 3);
+      // Both at player 2's turn after shot 3: the first page waits for his keys, its
+      // screen shown as it stands.
+      await at(page, 1, null, 3);
+      const canvas = async (p) => {
+        const url = await p.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+        return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+      };
+      const before = decodePng(readFileSync(join(work, 'before.png')));
+      for (const [p, who] of [[page, 'the first page'], [other, 'the second page']]) {
+        const diff = firstDifference(await canvas(p), before);
+        if (diff) throw new Error(`${who}'s canvas is not the match's screen: ${diff}`);
       }
-    });
+      await other.keyboard.press('Escape');
+      for (const p of [page, other])
+        await p.waitForFunction(() => !window.billiard.running(), null, { timeout: 30000 });
+      await ended('the served table', serve.ended);
+      if (!/player 2 has left: the match waits up to 1 s for them\n[^]*player 1 wins the match: player 2 has gone\n/.test(serve.err))
+        throw new Error('the table did not go on to its drop rule: ' + serve.err);
+      for (const [p, who, n] of [[page, 'the first page', 1], [other, 'the second page', 2]]) {
+        const got = await p.evaluate(() => ({ trace: window.billiard.trace(),
+          record: window.billiard.record(), status: window.billiard.status() }));
+        if (got.status !== 0) throw new Error(`${who}'s run did not end with status 0`);
+        differ(got.trace, readFileSync(join(work, `n${n}.jsonl`), 'utf8'),
+          `${who}'s trace and the native player ${n}'s`);
+        differ(got.record, readFileSync(join(work, `n${n}.keys`), 'utf8'),
+          `${who}'s record and the native player ${n}'s`);
+        if (/\bEsc\b/.test(got.record)) throw new Error(`${who}'s record holds the Esc`);
+      }
+      // Up to the leave (the match's figures and the end after it), the table's trace is
+      // the one-machine run's.
+      const upToLeave = (t) => t.trimEnd().split('\n').slice(0, -2).join('\n');
+      differ(upToLeave(readFileSync(join(work, 's.jsonl'), 'utf8')),
+        upToLeave(readFileSync(join(work, 'before.jsonl'), 'utf8')),
+        'the table\'s trace up to the leave and the one-machine run\'s');
+      rmSync(work, { recursive: true, force: true });
+    } catch (e) {
+      console.log('the runs are kept in ' + work + '; the tables said: ' +
+        tables.map((t) => t.err).join(' / '));
+      throw e;
+    } finally {
+      for (const t of tables) t.proc.kill();
+      await other.close();
+    }
+  });
 
   // The host's key script runs out at its first turn: it leaves the match (and closes the
   // table), and the page, waiting for its keys, ends its run with the line that says so
