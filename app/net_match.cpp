@@ -25,6 +25,9 @@ namespace {
 
 constexpr std::size_t kLineWidth = 100;  // the record's key lines are wrapped near this
 constexpr int kCloseWaitMs = 1000;       // the goodbyes' time to leave at the run's end
+// A connection that has said no hello by then is closed: one that answers its pings and
+// says nothing would hold one of the table's connections for good.
+constexpr auto kHelloTime = std::chrono::seconds(10);
 
 // A key as the message carries it (a Shift held reads back as 2, as in a record).
 net::Key key_message(const session::ScriptKey& k, int seat, std::int32_t n) {
@@ -698,7 +701,8 @@ void NetMatch::pump() {
     for (const net::LinkEvent& e : link_->poll()) {
         switch (e.kind) {
             case net::LinkEvent::Kind::opened:
-                if (setup_.side == Side::table) peers_[e.peer] = Peer{};
+                if (setup_.side == Side::table)
+                    peers_[e.peer] = Peer{false, 0, std::chrono::steady_clock::now()};
                 break;
             case net::LinkEvent::Kind::message:
                 on_message(e.peer, e.text);
@@ -706,6 +710,16 @@ void NetMatch::pump() {
             case net::LinkEvent::Kind::closed:
                 on_closed(e.peer, e.text);
                 break;
+        }
+    }
+    if (setup_.side != Side::table) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = peers_.begin(); it != peers_.end();) {
+        if (!it->second.hello && now - it->second.opened >= kHelloTime) {
+            link_->close(it->first, "sent no hello within 10 s");
+            it = peers_.erase(it);
+        } else {
+            ++it;
         }
     }
 }
@@ -753,6 +767,7 @@ void NetMatch::on_message(net::PeerId id, const std::string& text) {
                                             : "a watcher has joined";
                 std::fprintf(stderr, "%s%s\n", setup_.line_prefix.c_str(), who.c_str());
                 if (run_) run_->io.notice(who);
+                if (welcome.seat == 0) tell_presence();
                 return;
             }
             refuse = std::get<net::Refuse>(answer);
@@ -843,6 +858,12 @@ void NetMatch::joiner_message(const net::Message& m) {
         stream_.push_back(item);
         table_hashed_ = std::max(table_hashed_, h->shot);
         compare(h->shot, h->hash, "the table");
+    } else if (const auto* p = std::get_if<net::Presence>(&m)) {
+        // On this screen only: who watches is no part of the match.
+        if (run_)
+            run_->io.notice(p->watchers == 0   ? std::string("no one watching")
+                            : p->watchers == 1 ? std::string("1 watching")
+                                               : std::to_string(p->watchers) + " watching");
     } else if (const auto* l = std::get_if<net::Leave>(&m)) {
         left_[static_cast<std::size_t>(l->seat - 1)] = true;
         say(player_name(l->seat - 1) + " left the match");
@@ -948,7 +969,15 @@ void NetMatch::on_closed(net::PeerId id, const std::string& why) {
             table_.held[s] = false;
         }
     }
+    const bool watcher = it->second.hello && it->second.seat == 0;
     peers_.erase(it);
+    if (watcher) tell_presence();
+}
+
+void NetMatch::tell_presence() {
+    std::int32_t watchers = 0;
+    for (const auto& [id, peer] : peers_) watchers += peer.hello && peer.seat == 0 ? 1 : 0;
+    send_all(net::Presence{watchers});
 }
 
 void NetMatch::send_all(const net::Message& m, net::PeerId except) {

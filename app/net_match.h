@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -171,6 +172,7 @@ class NetMatch {
     struct Peer {
         bool hello = false;  // its hello is taken
         int seat = 0;        // 1 or 2 a player, 0 a watcher
+        std::chrono::steady_clock::time_point opened;  // when its connection opened
     };
 
     void wait_link(session::Console& io);
@@ -193,6 +195,8 @@ class NetMatch {
     bool hashes_in(std::int32_t shot) const;
     void wait_hashes(session::Console& io, std::int32_t shot);
     void send_all(const plat::net::Message& m, plat::net::PeerId except = 0);
+    // The table: every side is told how many watch.
+    void tell_presence();
     void log_key(const session::ScriptKey& k);
     void log_line(const std::string& line);
     [[noreturn]] void gone(int seat, const std::string& why);

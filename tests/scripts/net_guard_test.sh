@@ -5,9 +5,10 @@
 # a player's key for the other seat, are closed with their reasons; a player who floods
 # the table is read at the stated rate, nothing lost; a message at the size bound is read,
 # one past it and a binary one drop their connections unread; a connection that never sends its request,
-# and a WebSocket peer that says nothing and answers no ping, are dropped at their stated
-# times; a player's Esc is passed over, never ending the table's run. After each, a real
-# joiner plays the match to its end: both records are one, and
+# a WebSocket peer that says nothing and answers no ping, and one that answers its pings
+# and says no hello, are dropped at their stated times; a player's Esc is passed over,
+# never ending the table's run. After each, a real joiner plays the match to its end: both
+# records are one, and
 # both traces the one-machine match's.
 set -euo pipefail
 source "$(dirname "$0")/headless_lib.sh" "$1" net_guard_test.sh
@@ -206,20 +207,40 @@ PY
 case_silent() {
     # A connection that never sends its HTTP request is closed at the handshake's 5 s; a
     # WebSocket peer that sends nothing and answers no ping is pinged at half the silence
-    # (15 s) and dropped at it. Meanwhile a watcher is let in at once.
+    # (15 s) and dropped at it; one that answers its pings and says no hello is closed at
+    # the hello's 10 s, before the silence. Meanwhile a watcher is let in at once and told
+    # that one watches.
     host h
     timeout 60 "$py" - "$port" "$code" "$version" <<'PY' || fail "the silent peers"
-import json, socket, sys, time
-from net_proxy import Client
+import json, socket, sys, threading, time
+from net_proxy import Client, close_reason
 port, code, version = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 start = time.monotonic()
 mute = Client(port, upgrade=False)
 silent = Client(port)
+polite = Client(port)
+polite_end = []
+
+def answer_pings():
+    while True:
+        f = polite.next(timeout=30)
+        if f is None:
+            return
+        if f[0] == 9:
+            polite.send(f[2], opcode=0xA)
+        elif f[0] == 8:
+            polite_end.append((close_reason(f[2])[1], time.monotonic() - start))
+
+answering = threading.Thread(target=answer_pings)
+answering.start()
 watcher = Client(port)
 watcher.send_json(t="hello", v=1, program="dorva", version=version, role="watch", code=code)
 op, _, payload = watcher.next(timeout=10)
 assert json.loads(payload)["t"] == "welcome", payload
 assert time.monotonic() - start < 3, time.monotonic() - start
+while json.loads(payload)["t"] != "presence":
+    op, _, payload = watcher.next(timeout=5)
+assert json.loads(payload)["watchers"] == 1, payload
 watcher.close()
 
 def until_closed(c):
@@ -239,6 +260,10 @@ frames, closed = until_closed(silent)
 pings = [t for op, t in frames if op == 9]
 assert len(pings) == 1 and 6.5 <= pings[0] <= 12, frames
 assert 14.5 <= closed <= 21, closed
+answering.join()
+assert len(polite_end) == 1, polite_end
+reason, at = polite_end[0]
+assert reason == "sent no hello within 10 s" and 9.5 <= at < 14.5, polite_end
 PY
     join_and_finish
 }
