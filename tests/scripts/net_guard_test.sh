@@ -42,6 +42,7 @@ timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record o
 host() {
     local name=$1
     shift
+    : >"$name.err"  # there before the loop below reads it
     timeout 150 "$bin/dorva" --headless --host 127.0.0.1:0 --keys p1.keys --trace h.jsonl \
         --record h.rec "$@" 2>"$name.err" &
     pid=$!

@@ -37,6 +37,7 @@ cues=$("$py" -c 'import json,sys; print(" ".join(str(json.loads(l)["cue"]+1) for
 host() {
     local name=$1
     shift
+    : >"$name.err"  # there before the loop below reads it
     timeout 150 "$bin/dorva" --headless --host 127.0.0.1:0 "$@" 2>"$name.err" &
     pid=$!
     for _ in $(seq 600); do

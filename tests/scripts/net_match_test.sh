@@ -65,6 +65,7 @@ cues=$("$py" -c 'import json,sys; print(" ".join(str(json.loads(l)["cue"]+1) for
 host() {
     local name=$1
     shift
+    : >"$name.err"  # there before the loop below reads it
     timeout 150 "$bin/dorva" --headless --host 127.0.0.1:0 "$@" 2>"$name.err" &
     pid=$!
     for _ in $(seq 600); do
@@ -167,6 +168,7 @@ case_cut() {
 
 case_served() {
     # 3. A served table: both players join it, and the one who stays is told the other left.
+    : >"h.err"  # there before the loop below reads it
     timeout 150 "$bin/dorva" --headless --serve 127.0.0.1:0 --drop-wait 1 --trace h.jsonl \
         --record h.rec 2>h.err &
     pid=$!
