@@ -56,11 +56,14 @@ std::string player_name(int seat) {
 // --- the key sources ---
 
 std::optional<plat::KeyRead> RemoteKeys::next_key(Console& io) {
+    // This screen's replay or figures at the other's turn: its keys are the keyboard's.
+    if (match_.in_local_action()) return match_.run()->local.next_key(io);
     if (match_.at_win_display()) return match_.win_key(io);
     return match_.remote_key(io, seat_);
 }
 
 std::optional<bool> RemoteKeys::key_waiting(Console& io) {
+    if (match_.in_local_action()) return match_.run()->local.key_waiting(io);
     if (match_.at_win_display()) return match_.win_waiting(io);
     return match_.remote_waiting(io, seat_);
 }
@@ -342,10 +345,19 @@ void NetMatch::seat_run(session::Run& g) {
         if (leaves(code)) throw plat::Quit{};  // before it is recorded or sent
         return screen_only(code);
     };
-    // A player not at turn asks for a new match with R while the other's keys come.
+    // While the other's keys come: a player not at turn asks for a new match with R, and
+    // anyone's F3, Shift+F3 or F5 shows this screen its replay or figures at once.
     g.io.key_dropped = [this](plat::KeyRead k) {
-        if (!reset_key(k.code) || !in_shot_control()) return;
-        const int other = 1 - session::seat_at_turn(*run_);
+        if (!in_shot_control() || in_local_action()) return;
+        const int turn = session::seat_at_turn(*run_);
+        if (screen_key(k.code) && k.code != plat::key::F12 &&
+            !setup_.own[static_cast<std::size_t>(turn)] && run_->hooks &&
+            run_->hooks->takes_key(*run_, k.code)) {
+            run_->hooks->run_key(*run_, k.code);  // NetHooks: on this screen alone
+            return;
+        }
+        if (!reset_key(k.code)) return;
+        const int other = 1 - turn;
         if (!setup_.own[static_cast<std::size_t>(1 - other)] &&
             setup_.own[static_cast<std::size_t>(other)])
             ask_new_match(other);
