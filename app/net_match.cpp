@@ -90,6 +90,7 @@ std::optional<plat::KeyRead> OwnKeys::next_key(Console& io) {
 
 std::optional<bool> OwnKeys::key_waiting(Console& io) {
     if (!match_.in_local_action() && match_.at_win_display()) return match_.win_waiting(io);
+    match_.own_key_test();
     return local_.key_waiting(io);
 }
 
@@ -189,12 +190,21 @@ void NetMatch::rejoin(Console& io) {
     if (!reconnect_ || token_.empty() || setup_.side != Side::player || closed_by_table)
         gone(-1, why);
     say("the link to the table broke (" + why + "); joining it again");
+    // The connections tried meanwhile are read here alone, not where a wake-up comes.
+    struct Trying {
+        bool& on;
+        explicit Trying(bool& flag) : on(flag) { on = true; }
+        ~Trying() { on = false; }
+        Trying(const Trying&) = delete;
+        Trying& operator=(const Trying&) = delete;
+    } trying(rejoining_link_);
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(setup_.drop_wait_ms);
     hello_.token = token_;
     while (true) {
         link_.reset();
         link_ = reconnect_();
+        if (wake_) link_->set_wake(wake_);
         closed_.reset();
         refused_.reset();
         refuse_reason_.reset();
@@ -284,6 +294,7 @@ bool NetMatch::drop(Console& io, int seat) {
         setup_.own[s] = true;
         table_.held[s] = true;
         run_->seats[s].keys = own_keys_.get();
+        show_address();
         if (on_takeover) on_takeover(seat, setup_.drop_level);
         return true;
     }
@@ -362,6 +373,33 @@ void NetMatch::seat_run(session::Run& g) {
             setup_.own[static_cast<std::size_t>(other)])
             ask_new_match(other);
     };
+    g.io.woken = [this] { own_key_test(); };
+    show_address();
+}
+
+void NetMatch::wake_with(std::function<void()> wake) {
+    wake_ = std::move(wake);
+    link_->set_wake(wake_);
+}
+
+LinkWakesRun::LinkWakesRun(NetMatch& match, Console& io) : match_(match) {
+    plat::Platform& machine = io.machine();
+    match_.wake_with([&machine] { machine.wake(); });
+}
+
+void NetMatch::own_key_test() {
+    if (!setup_.virtual_time && !rejoining_link_) pump();
+}
+
+void NetMatch::show_address() {
+    if (setup_.side != Side::table || setup_.join_address.empty() || !run_) return;
+    bool free = false;
+    for (std::size_t s = 0; s < 2; ++s) free = free || (!setup_.own[s] && seat_peer_[s] == 0);
+    const std::string text = free ? "join with --join " + setup_.join_address
+                                  : "watch with --watch " + setup_.join_address;
+    if (text == address_shown_) return;
+    address_shown_ = text;
+    run_->io.standing_note(text);
 }
 
 std::deque<NetMatch::Item>& NetMatch::queue_of(int seat) {
@@ -780,6 +818,7 @@ void NetMatch::on_message(net::PeerId id, const std::string& text) {
                 std::fprintf(stderr, "%s%s\n", setup_.line_prefix.c_str(), who.c_str());
                 if (run_) run_->io.notice(who);
                 if (welcome.seat == 0) tell_presence();
+                show_address();
                 return;
             }
             refuse = std::get<net::Refuse>(answer);
@@ -979,6 +1018,7 @@ void NetMatch::on_closed(net::PeerId id, const std::string& why) {
         if (seat_peer_[s] == id) {
             seat_peer_[s] = 0;
             table_.held[s] = false;
+            show_address();
         }
     }
     const bool watcher = it->second.hello && it->second.seat == 0;

@@ -78,6 +78,9 @@ class NetMatch {
         bool drop_to_computer = false;
         int drop_level = 3;
         std::string token_file;  // a joiner's: where the seat's token is kept
+        // The table's: the address it is joined by (HOST:PORT/CODE), kept in the window's
+        // title.
+        std::string join_address;
     };
 
     NetMatch(std::unique_ptr<plat::net::Link> link, Setup setup);
@@ -156,6 +159,14 @@ class NetMatch {
 
     // The link's events, without waiting.
     void pump();
+    // The window: the link's events wake the run's waits for a key, where they are handled
+    // (a hello answered, a watcher handed the record, a leave seen) without a key read;
+    // `wake` (nullptr: no more) is called from the link's thread. Headless runs wait on
+    // the link alone, where their keys ask for it.
+    void wake_with(std::function<void()> wake);
+    // A key test of this machine's seat (its balls rolling, its win display): in the
+    // window the link's events are handled there too.
+    void own_key_test();
 
   private:
     struct Item {
@@ -176,6 +187,9 @@ class NetMatch {
     };
 
     void wait_link(session::Console& io);
+    // The window's title between notices: the address to join by while a seat is free,
+    // the one to watch by once none is.
+    void show_address();
     std::optional<std::string> await_welcome(int ms);
     void rejoin(session::Console& io);
     // True when the seat is played again (its player back, or the computer).
@@ -259,6 +273,22 @@ class NetMatch {
     int win_from_ = -1;
     bool win_sent_ = false;
     bool win_sending_ = false;
+    std::function<void()> wake_;   // what the link calls when it has something (the window)
+    bool rejoining_link_ = false;  // a joiner tries the table again: its events wait
+    std::string address_shown_;
+};
+
+// While it is held, the link wakes the run's machine (the window's waits for a key end
+// for its events); it goes before the machine does.
+class LinkWakesRun {
+  public:
+    LinkWakesRun(NetMatch& match, session::Console& io);
+    ~LinkWakesRun() { match_.wake_with(nullptr); }
+    LinkWakesRun(const LinkWakesRun&) = delete;
+    LinkWakesRun& operator=(const LinkWakesRun&) = delete;
+
+  private:
+    NetMatch& match_;
 };
 
 // The run's hooks with the match's around them: a remote shooter's keys taken up to its

@@ -88,6 +88,7 @@ plat::Result<NetStart> start_network(const session::Options& opts, const core::P
         setup.side = NetMatch::Side::table;
         setup.code = *code;
         setup.header = session::record_header_line(header);
+        setup.join_address = start.join_address;
         if (n.role == Role::host) {
             setup.own[static_cast<std::size_t>(n.seat - 1)] = true;
             // The computer plays the host's other seat here.

@@ -216,6 +216,7 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
     g.hooks = &matches;
 #ifdef BILLIARD_NETWORK
     std::optional<NetHooks> net_hooks;
+    std::optional<LinkWakesRun> link_wakes;  // the window's key waits end for the link
     if (network) {
         network->match->seat_run(g);
         for (std::size_t s = 0; s < 2; ++s) opponent.remote[s] = !network->match->own()[s];
@@ -234,7 +235,7 @@ int run(const session::Options& opts, const Program& prog, const Rules& rules) {
                 computer_turn(g, opponent);
         };
         g.hooks = &*net_hooks;
-        if (!network->join_address.empty()) io.notice("join with --join " + network->join_address);
+        link_wakes.emplace(*network->match, io);
     }
 #endif
     // A pointer (the window's mouse, the page's touches) types what it means.

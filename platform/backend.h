@@ -74,6 +74,9 @@ class Backend {
     // A short note for the person at the screen: the window shows it in its title for a
     // few seconds; a run without a window has no one to tell.
     virtual void notice(const std::string& /*text*/) {}
+    // A note that stays for as long as it holds (empty: none): the window shows it in its
+    // title whenever no notice is shown there.
+    virtual void standing_note(const std::string& /*text*/) {}
 };
 
 struct BackendOptions {

@@ -48,6 +48,11 @@ void HeldEvents::push(Event e) {
         push_key(e.key);
         return;
     }
+    // A wake-up says only that something has come: one held says it for every other.
+    if (e.kind == Event::Kind::wake &&
+        std::any_of(events_.begin(), events_.end(),
+                    [](const Event& h) { return h.kind == Event::Kind::wake; }))
+        return;
     if (events_.size() - keys_ >= kHeld) {
         const auto oldest = std::find_if(events_.begin(), events_.end(),
                                          [](const Event& h) { return h.kind != Event::Kind::key; });

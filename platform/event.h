@@ -68,7 +68,8 @@ inline Event key_event(KeyRead k) {
 // What a backend holds for Backend::next_event, in the order it came: at most kKeys
 // keys (what a PC keyboard buffer holds: a key past them is dropped) and at most kHeld
 // other events (the oldest of them dropped first: a pointer's moves come fast and
-// nothing may be waiting for them).
+// nothing may be waiting for them). A wake-up while one is held is dropped: the network
+// link may wake the run at every message it reads, and that pushes out no press.
 class HeldEvents {
   public:
     static constexpr std::size_t kKeys = 15;

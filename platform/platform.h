@@ -83,6 +83,8 @@ class Platform {
     // --- the person at the screen ---
     // A short note in the window's title.
     void notice(const std::string& text) { backend_->notice(text); }
+    // A note that stays in the window's title between notices (empty: none).
+    void standing_note(const std::string& text) { backend_->standing_note(text); }
     // A start-up message is on the text screen: keep it shown until a key or the close
     // request.
     void hold_message() { backend_->hold_message(); }

@@ -78,12 +78,14 @@ void Console::type_script(const KeyScript& keys, ScriptPace pace, std::string pr
 
 void Console::drop_held(bool esc_ends) {
     plat::Event e;
-    bool esc = false;
+    bool esc = false, wake = false;
     while (machine_.poll_event(&e)) {
+        wake = wake || e.kind == plat::Event::Kind::wake;
         if (e.kind != plat::Event::Kind::key) continue;
         esc = esc || (esc_ends && e.key.code == plat::key::Esc);
         if (key_dropped) key_dropped(e.key);
     }
+    if (wake && woken) woken();
     if (!esc) return;
     if (machine_.ends_at_once()) throw plat::Quit{};
     held_esc_ = true;
@@ -131,7 +133,9 @@ plat::Event Console::next_event() {
         held_esc_ = false;
         return plat::key_event({plat::key::Esc, 0});
     }
-    return machine_.next_event();
+    const plat::Event e = machine_.next_event();
+    if (e.kind == plat::Event::Kind::wake && woken) woken();
+    return e;
 }
 
 std::uint16_t Console::take_key(KeyRead k) {

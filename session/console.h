@@ -127,6 +127,10 @@ class Console {
     // Network play: told of every key the local keyboard's rule drops while the game
     // waits (a player not at turn may still ask for a new match).
     std::function<void(plat::KeyRead)> key_dropped;
+    // Told of a wake-up the machine gave while a key was waited for or while the game was
+    // at work on its own (network play: the link has something, which is then handled
+    // without a key read).
+    std::function<void()> woken;
     // The key-waiting test while the game is at work on its own (its typed turn, its
     // shot rolling): what a person types is read and dropped, and no key is found.
     void busy_key_waiting();
@@ -161,6 +165,8 @@ class Console {
 
     // --- the person at the screen ---
     void notice(const std::string& text) { machine_.notice(text); }
+    // What stays in the window's title between notices (empty: nothing).
+    void standing_note(const std::string& text) { machine_.standing_note(text); }
     // Stop a --play with a note: the person's keys take over. False when none plays.
     bool stop_playback(const std::string& note) { return script_ && script_->stop(note); }
 

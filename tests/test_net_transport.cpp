@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,19 @@ TEST(NetTransport, TableAndJoinerExchangeMessages) {
     ASSERT_TRUE(je.wait([&](const auto&) { return je.messages(1).size() == 1; }, 0ms));
     EXPECT_EQ(::poll(&p, 1, 0), 0);
     EXPECT_EQ(je.messages(1)[0], encode(Welcome{2, "tok", 0}));
+
+    // The wake function: called on the link's thread for each message that comes, and no
+    // more once it is taken away.
+    std::atomic<int> woken{0};
+    j->set_wake([&woken] { ++woken; });
+    ASSERT_TRUE(t->send(1, encode(Presence{1})));
+    ASSERT_TRUE(t->send(1, encode(Presence{2})));
+    ASSERT_TRUE(je.wait([&](const auto&) { return je.messages(1).size() == 3; }));
+    EXPECT_EQ(woken.load(), 2);
+    j->set_wake(nullptr);
+    ASSERT_TRUE(t->send(1, encode(Presence{3})));
+    ASSERT_TRUE(je.wait([&](const auto&) { return je.messages(1).size() == 4; }));
+    EXPECT_EQ(woken.load(), 2);
 
     // A message over the size is not sent at all.
     EXPECT_FALSE(j->send(1, std::string(kMaxMessage + 1, 'x')));

@@ -156,6 +156,31 @@ TEST(HeldEvents, KeysAndOtherEventsInOneOrderEachWithItsOwnBound) {
     EXPECT_FALSE(held.take(&e));
 }
 
+// Wake-ups as many as a flood of a link's messages: one is held, the press before them
+// and the key after them are kept.
+TEST(HeldEvents, OneWakeUpHeldForManyWithThePressKept) {
+    plat::HeldEvents held;
+    plat::Event e;
+    e.kind = plat::Event::Kind::pointer;
+    e.pointer.action = plat::PointerAction::down;
+    held.push(e);
+    plat::Event wake;
+    wake.kind = plat::Event::Kind::wake;
+    for (int i = 0; i < 200; ++i) held.push(wake);
+    held.push_key({0x0231, 0});
+    EXPECT_EQ(held.size(), 3u);
+    EXPECT_EQ(held.presses(), 1u);
+    ASSERT_TRUE(held.take(&e));
+    EXPECT_EQ(e.kind, plat::Event::Kind::pointer);
+    ASSERT_TRUE(held.take(&e));
+    EXPECT_EQ(e.kind, plat::Event::Kind::wake);
+    ASSERT_TRUE(held.take(&e));
+    EXPECT_EQ(e.kind, plat::Event::Kind::key);
+    // Once taken, the next wake-up is held again.
+    held.push(wake);
+    EXPECT_EQ(held.size(), 1u);
+}
+
 // The presses held are counted (a key test finds them): one taken, and one dropped as
 // the oldest past the bound, is one fewer; moves and releases are not presses.
 TEST(HeldEvents, PressesCountedAsTheyComeAndGo) {

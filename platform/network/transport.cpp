@@ -63,6 +63,12 @@ class Inbox {
         events_.push_back(std::move(e));
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto n = ::write(fd_, &one, sizeof one);
+        if (wake_) wake_();
+    }
+    // Under the lock, so that once it is changed the one before is not being called.
+    void set_wake(std::function<void()> wake) {
+        std::lock_guard lock(mutex_);
+        wake_ = std::move(wake);
     }
     std::vector<LinkEvent> take() {
         std::lock_guard lock(mutex_);
@@ -75,6 +81,7 @@ class Inbox {
     int fd_;
     std::mutex mutex_;
     std::vector<LinkEvent> events_;
+    std::function<void()> wake_;
 };
 
 class Peer;
@@ -540,6 +547,7 @@ class AsioLink final : public Link {
     }
 
     int wake_fd() const override { return hub_->inbox.fd(); }
+    void set_wake(std::function<void()> wake) override { hub_->inbox.set_wake(std::move(wake)); }
     std::uint16_t port() const override { return port_; }
 
   private:

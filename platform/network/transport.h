@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ class Link {
     virtual void close(PeerId peer, std::string reason) = 0;
     // A descriptor that is readable while poll() has something to give.
     virtual int wake_fd() const = 0;
+    // Called on the link's thread whenever it has an event for poll() (none: nullptr), so
+    // that a wait on something else than wake_fd() (the window's events) ends for it too.
+    // Once this returns, the function given before is called no more. The page's link
+    // wakes the page's run by itself (platform/web/network_wake.h) and takes none.
+    virtual void set_wake(std::function<void()> /*wake*/) {}
     // The port this side listens on (the one the system picked for port 0), or the local
     // port of a connection.
     virtual std::uint16_t port() const = 0;

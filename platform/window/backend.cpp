@@ -148,6 +148,11 @@ class SdlBackend final : public Backend {
         noticed_ = true;
     }
 
+    void standing_note(const std::string& text) override {
+        standing_ = text;
+        if (!noticed_) show_standing();
+    }
+
   private:
     // F12: the screen as it is now, into the pictures folder; the title names the file.
     void screenshot() {
@@ -207,10 +212,13 @@ class SdlBackend final : public Backend {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
         if (noticed_ && Clock::now() >= notice_until_) {
-            view_.set_title("");
+            show_standing();
             noticed_ = false;
         }
     }
+
+    // The title between notices: the standing note, or the program's name alone.
+    void show_standing() { view_.set_title(standing_.empty() ? "" : program_ + ": " + standing_); }
 
     void sleep_for_event(int ms) {
         SDL_Event ev;
@@ -343,7 +351,8 @@ class SdlBackend final : public Backend {
     const Screen* screen_ = nullptr;
     Clock::time_point notice_until_{};
     bool noticed_ = false;
-    HeldEvents events_;  // the keys and the other events, for next_event
+    std::string standing_;  // what the title says between notices
+    HeldEvents events_;     // the keys and the other events, for next_event
     bool quit_ = false;
     bool any_key_ = false;
     int last_x_ = 0, last_y_ = 0;  // the pointer's last point in the window

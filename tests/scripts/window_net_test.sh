@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Network play in a real SDL window under Xvfb: a dorva window hosting on 127.0.0.1
-# (a port the system picks) says its join address on standard error and shows it in its
-# title; a headless joiner takes seat 2 and plays its two shots from its key script
+# (a port the system picks) says its join address on standard error and keeps it in its
+# title while the seat is free (then the address to watch by); a headless joiner, who
+# comes while the window waits for its player's first key, takes seat 2 and is answered
+# there, and plays its two shots from its key script
 # while the window's player types his two with xdotool; a headless watcher joins
 # mid-match. The joiner presses Esc at his turn and leaves the match (the Esc goes
 # nowhere): the window says so, waits, hands the seat to the computer by its drop rule
@@ -78,20 +80,30 @@ addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' "$work/host
     fail "host: no join address of the form HOST:PORT/CODE: $(cat "$work/host.err")"
 [ "${addr#*:}" != "0/${addr##*/}" ] || fail "host: the join address names port 0"
 wait_title "dorva: join with --join $addr"
-echo "ok: the window's table says its join address $addr on standard error and in its title"
+# The address stays in the title while the seat is free, past a notice's 4 s; the window
+# meanwhile waits for its player's handicap, of which nothing is typed.
+sleep 5
+title=$(xdotool getwindowname "$win")
+[ "$title" = "dorva: join with --join $addr" ] || fail "host: after 5 s the title is '$title'"
+echo "ok: the window's table says its join address $addr on standard error and in its title," \
+    "which still holds it after 5 s"
 
-# --- a headless joiner takes seat 2: his handicap and two shots; then Esc at his turn,
-# and he leaves the match ---
-# The window's player types his handicap first: the table then waits for player 2's.
-type_tokens text:100 Enter
+# --- a headless joiner takes seat 2 while the window waits for its player's first key:
+# the table answers him there. His handicap and two shots; then Esc at his turn, and he
+# leaves the match ---
 printf '%s\n' "1 0*2 Enter" "${shot3[*]}" "${shot4[*]}" Esc >"$work/j.keys"
 (cd "$work" && exec timeout 90 "$build/bin/dorva" --headless --join "$addr" --keys j.keys \
     --trace j.jsonl --record j.rec 2>j.err) &
 joiner=$!
 wait_line "$work/host.err" "dorva: player 2 has joined"
+echo "ok: the table answers a joiner while the window waits for its player's key"
+# The window's player types his handicap: the table then waits for player 2's.
+type_tokens text:100 Enter
 type_tokens wait:display
 bursts "${shot1[@]}"
 type_tokens "${typing[@]}" wait:rest
+# Both seats taken, the title holds the address to watch by once the notice is over.
+wait_title "dorva: watch with --watch $addr"
 bursts "${shot2[@]}"
 type_tokens "${typing[@]}" wait:rest
 # A watcher comes while the joiner plays his first shot: the record so far, then the
