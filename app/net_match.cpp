@@ -620,7 +620,7 @@ bool NetMatch::in_shot_control() const {
 
 bool NetMatch::asked_live(int seat) const {
     const auto& at = asked_[static_cast<std::size_t>(seat)];
-    return at && std::chrono::steady_clock::now() - *at <= std::chrono::milliseconds(kNewMatchMs);
+    return at && setup_.clock() - *at <= std::chrono::milliseconds(kNewMatchMs);
 }
 
 bool NetMatch::asks_new_match(std::uint16_t code) const {
@@ -638,7 +638,7 @@ bool NetMatch::new_match_due() const {
 // This machine's player asks for a new match: the others are told, and the asker's
 // screen says what it waits for.
 void NetMatch::ask_new_match(int seat) {
-    asked_[static_cast<std::size_t>(seat)] = std::chrono::steady_clock::now();
+    asked_[static_cast<std::size_t>(seat)] = setup_.clock();
     if (setup_.side == Side::table)
         send_all(net::NewMatch{seat + 1});
     else if (setup_.side == Side::player)
@@ -648,7 +648,7 @@ void NetMatch::ask_new_match(int seat) {
 }
 
 void NetMatch::heard_new_match(int seat) {
-    asked_[static_cast<std::size_t>(seat)] = std::chrono::steady_clock::now();
+    asked_[static_cast<std::size_t>(seat)] = setup_.clock();
     say(player_name(seat) + " asks for a new match: R within " +
         std::to_string(kNewMatchMs / 1000) + " s agrees");
 }

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <chrono>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -81,6 +80,10 @@ class NetMatch {
         // The table's: the address it is joined by (HOST:PORT/CODE), kept in the window's
         // title.
         std::string join_address;
+        // The clock a request for a new match is timed by.
+        std::function<std::chrono::steady_clock::time_point()> clock = [] {
+            return std::chrono::steady_clock::now();
+        };
     };
 
     NetMatch(std::unique_ptr<plat::net::Link> link, Setup setup);
@@ -181,8 +184,8 @@ class NetMatch {
         std::uint64_t value = 0;
     };
     struct Peer {
-        bool hello = false;  // its hello is taken
-        int seat = 0;        // 1 or 2 a player, 0 a watcher
+        bool hello = false;                            // its hello is taken
+        int seat = 0;                                  // 1 or 2 a player, 0 a watcher
         std::chrono::steady_clock::time_point opened;  // when its connection opened
     };
 
