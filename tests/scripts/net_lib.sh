@@ -2,7 +2,8 @@
 #   source "$here/tests/scripts/net_lib.sh"
 # writes, in the current folder, the keys of a whole dorva match (all.keys), each
 # player's own (p1.keys, p2.keys), and the match one process plays from all of them
-# (one.jsonl, one.rec); gives `host` and `same_match`.
+# (one.jsonl, one.rec), and turns.json (the first line's words, each shot's keys and who
+# shoots it, for a test's own key files); gives `host` and `same_match`.
 bin=$build/bin
 
 # The keys of a whole match (player 2 wins at the 11th shot), from a golden record of the
@@ -14,7 +15,7 @@ sed 's/~//g' "$here/tests/records/dorva-level10.rec" | grep -v '^#' |
 # Who plays each shot: the turn stays with a player while he scores.
 owners="1 1 2 2 2 2 2 1 2 1 2"
 "$py" - "$owners" <<'PY'
-import sys
+import json, sys
 owners = [int(o) for o in sys.argv[1].split()]
 lines = open("all.keys").read().split("\n")
 first = lines[0].split()
@@ -25,6 +26,8 @@ for who, turn in zip(owners, turns):
     keys[who] += turn
 for who in (1, 2):
     open(f"p{who}.keys", "w").write(" ".join(keys[who]) + "\n")
+# For the tests' own key files: the first line's words, each shot's keys, who shoots.
+json.dump({"first": first, "turns": turns, "owners": owners}, open("turns.json", "w"))
 PY
 
 timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||

@@ -9,28 +9,15 @@
 # in no record, and the table goes on to its drop rule.
 set -euo pipefail
 source "$(dirname "$0")/headless_lib.sh" "$1" net_match_test.sh
-bin=$build/bin
 
-# The keys of a whole match (player 2 wins at the 11th shot), from a golden record of the
-# computer against itself, as a person's keys.
-# A key pressed while the balls roll follows the 4th and the 8th shot (a different
-# player's each), and one ends the winner's display.
-sed 's/~//g' "$here/tests/records/dorva-level10.rec" | grep -v '^#' |
-    sed -e '4s/$/ !x@300/' -e '8s/$/ !Space@1200/' -e '11s/$/ !Enter@3000/' > all.keys
-# Who plays each shot: the turn stays with a player while he scores.
-owners="1 1 2 2 2 2 2 1 2 1 2"
-"$py" - "$owners" <<'PY'
-import sys
-owners = [int(o) for o in sys.argv[1].split()]
+source "$here/tests/scripts/net_lib.sh"
+
+"$py" - <<'PY'
+import json
+t = json.load(open("turns.json"))
+first, turns, owners = t["first"], t["turns"], t["owners"]
 lines = open("all.keys").read().split("\n")
-first = lines[0].split()
-turns = [first[6:]] + [l.split() for l in lines[1:] if l.strip()]
-assert len(turns) == len(owners), len(turns)
-keys = {1: first[:3], 2: first[3:6]}  # each types his own handicap: 1 0*2 Enter
-for who, turn in zip(owners, turns):
-    keys[who] += turn
-for who in (1, 2):
-    open(f"p{who}.keys", "w").write(" ".join(keys[who]) + "\n")
+keys = {w: open(f"p{w}.keys").read().split() for w in (1, 2)}
 # Player 2 looks at the last shot again (F3, then Shift+F3) and at the figures (F5, ended
 # by Space) before his first shot: keys of his own screen.
 mine = "F3 S-F3 F5 Space"
@@ -55,38 +42,6 @@ open("p2alone.keys", "w").write(with_r(2, 3))
 open("p1both.keys", "w").write(with_r(1, 2))
 open("p2both.keys", "w").write(with_r(2, 3))
 PY
-
-timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
-    fail "the one-machine match"
-cues=$("$py" -c 'import json,sys; print(" ".join(str(json.loads(l)["cue"]+1) for l in open("one.jsonl") if "\"ev\":\"shot\"" in l))')
-[ "$cues" = "$owners" ] || fail "the one-machine match's shots were played by $cues"
-
-# host NAME ARGS...: a table in the background; its join address in $addr.
-host() {
-    local name=$1
-    shift
-    : >"$name.err"  # there before the loop below reads it
-    timeout 150 "$bin/dorva" --headless --host 127.0.0.1:0 "$@" 2>"$name.err" &
-    pid=$!
-    for _ in $(seq 600); do
-        addr=$(sed -n 's/^dorva: the table is open; join it with --join //p' "$name.err")
-        [ -n "$addr" ] && return 0
-        sleep 0.05
-    done
-    fail "no join address: $(cat "$name.err")"
-}
-
-# The same record, and each side's trace the one-machine match's.
-same_match() {
-    for f in "$@"; do
-        cmp -s h.rec "$f.rec" || fail "$f.rec is not the table's record: $(diff h.rec "$f.rec" | head -5)"
-    done
-    for f in h "$@"; do
-        cmp -s one.jsonl "$f.jsonl" || fail "$f.jsonl is not the one-machine trace: $(diff one.jsonl "$f.jsonl" | head -5)"
-    done
-    # The record is the one-machine record but for the seed taken from the clock.
-    diff <(tail -n +2 one.rec) <(tail -n +2 h.rec) >/dev/null || fail "the record's keys differ from one machine's"
-}
 
 refused() {  # refused NAME PROGRAM ADDRESS WHY
     set +e
