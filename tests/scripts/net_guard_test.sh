@@ -17,25 +17,8 @@ export PYTHONPATH="$here/tests/scripts"
 version=$("$bin/dorva" --version | sed -n 's/^dorva //p')
 [ -n "$version" ] || fail "dorva --version: $("$bin/dorva" --version)"
 
-# The keys of a whole match (player 2 wins at the 11th shot) from a golden record, each
-# player's as a person's keys: the turn stays with a player while he scores.
-sed 's/~//g' "$here/tests/records/dorva-level10.rec" | grep -v '^#' |
-    sed -e '11s/$/ !Enter@3000/' >all.keys
-"$py" - "1 1 2 2 2 2 2 1 2 1 2" <<'PY'
-import sys
-owners = [int(o) for o in sys.argv[1].split()]
-lines = open("all.keys").read().split("\n")
-first = lines[0].split()
-turns = [first[6:]] + [l.split() for l in lines[1:] if l.strip()]
-assert len(turns) == len(owners), len(turns)
-keys = {1: first[:3], 2: first[3:6]}  # each types his own handicap: 1 0*2 Enter
-for who, turn in zip(owners, turns):
-    keys[who] += turn
-for who in (1, 2):
-    open(f"p{who}.keys", "w").write(" ".join(keys[who]) + "\n")
-PY
-timeout 150 "$bin/dorva" --headless --keys all.keys --trace one.jsonl --record one.rec ||
-    fail "the one-machine match"
+# The match's keys, each player's own, and the one-machine run (see net_lib.sh).
+source "$here/tests/scripts/net_lib.sh"
 
 # host NAME ARGS...: a table in the background, player 1 from p1.keys; its pid in $pid,
 # its port in $port, its code in $code.
