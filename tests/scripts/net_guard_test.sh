@@ -295,18 +295,6 @@ PY
     join_and_finish --token-file seat.token
 }
 
-pids=()
-for c in versions flood silent esc; do
-    mkdir "$c"
-    cp p1.keys p2.keys one.jsonl one.rec "$c/"
-    echo "$version" >"$c/version"
-    (cd "$c" && "case_$c") >"$c.out" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || failed=1
-done
-cat versions.out flood.out silent.out esc.out
-[ "$failed" = 0 ] || exit 1
+echo "$version" >version  # for the cases' python clients
+run_cases "versions flood silent esc" p1.keys p2.keys one.jsonl one.rec version
 echo "net_guard_test: ok"

@@ -68,3 +68,22 @@ same_match() {
     # The record is the one-machine record but for the seed taken from the clock.
     diff <(tail -n +2 one.rec) <(tail -n +2 h.rec) >/dev/null || fail "the record's keys differ from one machine's"
 }
+
+# run_cases "CASES" FILE...: each case_NAME of CASES run at once, in a folder of its own
+# that holds a copy of the FILEs; then their outputs in order, and a failure if any failed.
+run_cases() {
+    local cases=$1 c i failed=0
+    shift
+    local pids=()
+    for c in $cases; do
+        mkdir "$c"
+        cp "$@" "$c/"
+        (cd "$c" && "case_$c") >"$c.out" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        wait "${pids[$i]}" || failed=1
+    done
+    for c in $cases; do cat "$c.out"; done
+    [ "$failed" = 0 ] || exit 1
+}

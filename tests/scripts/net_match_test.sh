@@ -341,18 +341,6 @@ case_mismatch() {
 
 # NET_CASES may name some of the cases, to run them alone.
 cases=${NET_CASES:-direct held cut served dropped mismatch local either reset esc esc_places}
-pids=()
-for c in $cases; do
-    mkdir "$c"
-    cp p1.keys p2.keys p2local.keys all_local.keys p2alone.keys p1both.keys p2both.keys one.jsonl \
-        one.rec "$c/"
-    (cd "$c" && "case_$c") >"$c.out" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || failed=1
-done
-for c in $cases; do cat "$c.out"; done
-[ "$failed" = 0 ] || exit 1
+run_cases "$cases" p1.keys p2.keys p2local.keys all_local.keys p2alone.keys p1both.keys p2both.keys \
+    one.jsonl one.rec
 echo "net_match_test: ok"
