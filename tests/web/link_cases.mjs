@@ -154,6 +154,19 @@ function differ(a, b, what) {
   }
 }
 
+// The page's run ended with status 0, its trace and record those of the native headless
+// joiner of the same case in WORK (j.jsonl, j.keys). Returns them.
+async function sameAsNativeJoiner(page, work) {
+  const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
+    record: window.billiard.record(), status: window.billiard.status() }));
+  if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
+  differ(got.trace, readFileSync(join(work, 'j.jsonl'), 'utf8'),
+    'the page\'s trace and the native joiner\'s');
+  differ(got.record, readFileSync(join(work, 'j.keys'), 'utf8'),
+    'the page\'s record and the native joiner\'s');
+  return got;
+}
+
 export async function linkCases({ check, browser, page, base, site, bin, parse, typeSteps }) {
   const probeDir = join(site, '..', 'link-probe');
   const seen = { ok: existsSync(join(probeDir, 'link_probe.js')) &&
@@ -569,13 +582,7 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
       if (code !== 0) throw new Error(`the host ended with ${code}: ${host.err}`);
       if (!/player 2 has left: the match waits up to 1 s for them\n[^]*player 1 wins the match: player 2 has gone\n/.test(host.err))
         throw new Error('the host did not go on to its drop rule: ' + host.err);
-      const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
-        record: window.billiard.record(), status: window.billiard.status() }));
-      if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
-      differ(got.trace, readFileSync(join(work, 'j.jsonl'), 'utf8'),
-        'the page\'s trace and the native joiner\'s');
-      differ(got.record, readFileSync(join(work, 'j.keys'), 'utf8'),
-        'the page\'s record and the native joiner\'s');
+      const got = await sameAsNativeJoiner(page, work);
       // Up to the leave (the match's figures and the end after it), the host's trace is
       // the one-machine run's; its match is won by player 1, and the Esc in no record.
       const upToLeave = (t) => t.trimEnd().split('\n').slice(0, -2).join('\n');
@@ -875,13 +882,7 @@ export async function linkCases({ check, browser, page, base, site, bin, parse, 
         // program's name; never the page's word for a program that stopped.
         if (!/^dorva: (player 1 |the table is gone)/.test(shown[0]) || shown[1] !== '' || !shown[2])
           throw new Error('shown: ' + JSON.stringify(shown));
-        const got = await page.evaluate(() => ({ trace: window.billiard.trace(),
-          record: window.billiard.record(), status: window.billiard.status() }));
-        if (got.status !== 0) throw new Error('the page\'s run ended with status ' + got.status);
-        differ(got.trace, readFileSync(join(work, 'j.jsonl'), 'utf8'),
-          'the page\'s trace and the native joiner\'s');
-        differ(got.record, readFileSync(join(work, 'j.keys'), 'utf8'),
-          'the page\'s record and the native joiner\'s');
+        await sameAsNativeJoiner(page, work);
         rmSync(work, { recursive: true, force: true });
       } catch (e) {
         console.log('the runs are kept in ' + work);
