@@ -439,11 +439,11 @@ plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
     while (true) {
         pump();
         // A key sent again after a broken link, already read, goes.
-        while (!q.empty() && (q.front().hash || q.front().kind != Item::Kind::key ||
+        while (!q.empty() && (q.front().kind != Item::Kind::key ||
                               (q.front().n >= 0 && q.front().n < keys_))) {
             const Item item = q.front();
             q.pop_front();
-            if (item.kind != Item::Kind::key) table_said(io, item);
+            if (item.said()) table_said(io, item);
         }
         if (!q.empty()) {
             const session::ScriptKey k = taken(q.front());
@@ -464,7 +464,7 @@ plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
 bool NetMatch::remote_waiting(Console& io, int seat) {
     std::deque<Item>& q = queue_of(seat);
     pump();
-    if (!q.empty() && !q.front().hash && q.front().kind == Item::Kind::key) {
+    if (!q.empty() && q.front().kind == Item::Kind::key) {
         const Item& front = q.front();
         return front.key.busy && front.key.after_ms <= io.waited();
     }
@@ -484,11 +484,11 @@ bool NetMatch::win_waiting(Console& io) {
         bool pending = false;
         // The shot's hash has been taken: what is left of it goes, and keys sent again.
         const auto front_key = [&](std::deque<Item>& q) {
-            while (!q.empty() && (q.front().hash || q.front().kind != Item::Kind::key ||
+            while (!q.empty() && (q.front().kind != Item::Kind::key ||
                                   (q.front().n >= 0 && q.front().n < keys_))) {
                 const Item item = q.front();
                 q.pop_front();
-                if (item.kind != Item::Kind::key) table_said(io, item);
+                if (item.said()) table_said(io, item);
             }
             if (q.empty()) return false;
             if (!q.front().key.busy || q.front().key.after_ms <= io.waited()) return true;
@@ -566,8 +566,8 @@ std::optional<plat::KeyRead> NetMatch::handed_key(Console& io) {
         }
         Item item = stream_.front();
         stream_.pop_front();
-        if (item.kind != Item::Kind::key) table_said(io, item);
-        if (item.hash || item.kind != Item::Kind::key) continue;
+        if (item.said()) table_said(io, item);
+        if (item.kind != Item::Kind::key) continue;
         const session::ScriptKey k = taken(item);
         io.take_key(k);
         return plat::KeyRead{k.code, k.shift};
@@ -666,11 +666,11 @@ void NetMatch::shot_judged(Console& io, int seat, int n) {
         while (!q.empty()) {
             Item item = q.front();
             q.pop_front();
-            if (item.kind != Item::Kind::key) {
+            if (item.said()) {
                 table_said(io, item);
                 continue;
             }
-            if (item.hash) {
+            if (item.kind == Item::Kind::hash) {
                 if (item.shot == n) return;
                 continue;
             }
@@ -859,7 +859,7 @@ void NetMatch::table_message(net::PeerId id, Peer& peer, const net::Message& m) 
         queues_[static_cast<std::size_t>(seat)].push_back(item);
     } else if (const auto* h = std::get_if<net::ShotHash>(&m)) {
         Item item;
-        item.hash = true;
+        item.kind = Item::Kind::hash;
         item.shot = h->shot;
         item.value = h->hash;
         item.seat = seat;
@@ -903,7 +903,7 @@ void NetMatch::joiner_message(const net::Message& m) {
         stream_.push_back(item);
     } else if (const auto* h = std::get_if<net::ShotHash>(&m)) {
         Item item;
-        item.hash = true;
+        item.kind = Item::Kind::hash;
         item.shot = h->shot;
         item.value = h->hash;
         stream_.push_back(item);
@@ -975,7 +975,7 @@ void NetMatch::hand_record(const std::string& text) {
                 return;
             }
             Item item;
-            item.hash = true;
+            item.kind = Item::Kind::hash;
             item.shot = lines->hashes.begin()->first;
             item.value = lines->hashes.begin()->second;
             record_shot_ = item.shot;

@@ -173,10 +173,11 @@ class NetMatch {
 
   private:
     struct Item {
+        // A key; the shooter's hash of `shot`; a takeover or a forfeit the table said.
         enum class Kind { key, hash, takeover, forfeit };
         Kind kind = Kind::key;
-        bool hash = false;  // a hash of the shooter, `shot`, not a key
-        int level = 0;      // a takeover's
+        bool said() const { return kind == Kind::takeover || kind == Kind::forfeit; }
+        int level = 0;  // a takeover's
         session::ScriptKey key;
         std::int32_t n = -1;  // the key's number in the match, as its sender counted
         int seat = 0;         // the key's seat (0 or 1); -1 from the record handed over
@@ -265,14 +266,14 @@ class NetMatch {
     std::unique_ptr<OwnKeys> own_keys_;
     session::Run* run_ = nullptr;
     int local_action_ = 0;
-    // The win display: where the key that ends it was found (-1 this machine's keyboard,
-    // 0 or 1 a remote seat's queue, 2 a joiner's stream), and whether a joiner has sent
-    // its key (it waits for the table's then, and sends no other).
     // When each seat's request for a new match was made, or heard, here.
     std::array<std::optional<std::chrono::steady_clock::time_point>, 2> asked_{};
     bool asked_live(int seat) const;
     bool in_shot_control() const;
     void heard_new_match(int seat);
+    // The win display: where the key that ends it was found (-1 this machine's keyboard,
+    // 0 or 1 a remote seat's queue, 2 a joiner's stream), and whether a joiner has sent
+    // its key (it waits for the table's then, and sends no other).
     int win_from_ = -1;
     bool win_sent_ = false;
     bool win_sending_ = false;
