@@ -122,7 +122,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
           slot_(std::move(slot)),
           ticker_(hub.ioc),
           throttle_(hub.ioc),
-          tokens_(hub.limits.burst) {
+          rate_(hub.limits, seconds_now()) {
         beast::get_lowest_layer(ws_).expires_never();  // the WebSocket's own timeouts rule
         websocket::stream_base::timeout t{hub.limits.handshake, websocket::stream_base::none(),
                                           false};
@@ -211,27 +211,22 @@ class Peer : public std::enable_shared_from_this<Peer> {
             hub_.inbox.push(
                 {LinkEvent::Kind::message, id_, beast::buffers_to_string(buffer_.data())});
         buffer_.consume(buffer_.size());
-        // The rate: one token a message, `per_second` of them back each second, at most
-        // `burst` kept. Without one, the next message waits in the socket.
-        refill();
-        tokens_ -= 1;
-        if (tokens_ >= 1) return read();
+        // This message's token (the read was asked for with one there); without one for
+        // the next, the next message waits in the socket.
+        rate_.take(seconds_now());
+        if (rate_.wait() == 0) return read();
         throttled_ = true;
-        const auto wait = std::chrono::duration<double>((1 - tokens_) / hub_.limits.per_second);
+        const auto wait = std::chrono::duration<double>(rate_.wait());
         throttle_.expires_after(std::chrono::duration_cast<Clock::duration>(wait));
         throttle_.async_wait([self = shared_from_this()](beast::error_code e) {
             if (e || self->done_) return;
             self->throttled_ = false;
-            self->refill();
             self->read();
         });
     }
 
-    void refill() {
-        const auto now = Clock::now();
-        const double s = std::chrono::duration<double>(now - refilled_).count();
-        refilled_ = now;
-        tokens_ = std::min(hub_.limits.burst, tokens_ + s * hub_.limits.per_second);
+    static double seconds_now() {
+        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     }
 
     std::string read_error(beast::error_code ec) {
@@ -333,8 +328,7 @@ class Peer : public std::enable_shared_from_this<Peer> {
     bool writing_ = false, closing_ = false, done_ = false, pinged_ = false, throttled_ = false;
     Clock::time_point write_since_, closing_since_, heard_;
     std::string closed_why_;
-    double tokens_;
-    Clock::time_point refilled_ = Clock::now();
+    MessageRate rate_;
 };
 
 // A connection accepted by the table, until its first request is read: a WebSocket

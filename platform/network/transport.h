@@ -13,6 +13,7 @@
 // dropped; so is one for which more than Limits::max_queued bytes wait to be sent.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,28 @@ struct Limits {
     std::size_t max_connections = 32;
     // Bytes waiting to be sent to one peer.
     std::size_t max_queued = std::size_t{4} << 20;
+};
+
+// The rate of the messages read from one connection (Limits::burst at once, then
+// Limits::per_second): one token a message, `per_second` of them back each second, at
+// most `burst` kept. Times are seconds on any steady clock.
+class MessageRate {
+  public:
+    MessageRate(const Limits& limits, double now)
+        : per_second_(limits.per_second), burst_(limits.burst), tokens_(limits.burst), at_(now) {}
+    // Takes a message's token if a whole one is there by `now`.
+    bool take(double now) {
+        tokens_ = std::min(burst_, tokens_ + (now - at_) * per_second_);
+        at_ = now;
+        if (tokens_ < 1) return false;
+        tokens_ -= 1;
+        return true;
+    }
+    // Seconds from the last take() until a whole token is there again.
+    double wait() const { return tokens_ >= 1 ? 0 : (1 - tokens_) / per_second_; }
+
+  private:
+    double per_second_, burst_, tokens_, at_;
 };
 
 // One connection: a number given at its opening, never given again by the same link.

@@ -66,7 +66,7 @@ bool page_is_secure() {
 class WebLink final : public Link {
   public:
     WebLink(const JoinAddress& to, const Limits& limits)
-        : to_(to), limits_(limits), tokens_(limits.burst), refilled_(emscripten_get_now()) {}
+        : to_(to), limits_(limits), rate_(limits, emscripten_get_now() / 1000) {}
     WebLink(const WebLink&) = delete;
     WebLink& operator=(const WebLink&) = delete;
 
@@ -223,16 +223,13 @@ class WebLink final : public Link {
         finish(why);
     }
 
-    // The rate (one token a message, `per_second` of them back each second, at most
-    // `burst` kept): the messages held that it allows now become events, and a timer is
-    // set for the next one; after the last one, the closed event that waited for them.
+    // The rate (MessageRate): the messages held that it allows now become events, and a
+    // timer is set for the next one; after the last one, the closed event that waited for
+    // them.
     void release(bool wake) {
-        const double now = emscripten_get_now();
-        tokens_ = std::min(limits_.burst, tokens_ + (now - refilled_) / 1000 * limits_.per_second);
-        refilled_ = now;
+        const double now = emscripten_get_now() / 1000;
         bool any = false;
-        while (!held_.empty() && tokens_ >= 1) {
-            tokens_ -= 1;
+        while (!held_.empty() && rate_.take(now)) {
             held_bytes_ -= held_.front().size();
             events_.push_back({LinkEvent::Kind::message, 1, std::move(held_.front())});
             held_.pop_front();
@@ -245,7 +242,7 @@ class WebLink final : public Link {
         }
         if (!held_.empty() && rate_timer_ == 0)
             rate_timer_ = emscripten_set_timeout(&WebLink::on_rate_time,
-                                                 (1 - tokens_) / limits_.per_second * 1000, this);
+                                                 rate_.wait() * 1000, this);
         if (any && wake) web::wake_for_network();
     }
 
@@ -310,8 +307,7 @@ class WebLink final : public Link {
     // the held messages.
     std::deque<std::string> held_;
     std::size_t held_bytes_ = 0;
-    double tokens_;
-    double refilled_;
+    MessageRate rate_;
     long rate_timer_ = 0;
     std::string closed_why_;
 };
