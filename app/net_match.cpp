@@ -439,8 +439,8 @@ plat::KeyRead NetMatch::remote_key(Console& io, int seat) {
     while (true) {
         pump();
         // A key sent again after a broken link, already read, goes.
-        while (!q.empty() && (q.front().kind != Item::Kind::key ||
-                              (q.front().n >= 0 && q.front().n < keys_))) {
+        while (!q.empty() &&
+               (q.front().kind != Item::Kind::key || (q.front().n >= 0 && q.front().n < keys_))) {
             const Item item = q.front();
             q.pop_front();
             if (item.said()) table_said(io, item);

@@ -241,8 +241,7 @@ class WebLink final : public Link {
             return;  // finish() wakes the run
         }
         if (!held_.empty() && rate_timer_ == 0)
-            rate_timer_ = emscripten_set_timeout(&WebLink::on_rate_time,
-                                                 rate_.wait() * 1000, this);
+            rate_timer_ = emscripten_set_timeout(&WebLink::on_rate_time, rate_.wait() * 1000, this);
         if (any && wake) web::wake_for_network();
     }
 
